@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# make run: builds everything, starts the local server with demo data and opens the
+# desktop window. Without a display it prints the browser address instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+make --no-print-directory native
+
+data_dir="${VELLUMDESK_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/vellumdesk-local}"
+echo "Local data: $data_dir"
+
+if [ -x build/server/vellumdesk-server ]; then
+  build/server/vellumdesk-server --local --seed demo --data "$data_dir" &
+  server_pid=$!
+  trap 'kill $server_pid 2>/dev/null || true' EXIT
+fi
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/host/vellumdesk-desktop ]; then
+  build/host/vellumdesk-desktop
+else
+  echo "No display available: open https://app.vellumdesk.localhost:8443/ in a browser."
+  [ -n "${server_pid:-}" ] && wait "$server_pid"
+fi
