@@ -1,7 +1,7 @@
 import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
-import { defineConfig, type Plugin } from 'vite';
+import { defineConfig, type Plugin, type Rolldown } from 'vite';
 import { withPrePaintTheme } from './web/foundation/pre-paint-theme';
 import { renderFaviconIco } from './scripts/favicon-ico';
 
@@ -34,9 +34,13 @@ function faviconIco(): Plugin {
   };
 }
 
-// The application module keeps a fixed name in front of its hash; the host and the
-// boot-size measurement look for it.
-const APPLICATION_MODULE = 'app';
+// The application module keeps a fixed name in front of its hash, which the boot-size
+// measurement looks for; so does the error SDK, which builds with a DSN load before it.
+function chunkFileName(chunk: Rolldown.PreRenderedChunk): string {
+  if (chunk.isDynamicEntry && chunk.name === 'app') return 'assets/App-[hash].js';
+  if (chunk.moduleIds.some((id) => id.includes('/node_modules/@sentry/'))) return 'assets/error-sdk-[hash].js';
+  return 'assets/[name]-[hash].js';
+}
 
 export default defineConfig({
   root: webRoot,
@@ -49,8 +53,7 @@ export default defineConfig({
     assetsDir: 'assets',
     rollupOptions: {
       output: {
-        chunkFileNames: (chunk) =>
-          chunk.isDynamicEntry && chunk.name === APPLICATION_MODULE ? 'assets/App-[hash].js' : 'assets/[name]-[hash].js',
+        chunkFileNames: chunkFileName,
       },
     },
   },

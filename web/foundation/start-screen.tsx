@@ -1,5 +1,5 @@
 import { MonitorIcon, MoonIcon, SunIcon } from 'lucide-react';
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui/card';
+import { Card, CardContent, CardDescription, CardHeader } from '../ui/card';
 import { Tabs, TabsList, TabsTrigger } from '../ui/tabs';
 import { BrandLogo } from './brand-logo';
 import { LanguageSelect } from './language-select';
@@ -42,9 +42,7 @@ export function StartScreen() {
       <Card className="w-full max-w-md">
         <CardHeader className="items-start gap-4">
           <BrandLogo title />
-          <CardTitle>
-            <h1 className="text-2xl">{t.title}</h1>
-          </CardTitle>
+          <h1 className="text-2xl leading-tight font-semibold">{t.title}</h1>
           <CardDescription>{t.subtitle}</CardDescription>
         </CardHeader>
         <CardContent className="flex flex-wrap items-center justify-between gap-3">
