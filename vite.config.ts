@@ -1,16 +1,60 @@
 import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
-import { defineConfig } from 'vite';
+import { defineConfig, type Plugin, type Rolldown } from 'vite';
+import { withPrePaintTheme } from './web/foundation/pre-paint-theme';
+import { renderFaviconIco } from './scripts/favicon-ico';
 
 const webRoot = fileURLToPath(new URL('./web', import.meta.url));
+const faviconSvg = fileURLToPath(new URL('./web/public/favicon.svg', import.meta.url));
+
+/** Inlines the pre-paint theme script as the first element of the entry page's body. */
+function prePaintTheme(): Plugin {
+  return {
+    name: 'vellumdesk-pre-paint-theme',
+    transformIndexHtml: { order: 'pre', handler: (html) => withPrePaintTheme(html) },
+  };
+}
+
+/** Emits /favicon.ico, rendered from /favicon.svg, into the build and serves it in development. */
+function faviconIco(): Plugin {
+  return {
+    name: 'vellumdesk-favicon-ico',
+    async generateBundle() {
+      this.emitFile({ type: 'asset', fileName: 'favicon.ico', source: await renderFaviconIco(faviconSvg) });
+    },
+    configureServer(server) {
+      server.middlewares.use('/favicon.ico', (_request, response, next) => {
+        renderFaviconIco(faviconSvg).then((icon) => {
+          response.setHeader('Content-Type', 'image/x-icon');
+          response.end(icon);
+        }, next);
+      });
+    },
+  };
+}
+
+// The application module keeps a fixed name in front of its hash, which the boot-size
+// measurement looks for; so does the error SDK, which builds with a DSN load before it.
+function chunkFileName(chunk: Rolldown.PreRenderedChunk): string {
+  if (chunk.isDynamicEntry && chunk.name === 'app') return 'assets/App-[hash].js';
+  if (chunk.moduleIds.some((id) => id.includes('/node_modules/@sentry/'))) return 'assets/error-sdk-[hash].js';
+  return 'assets/[name]-[hash].js';
+}
 
 export default defineConfig({
   root: webRoot,
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), prePaintTheme(), faviconIco()],
+  // Drops the error SDK's debug logging and tracing code, which this build never uses.
+  define: { __SENTRY_DEBUG__: 'false', __SENTRY_TRACING__: 'false' },
   build: {
     outDir: fileURLToPath(new URL('./dist/web', import.meta.url)),
     emptyOutDir: true,
     assetsDir: 'assets',
+    rollupOptions: {
+      output: {
+        chunkFileNames: chunkFileName,
+      },
+    },
   },
 });

@@ -1,1 +1,7 @@
-document.getElementById("root")!.textContent = "Vellumdesk";
+import './styles/main.css';
+import { defaultBootSteps, runBoot } from './foundation/boot-sequence';
+
+void runBoot({
+  ...defaultBootSteps,
+  loadApplication: () => import('./foundation/app'),
+});

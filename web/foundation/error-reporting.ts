@@ -1,6 +1,6 @@
-import * as Sentry from '@sentry/react';
+import { captureException } from '@sentry/react';
 
-/** Sends an unexpected error to the error-reporting service (a no-op until it is set up). */
+/** Sends an unexpected error to the error-reporting service (a no-op while it is not started). */
 export function reportError(error: unknown): void {
-  Sentry.captureException(error);
+  captureException(error);
 }

@@ -1,0 +1,117 @@
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import type { BrowserContext, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { fakeDesktopBridgeScript, launchChromium, resourceStarts, serveStatic } from '../../scripts/lib/chromium.mjs';
+
+const distWeb = join(import.meta.dirname, '..', '..', 'dist', 'web');
+let server: Awaited<ReturnType<typeof serveStatic>>;
+let browser: Awaited<ReturnType<typeof launchChromium>>;
+let context: BrowserContext;
+let page: Page;
+
+beforeAll(async () => {
+  if (!existsSync(join(distWeb, 'index.html'))) throw new Error('Build the user interface first (npm run build:web)');
+  server = await serveStatic(distWeb);
+  browser = await launchChromium();
+  context = browser.context;
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+afterEach(async () => {
+  await page?.close();
+  await context.clearCookies();
+});
+
+async function openPage(setUp: { storedTheme?: string; colorScheme?: 'light' | 'dark'; blockScripts?: boolean } = {}) {
+  page = await context.newPage();
+  await page.emulateMedia({ colorScheme: setUp.colorScheme ?? 'light' });
+  // Each page starts from empty storage, then gets the case's stored theme.
+  await page.addInitScript((theme) => {
+    if (sessionStorage.getItem('prepared')) return;
+    sessionStorage.setItem('prepared', '1');
+    localStorage.clear();
+    if (theme) localStorage.setItem('vellumdesk:theme', theme);
+  }, setUp.storedTheme ?? null);
+  if (setUp.blockScripts) await page.route('**/assets/*.js', (route) => route.abort());
+  return page;
+}
+
+const pageIsDark = (target: Page) => target.evaluate(() => document.documentElement.classList.contains('dark'));
+
+describe('entry page in Chromium', () => {
+  it.each([
+    { storedTheme: 'dark', colorScheme: 'light', dark: true },
+    { storedTheme: 'light', colorScheme: 'dark', dark: false },
+    { storedTheme: 'system', colorScheme: 'dark', dark: true },
+    { storedTheme: undefined, colorScheme: 'dark', dark: true },
+    { storedTheme: undefined, colorScheme: 'light', dark: false },
+  ] as const)(
+    'paints stored theme $storedTheme on a $colorScheme system dark=$dark before any module runs',
+    async (setUp) => {
+      const target = await openPage({ ...setUp, blockScripts: true });
+      await target.goto(`${server.origin}/`);
+      expect(await target.locator('#root').innerHTML()).toBe('');
+      expect(await pageIsDark(target)).toBe(setUp.dark);
+    },
+  );
+
+  it('follows a change of the system appearance while the page is open', async () => {
+    const target = await openPage({ colorScheme: 'dark' });
+    await target.goto(`${server.origin}/`);
+    await target.getByRole('heading', { name: 'Welcome to Vellumdesk' }).waitFor();
+    expect(await pageIsDark(target)).toBe(true);
+    await target.emulateMedia({ colorScheme: 'light' });
+    await expect.poll(() => pageIsDark(target)).toBe(false);
+  });
+
+  it('shows the start screen and keeps the chosen language and theme across a reload', async () => {
+    const target = await openPage();
+    await target.goto(`${server.origin}/some/deep/route`);
+    await target.getByRole('heading', { name: 'Welcome to Vellumdesk' }).waitFor();
+    expect(await target.getByRole('img', { name: 'Vellumdesk' }).count()).toBe(1);
+
+    await target.getByRole('combobox', { name: 'Language' }).click();
+    await target.getByRole('option', { name: 'Nederlands' }).click();
+    await target.getByRole('heading', { name: 'Welkom bij Vellumdesk' }).waitFor();
+    await target.getByRole('tab', { name: 'Donker' }).click();
+    await expect.poll(() => pageIsDark(target)).toBe(true);
+
+    await target.reload();
+    await target.getByRole('heading', { name: 'Welkom bij Vellumdesk' }).waitFor();
+    expect(await target.evaluate(() => [document.documentElement.lang, localStorage.getItem('vellumdesk:locale')])).toEqual(['nl', 'nl']);
+    expect(await target.evaluate(() => localStorage.getItem('vellumdesk:theme'))).toBe('dark');
+  });
+
+  it.each([
+    { stored: '{"slug":"acme","token":"tok"}' },
+    { stored: 'corrupt' },
+    { stored: null },
+  ])('in the desktop host requests the application module only after the keychain answered ($stored)', async ({ stored }) => {
+    const target = await openPage();
+    await target.addInitScript(fakeDesktopBridgeScript({ stored, delayMs: 400 }));
+    await target.goto(`${server.origin}/`);
+    await target.getByRole('heading', { name: 'Welcome to Vellumdesk' }).waitFor();
+    const answeredAt = await target.evaluate(() => (window as unknown as { __keychainAnsweredAt: number }).__keychainAnsweredAt);
+    const appModule = (await resourceStarts(target)).find((entry) => /\/assets\/App-[\w-]+\.js$/.test(entry.name));
+    expect(answeredAt).toBeGreaterThan(0);
+    expect(appModule?.startTime).toBeGreaterThanOrEqual(answeredAt);
+  });
+
+  it('serves both icons, the .ico holding the mark at six sizes', async () => {
+    const svg = await fetch(`${server.origin}/favicon.svg`);
+    expect(svg.headers.get('content-type')).toBe('image/svg+xml');
+    expect(await svg.text()).toContain('#3D00A6');
+
+    const ico = Buffer.from(await (await fetch(`${server.origin}/favicon.ico`)).arrayBuffer());
+    expect([ico.readUInt16LE(0), ico.readUInt16LE(2)]).toEqual([0, 1]);
+    const count = ico.readUInt16LE(4);
+    const sizes = Array.from({ length: count }, (_, i) => ico.readUInt8(6 + 16 * i) || 256);
+    expect(sizes).toEqual([16, 24, 32, 48, 64, 256]);
+    expect(readFileSync(join(distWeb, 'favicon.ico')).equals(ico)).toBe(true);
+  });
+});
