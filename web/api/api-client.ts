@@ -42,8 +42,12 @@ export type ApiClient = ReturnType<typeof portalMethods> & {
   setAuthHeader(token: string | null | undefined): void;
 };
 
+function withoutTrailingSlash(url: string): string {
+  return url.replace(/\/+$/, '');
+}
+
 export function createApiClient(baseUrl: string, options: ApiClientOptions = {}): ApiClient {
-  let currentBaseUrl = baseUrl;
+  let currentBaseUrl = withoutTrailingSlash(baseUrl);
   let authorization: string | null = null;
   const request = createRequester({
     baseUrl: () => currentBaseUrl,
@@ -53,7 +57,7 @@ export function createApiClient(baseUrl: string, options: ApiClientOptions = {})
   return {
     ...portalMethods(request),
     setBaseUrl(url) {
-      currentBaseUrl = url;
+      currentBaseUrl = withoutTrailingSlash(url);
     },
     setAuthHeader(token) {
       authorization = token ? `Bearer ${token}` : null;
