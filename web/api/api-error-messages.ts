@@ -4,6 +4,9 @@ import { formatStorageSize } from './storage-size';
 
 type MessageText = string | ((error: ApiError) => string);
 
+/** The limit an error names, written for the locale. */
+const limit = (error: ApiError, locale: Locale) => formatStorageSize(error.limitBytes ?? 0, locale);
+
 /**
  * The texts of every error code the server may answer with, in both languages. The table is
  * closed: a code outside it breaks the server contract.
@@ -19,7 +22,9 @@ export const API_ERROR_MESSAGES = {
   },
   already_member: {
     en: ({ clientName }) =>
-      clientName ? `Already a member of ${clientName}.` : 'This person is already a member of the organization.',
+      clientName
+        ? `Already a member of ${clientName}.`
+        : 'This person is already a member of the organization.',
     nl: ({ clientName }) =>
       clientName ? `Al lid van ${clientName}.` : 'Deze persoon is al lid van de organisatie.',
   },
@@ -160,10 +165,8 @@ export const API_ERROR_MESSAGES = {
     nl: 'De bovenliggende map bestaat niet meer.',
   },
   preflight_file_too_large: {
-    en: ({ limitBytes }) =>
-      `That file is larger than the ${formatStorageSize(limitBytes ?? 0, 'en')} Preflight limit.`,
-    nl: ({ limitBytes }) =>
-      `Dat bestand is groter dan de limiet van ${formatStorageSize(limitBytes ?? 0, 'nl')} voor Preflight.`,
+    en: (error) => `That file is larger than the ${limit(error, 'en')} Preflight limit.`,
+    nl: (error) => `Dat bestand is groter dan de limiet van ${limit(error, 'nl')} voor Preflight.`,
   },
   preflight_unsupported_file_type: {
     en: "That file type isn't supported by Preflight.",
@@ -186,10 +189,8 @@ export const API_ERROR_MESSAGES = {
     nl: 'Die slug is al in gebruik.',
   },
   storage_limit_exceeded: {
-    en: ({ limitBytes }) =>
-      `This organization has reached its ${formatStorageSize(limitBytes ?? 0, 'en')} storage limit.`,
-    nl: ({ limitBytes }) =>
-      `Deze organisatie heeft de opslaglimiet van ${formatStorageSize(limitBytes ?? 0, 'nl')} bereikt.`,
+    en: (error) => `This organization has reached its ${limit(error, 'en')} storage limit.`,
+    nl: (error) => `Deze organisatie heeft de opslaglimiet van ${limit(error, 'nl')} bereikt.`,
   },
   thread_not_found: {
     en: 'That comment thread no longer exists.',

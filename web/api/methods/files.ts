@@ -64,7 +64,10 @@ export function fileMethods(request: Requester) {
         body: { name },
       });
     },
-    /** `name` renames the moved file; `replacesFileId` names the file in the destination it replaces. */
+    /**
+     * `name` renames the moved file ("Keep both"); `replacesFileId` names the file in the
+     * destination that this one replaces.
+     */
     moveFile(fileId: string, folderId: string, name?: string, replacesFileId?: string) {
       return request.json<NotRead>(apiPath`/api/portal/files/${fileId}`, {
         method: 'PATCH',

@@ -3,7 +3,7 @@ import { apiPath } from '../paths';
 import type { ClientMember, Invitation, Member, MemberPermissions } from '../records/membership';
 import type { Requester } from '../request';
 
-/** Team members, client users and invitations. A pending invitation is addressed by its row's id. */
+/** Team members, client users and invitations (addressed by the id of the row they show as). */
 export function memberMethods(request: Requester) {
   return {
     inviteMember(invitation: Invitation) {
