@@ -112,7 +112,12 @@ const catalogue: CatalogueCase[] = [
     body: { storageLimitBytes: null },
   },
   // The signed-in user's organisation
-  { method: 'getMyMembership', call: (c) => c.getMyMembership(), http: 'GET', path: '/api/portal/me' },
+  {
+    method: 'getMyMembership',
+    call: (c) => c.getMyMembership(),
+    http: 'GET',
+    path: '/api/portal/me',
+  },
   {
     method: 'getMyOrganization',
     call: (c) => c.getMyOrganization(),
@@ -236,7 +241,12 @@ const catalogue: CatalogueCase[] = [
     body: { name: 'Northwind' },
   },
   { method: 'listClients', call: (c) => c.listClients(), http: 'GET', path: '/api/portal/clients' },
-  { method: 'getClient', call: (c) => c.getClient('c1'), http: 'GET', path: '/api/portal/clients/c1' },
+  {
+    method: 'getClient',
+    call: (c) => c.getClient('c1'),
+    http: 'GET',
+    path: '/api/portal/clients/c1',
+  },
   {
     method: 'renameClient',
     call: (c) => c.renameClient('c1', 'Southwind'),
@@ -400,7 +410,12 @@ const catalogue: CatalogueCase[] = [
     http: 'GET',
     path: '/api/portal/all-files',
   },
-  { method: 'listMyFiles', call: (c) => c.listMyFiles(), http: 'GET', path: '/api/portal/my-files' },
+  {
+    method: 'listMyFiles',
+    call: (c) => c.listMyFiles(),
+    http: 'GET',
+    path: '/api/portal/my-files',
+  },
   // Files
   { method: 'getFile', call: (c) => c.getFile('x1'), http: 'GET', path: '/api/portal/files/x1' },
   {
@@ -575,7 +590,8 @@ const catalogue: CatalogueCase[] = [
   {
     method: 'createPinnedThread',
     label: 'on a page',
-    call: (c) => c.createPinnedThread('v1', { body: 'Here', page: 2, xPercent: 12.5, yPercent: 80 }),
+    call: (c) =>
+      c.createPinnedThread('v1', { body: 'Here', page: 2, xPercent: 12.5, yPercent: 80 }),
     http: 'POST',
     path: '/api/portal/versions/v1/comments/pins',
     body: { body: 'Here', page: 2, xPercent: 12.5, yPercent: 80 },

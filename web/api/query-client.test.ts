@@ -81,7 +81,7 @@ describe('a failed read', () => {
 });
 
 describe('freshness', () => {
-  it('serves data younger than 30 seconds from the cache and fetches older data again', async () => {
+  it('serves data younger than 30 seconds from the cache, fetches older data', async () => {
     const queryFn = vi.fn().mockResolvedValue([]);
     show(['clients'], queryFn);
     await vi.advanceTimersByTimeAsync(29_000);
@@ -120,7 +120,7 @@ describe('freshness', () => {
 });
 
 describe('refreshQueries', () => {
-  it('refetches the shown entries under a prefix, waits for them and only marks the rest', async () => {
+  it('refetches shown entries under a prefix, waits for them, only marks the rest', async () => {
     const clientsFn = vi.fn().mockResolvedValue([]);
     const projectsFn = vi.fn().mockResolvedValue([]);
     const activeFn = vi.fn().mockResolvedValue([]);
