@@ -79,10 +79,6 @@ MainWindow::MainWindow(const WindowConfig& config, GtkWidget* web_view)
   gtk_window_set_title(window, std::string(config.title).c_str());
   gtk_window_set_role(window, std::string(config.label).c_str());
   gtk_window_set_default_size(window, config.initial_width, config.initial_height);
-  GdkGeometry hints{};
-  hints.min_width = config.min_width;
-  hints.min_height = config.min_height;
-  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_window_set_resizable(window, TRUE);
   gtk_window_set_decorated(window, TRUE);
 
@@ -92,7 +88,9 @@ MainWindow::MainWindow(const WindowConfig& config, GtkWidget* web_view)
   gtk_widget_set_size_request(no_title_bar, -1, 0);
   gtk_window_set_titlebar(window, no_title_bar);
 
+  // The minimum applies to the page area; GTK adds its frame and tells the window manager.
   GtkWidget* overlay = gtk_overlay_new();
+  gtk_widget_set_size_request(overlay, config.min_width, config.min_height);
   gtk_container_add(GTK_CONTAINER(overlay), web_view);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), window_controls(window, config));
 
