@@ -43,6 +43,20 @@ const entryPage = () =>
   `return { href: location.href, root: document.getElementById('root') !== null,
             ready: document.readyState };`;
 
+describe('start-up', () => {
+  it('ends with the start-up error when there is no display', async () => {
+    const env = { ...process.env };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const failure = await run(hostBinary, [], { env, timeout: 20_000 }).then(
+      () => ({ code: 0, stderr: '' }),
+      (error: { code: number; stderr: string }) => error,
+    );
+    expect(failure.code).toBe(1);
+    expect(failure.stderr).toContain('error while running Vellumdesk desktop application');
+  });
+});
+
 describe('the Vellumdesk window', () => {
   let win: DesktopWindow;
 
@@ -60,6 +74,8 @@ describe('the Vellumdesk window', () => {
       const page = await win.execute<{ href: string; root: boolean }>(entryPage());
       expect(page).toMatchObject({ href: `vellumdesk://localhost${path}`, root: true });
     }
+    await win.executeAsync(`const done = arguments[0];
+      requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 200)));`);
     await keepScreenshot('desktop-window.png');
   });
 
