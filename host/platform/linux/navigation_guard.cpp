@@ -39,6 +39,7 @@ bool redirect_elsewhere(WebKitPolicyDecision* decision, const char* uri, bool ma
     case NavigationTarget::in_window:
       return false;
     case NavigationTarget::save_download:
+      if (!main_frame) return false;  // a frame may show a blob the page made
       webkit_policy_decision_download(decision);
       return true;
     case NavigationTarget::system_browser:

@@ -202,6 +202,23 @@ describe('the shell serving a fixture site', () => {
     expect(await win.invoke('window_is_fullscreen')).toEqual({ ok: true, value: false });
   });
 
+  it('saves a file the page hands over into the Downloads folder', async () => {
+    const name = `brief-${Date.now()}.txt`;
+    await win.execute(
+      `const link = document.createElement('a');
+       link.id = 'save'; link.download = arguments[0]; link.textContent = 'save';
+       link.href = URL.createObjectURL(new Blob(['brief ✓'], { type: 'text/plain' }));
+       document.body.appendChild(link);`,
+      [name],
+    );
+    await win.click(await win.findCss('#save'));
+    const saved = join(process.env.HOME ?? '', 'Downloads', name);
+    const deadline = Date.now() + 5000;
+    while (!existsSync(saved) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
+    expect(readFileSync(saved, 'utf8')).toBe('brief ✓');
+    expect(await win.url()).toBe('vellumdesk://localhost/');
+  });
+
   it('switches full screen through the bridge and reads it back', async () => {
     expect(await win.invoke('window_set_fullscreen', { fullscreen: 'yes' })).toMatchObject({ ok: false });
     expect(await win.invoke('window_set_fullscreen', { fullscreen: true })).toEqual({ ok: true, value: null });
