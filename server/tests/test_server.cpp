@@ -53,12 +53,58 @@ std::string TestServer::origin(const std::string& label) const {
   return "https://" + label + "." + portal_domain();
 }
 
+namespace {
+
+std::unique_ptr<httplib::SSLClient> client_for(const PortalServer& server) {
+  auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", server.port());
+  client->set_ca_cert_path(server.local_certificate()->ca_file.c_str());
+  client->enable_server_certificate_verification(true);
+  client->set_read_timeout(30);
+  client->set_write_timeout(30);
+  return client;
+}
+
+Reply to_reply(const httplib::Result& result) {
+  Reply reply;
+  if (!result) return reply;
+  reply.status = result->status;
+  reply.body = result->body;
+  for (const auto& [name, value] : result->headers) reply.headers.emplace(name, value);
+  return reply;
+}
+
+}  // namespace
+
+Reply TestServer::post_large(const std::string& path, std::size_t bytes, bool chunked,
+                             const std::string& label) {
+  auto client = client_for(*server_);
+  httplib::Headers headers{{"Host", label + "." + portal_domain()}};
+  const std::string block(64 * 1024, '{');
+  if (chunked) {
+    return to_reply(client->Post(
+        path.c_str(), headers,
+        [&, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+          if (sent >= bytes) {
+            sink.done();
+            return true;
+          }
+          const std::size_t n = std::min(block.size(), bytes - sent);
+          sent += n;
+          return sink.write(block.data(), n);
+        },
+        "application/json"));
+  }
+  return to_reply(client->Post(
+      path.c_str(), headers, bytes,
+      [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(block.data(), std::min({length, block.size(), bytes - offset}));
+      },
+      "application/json"));
+}
+
 Reply TestServer::send(const Call& call) {
-  httplib::SSLClient client("127.0.0.1", server_->port());
-  client.set_ca_cert_path(server_->local_certificate()->ca_file.c_str());
-  client.enable_server_certificate_verification(true);
-  client.set_read_timeout(30);
-  client.set_write_timeout(30);
+  auto client_owner = client_for(*server_);
+  auto& client = *client_owner;
 
   httplib::Headers headers{{"Host", call.host_label + "." + portal_domain()}};
   for (const auto& [name, value] : call.headers) headers.emplace(name, value);
@@ -78,12 +124,7 @@ Reply TestServer::send(const Call& call) {
   } else {
     throw std::invalid_argument("unsupported method " + call.method);
   }
-  Reply reply;
-  if (!result) return reply;
-  reply.status = result->status;
-  reply.body = result->body;
-  for (const auto& [name, value] : result->headers) reply.headers.emplace(name, value);
-  return reply;
+  return to_reply(result);
 }
 
 Reply TestServer::get(const std::string& path, const std::string& token, const std::string& label) {

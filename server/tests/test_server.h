@@ -47,6 +47,10 @@ class TestServer {
   Reply post(const std::string& path, const Json& body, const std::string& token = "",
              const std::string& label = "app");
 
+  // POSTs `bytes` bytes of filler, with a Content-Length or chunked, without holding them all.
+  Reply post_large(const std::string& path, std::size_t bytes, bool chunked,
+                   const std::string& label = "app");
+
   std::string origin(const std::string& label) const;
   const std::string& portal_domain() const { return server_->portal_domain(); }
   const std::filesystem::path& data_dir() const { return data_dir_; }

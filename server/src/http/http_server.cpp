@@ -58,17 +58,59 @@ HttpServer::HttpServer(Handle handle, TransportError on_transport_error,
   server.set_write_timeout(30);
   server.set_tcp_nodelay(true);
 
-  auto dispatch = [handle, secure](const httplib::Request& in, httplib::Response& out) {
+  auto refuse = [on_transport_error](Request& request, int status, httplib::Response& out) {
+    Response response = on_transport_error(request, status);
+    // The rest of the refused body is still on the wire: this connection cannot carry on.
+    response.set_header("Connection", "close");
+    write_response(response, out);
+  };
+
+  // The application does its own routing; the library only hands every request over.
+  const httplib::Server::Handler dispatch = [handle, secure](const httplib::Request& in,
+                                                             httplib::Response& out) {
     Request request = to_request(in, secure);
     write_response(handle(request), out);
   };
-  // The application does its own routing; the library only hands every request over.
+  // Bodies are read here in pieces so that no body, chunked or not, grows past the cap.
+  const std::size_t max_body = limits.max_body_bytes;
+  const httplib::Server::HandlerWithContentReader dispatch_with_body =
+      [handle, refuse, secure, max_body](const httplib::Request& in, httplib::Response& out,
+                                         const httplib::ContentReader& reader) {
+        std::string body;
+        bool too_large = false;
+        const bool complete = reader([&](const char* data, std::size_t size) {
+          if (body.size() + size > max_body) {
+            too_large = true;
+            return false;
+          }
+          body.append(data, size);
+          return true;
+        });
+        Request request = to_request(in, secure);
+        if (too_large || out.status == 413) return refuse(request, 413, out);
+        if (!complete) return refuse(request, 400, out);
+        request.body = std::move(body);
+        write_response(handle(request), out);
+      };
   server.Get(".*", dispatch);
-  server.Post(".*", dispatch);
-  server.Put(".*", dispatch);
-  server.Patch(".*", dispatch);
-  server.Delete(".*", dispatch);
   server.Options(".*", dispatch);
+  server.Post(".*", dispatch_with_body);
+  server.Put(".*", dispatch_with_body);
+  server.Patch(".*", dispatch_with_body);
+  server.Delete(".*", dispatch_with_body);
+
+  // The library would buffer a chunked body of a GET or OPTIONS request without any limit.
+  server.set_pre_routing_handler(
+      [refuse, secure](const httplib::Request& in, httplib::Response& out) {
+        const bool bodiless_method =
+            in.method == "GET" || in.method == "HEAD" || in.method == "OPTIONS";
+        if (!bodiless_method || !in.has_header("Transfer-Encoding")) {
+          return httplib::Server::HandlerResponse::Unhandled;
+        }
+        Request request = to_request(in, secure);
+        refuse(request, 400, out);
+        return httplib::Server::HandlerResponse::Handled;
+      });
 
   const httplib::Server::HandlerWithResponse on_error =
       [on_transport_error, secure](const httplib::Request& in, httplib::Response& out) {
