@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace vellumdesk {
+
+// Identity and window settings fixed at build time; the host has no settings file.
+struct AppIdentity {
+  static constexpr std::string_view product_name = "Vellumdesk";
+  static constexpr std::string_view version = "0.13.1";
+  static constexpr std::string_view identifier = "com.vellumdesk.desktop";
+  static constexpr std::string_view package = "vellumdesk-desktop";
+  static constexpr std::string_view description = "Vellumdesk desktop wrapper";
+};
+
+// The private scheme serving the embedded user interface: pages live at vellumdesk://localhost/.
+struct PrivateScheme {
+  static constexpr std::string_view name = "vellumdesk";
+  static constexpr std::string_view host = "localhost";
+  static constexpr std::string_view start_url = "vellumdesk://localhost/";
+};
+
+struct WindowConfig {
+  std::string_view label = "main";
+  std::string_view title = "Vellumdesk";
+  int initial_width = 1280;
+  int initial_height = 800;
+  int min_width = 1024;
+  int min_height = 700;
+  // Where the close/minimise/zoom controls sit over the page's own title bar.
+  int controls_left = 20;
+  int controls_top = 30;
+};
+
+inline constexpr WindowConfig kMainWindow{};
+
+// Build settings that a later connection to the local HTTPS server relies on.
+struct BuildSettings {
+  std::string_view portal_domain;
+  bool local_dev;
+};
+
+BuildSettings build_settings();
+
+}  // namespace vellumdesk

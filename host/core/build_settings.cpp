@@ -1,0 +1,9 @@
+#include "app_identity.hpp"
+
+namespace vellumdesk {
+
+BuildSettings build_settings() {
+  return BuildSettings{VELLUMDESK_PORTAL_DOMAIN, VELLUMDESK_LOCAL_DEV != 0};
+}
+
+}  // namespace vellumdesk

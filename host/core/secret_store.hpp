@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vellumdesk {
+
+// Why a secret store call failed: the store answered with an error, or could not be reached.
+struct StoreError {
+  enum class Kind { service_failure, access_failure };
+  Kind kind;
+  std::string message;
+};
+
+// The answer of one store call. `secret` is set by a read that found the entry.
+struct StoreResult {
+  std::optional<StoreError> error;
+  std::optional<std::string> secret;
+};
+
+using StoreCallback = std::function<void(StoreResult)>;
+
+// The operating system's secret store holding the one session entry. Calls may complete
+// later (on the same thread); each calls its callback exactly once.
+class SecretStore {
+ public:
+  virtual ~SecretStore() = default;
+  virtual void read(StoreCallback done) = 0;
+  virtual void write(const std::string& secret, StoreCallback done) = 0;
+  // Removing a missing entry is a success.
+  virtual void erase(StoreCallback done) = 0;
+};
+
+// The entry's fixed coordinates in the store.
+struct SessionEntry {
+  static constexpr const char* account = "session";
+};
+
+}  // namespace vellumdesk

@@ -1,0 +1,197 @@
+#include "libsecret_store.hpp"
+
+#include <libsecret/secret.h>
+
+#include <memory>
+#include <string>
+
+namespace vellumdesk::linux_shell {
+
+namespace {
+
+const SecretSchema* session_schema() {
+  static const SecretSchema schema = {"com.vellumdesk.desktop.Session",
+                                      SECRET_SCHEMA_DONT_MATCH_NAME,
+                                      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
+  return &schema;
+}
+
+// Errors that mean the service could not be reached at all, as opposed to a service that
+// answered with a failure.
+bool is_access_error(const GError* error) {
+  if (error->domain == G_IO_ERROR || error->domain == G_SPAWN_ERROR) return true;
+  if (error->domain != G_DBUS_ERROR) return false;
+  switch (error->code) {
+    case G_DBUS_ERROR_SERVICE_UNKNOWN:
+    case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+    case G_DBUS_ERROR_NO_REPLY:
+    case G_DBUS_ERROR_TIMEOUT:
+    case G_DBUS_ERROR_TIMED_OUT:
+    case G_DBUS_ERROR_NO_SERVER:
+    case G_DBUS_ERROR_DISCONNECTED:
+    case G_DBUS_ERROR_ACCESS_DENIED:
+    case G_DBUS_ERROR_AUTH_FAILED:
+    case G_DBUS_ERROR_BAD_ADDRESS:
+    case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+    case G_DBUS_ERROR_SPAWN_FAILED:
+    case G_DBUS_ERROR_FILE_NOT_FOUND:
+      return true;
+    default:
+      return false;
+  }
+}
+
+StoreError to_store_error(const GError* error) {
+  std::string message = error->message ? error->message : "unknown error";
+  if (error->domain == G_DBUS_ERROR) {
+    // Strip the remote error name GDBus prefixes ("GDBus.Error:org.freedesktop…: text").
+    if (gchar* remote = g_dbus_error_get_remote_error(error)) {
+      g_free(remote);
+      GError* copy = g_error_copy(error);
+      g_dbus_error_strip_remote_error(copy);
+      message = copy->message;
+      g_error_free(copy);
+    }
+  }
+  return {
+      is_access_error(error) ? StoreError::Kind::access_failure : StoreError::Kind::service_failure,
+      message};
+}
+
+// One store call in flight: answers exactly once, from the libsecret callback or from the
+// time limit, whichever comes first. The other one finds it already answered.
+struct PendingCall {
+  StoreCallback done;
+  GCancellable* cancellable = g_cancellable_new();
+  std::chrono::milliseconds limit{};
+  guint timer = 0;
+  bool answered = false;
+
+  ~PendingCall() { g_object_unref(cancellable); }
+
+  void answer(StoreResult result) {
+    if (answered) return;
+    answered = true;
+    if (timer) g_source_remove(timer);
+    timer = 0;
+    done(std::move(result));
+  }
+};
+
+// Owned jointly by the libsecret callback and the timer through a heap-held shared_ptr.
+using PendingHandle = std::shared_ptr<PendingCall>;
+
+PendingHandle start_call(StoreCallback done, std::chrono::milliseconds limit) {
+  auto call = std::make_shared<PendingCall>();
+  call->done = std::move(done);
+  call->limit = limit;
+  auto* timer_ref = new PendingHandle(call);
+  call->timer = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(limit.count()),
+      [](gpointer data) -> gboolean {
+        auto& pending = *static_cast<PendingHandle*>(data);
+        pending->timer = 0;
+        g_cancellable_cancel(pending->cancellable);
+        pending->answer(StoreResult{StoreError{StoreError::Kind::access_failure,
+                                               "no answer from the Secret Service within " +
+                                                   std::to_string(pending->limit.count()) + " ms"},
+                                    {}});
+        return G_SOURCE_REMOVE;
+      },
+      timer_ref, [](gpointer data) { delete static_cast<PendingHandle*>(data); });
+  return call;
+}
+
+gpointer callback_ref(const PendingHandle& call) { return new PendingHandle(call); }
+
+PendingHandle take_callback_ref(gpointer data) {
+  auto* held = static_cast<PendingHandle*>(data);
+  PendingHandle call = std::move(*held);
+  delete held;
+  return call;
+}
+
+}  // namespace
+
+LibsecretStore::LibsecretStore(std::string service, std::chrono::milliseconds time_limit)
+    : service_(std::move(service)), time_limit_(time_limit) {}
+
+void LibsecretStore::read(StoreCallback done) {
+  auto call = start_call(std::move(done), time_limit_);
+  // The plain lookup with the binary finish keeps the stored bytes as they are.
+  secret_password_lookup(
+      session_schema(), call->cancellable,
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        PendingHandle call = take_callback_ref(data);
+        GError* error = nullptr;
+        SecretValue* value = secret_password_lookup_binary_finish(result, &error);
+        if (error) {
+          call->answer(StoreResult{to_store_error(error), {}});
+          g_error_free(error);
+          return;
+        }
+        if (!value) {
+          call->answer(StoreResult{});
+          return;
+        }
+        gsize length = 0;
+        const gchar* bytes = secret_value_get(value, &length);
+        std::string secret(bytes, length);
+        secret_value_unref(value);
+        call->answer(StoreResult{{}, std::move(secret)});
+      },
+      callback_ref(call), "service", service_.c_str(), "account", SessionEntry::account, nullptr);
+}
+
+void LibsecretStore::write(const std::string& secret, StoreCallback done) {
+  auto call = start_call(std::move(done), time_limit_);
+  SecretValue* value =
+      secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
+  const std::string label = "Vellumdesk session";
+  secret_password_store_binary(
+      session_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, call->cancellable,
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        PendingHandle call = take_callback_ref(data);
+        GError* error = nullptr;
+        secret_password_store_finish(result, &error);
+        if (error) {
+          call->answer(StoreResult{to_store_error(error), {}});
+          g_error_free(error);
+          return;
+        }
+        call->answer(StoreResult{});
+      },
+      callback_ref(call), "service", service_.c_str(), "account", SessionEntry::account, nullptr);
+  secret_value_unref(value);
+}
+
+void LibsecretStore::erase(StoreCallback done) {
+  auto call = start_call(std::move(done), time_limit_);
+  secret_password_clear(
+      session_schema(), call->cancellable,
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        PendingHandle call = take_callback_ref(data);
+        GError* error = nullptr;
+        // FALSE without an error means there was nothing to delete, which is a success.
+        secret_password_clear_finish(result, &error);
+        if (error) {
+          call->answer(StoreResult{to_store_error(error), {}});
+          g_error_free(error);
+          return;
+        }
+        call->answer(StoreResult{});
+      },
+      callback_ref(call), "service", service_.c_str(), "account", SessionEntry::account, nullptr);
+}
+
+}  // namespace vellumdesk::linux_shell

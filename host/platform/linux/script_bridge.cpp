@@ -1,0 +1,90 @@
+#include "script_bridge.hpp"
+
+#include "navigation_rules.hpp"
+#include "page_scripts.hpp"
+
+namespace vellumdesk::linux_shell {
+
+namespace {
+
+std::string random_nonce() {
+  std::string nonce;
+  for (int i = 0; i < 4; ++i) {
+    char part[9];
+    g_snprintf(part, sizeof part, "%08x", g_random_int());
+    nonce += part;
+  }
+  return nonce;
+}
+
+std::string string_property(JSCValue* object, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(object, name);
+  std::string text;
+  if (value && jsc_value_is_string(value)) {
+    gchar* chars = jsc_value_to_string(value);
+    text = chars;
+    g_free(chars);
+  }
+  if (value) g_object_unref(value);
+  return text;
+}
+
+void send_reply(WebKitScriptMessageReply* reply, JSCContext* context,
+                const CommandOutcome& outcome) {
+  if (!outcome.ok) {
+    webkit_script_message_reply_return_error_message(reply, outcome.error.c_str());
+    return;
+  }
+  const std::string json = outcome.value.dump();
+  JSCValue* value = jsc_value_new_from_json(context, json.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
+}  // namespace
+
+ScriptBridge::ScriptBridge(WebKitUserContentManager* content, const CommandBridge& commands)
+    : commands_(commands), nonce_(random_nonce()) {
+  const std::string source = bridge_script(nonce_);
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      content, kBridgeHandlerName, nullptr);
+  const std::string signal =
+      std::string("script-message-with-reply-received::") + kBridgeHandlerName;
+  g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), this);
+}
+
+gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,
+                                  WebKitScriptMessageReply* reply, gpointer self) {
+  static_cast<ScriptBridge*>(self)->handle(message, reply);
+  return TRUE;
+}
+
+void ScriptBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
+  const char* page = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  if (!jsc_value_is_object(message) || string_property(message, "nonce") != nonce_ || !page ||
+      !is_private_page(page)) {
+    webkit_script_message_reply_return_error_message(reply,
+                                                     "the desktop bridge is not available here");
+    return;
+  }
+  const std::string command = string_property(message, "command");
+  const std::string args = string_property(message, "args");
+
+  // Commands may answer later (the vault waits for the Secret Service): keep the reply
+  // and the script context alive until then.
+  webkit_script_message_reply_ref(reply);
+  JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
+  commands_.invoke(command, args, [reply, context](CommandOutcome outcome) {
+    send_reply(reply, context, outcome);
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  });
+}
+
+}  // namespace vellumdesk::linux_shell

@@ -1,0 +1,172 @@
+#include "shell.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app_identity.hpp"
+#include "asset_map.hpp"
+#include "asset_scheme.hpp"
+#include "automation.hpp"
+#include "certificate_trust.hpp"
+#include "command_bridge.hpp"
+#include "libsecret_store.hpp"
+#include "main_window.hpp"
+#include "navigation_guard.hpp"
+#include "script_bridge.hpp"
+#include "session_vault.hpp"
+
+namespace vellumdesk::linux_shell {
+
+namespace {
+
+struct Options {
+  bool automation = false;
+};
+
+Options parse_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+  }
+  return options;
+}
+
+// Web storage (theme and language keys) lives under the user's XDG data home and
+// survives restarts.
+WebKitWebContext* persistent_context() {
+  const std::string id(AppIdentity::identifier);
+  gchar* data = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
+  gchar* cache = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data, "base-cache-directory", cache, nullptr);
+  g_free(data);
+  g_free(cache);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  return context;
+}
+
+WebKitSettings* view_settings() {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, build_settings().local_dev);
+  return settings;
+}
+
+// Restart: start a fresh copy of this program with the same arguments, then quit.
+void restart_process(const std::vector<std::string>& arguments) {
+  std::vector<gchar*> argv;
+  gchar* self = g_file_read_link("/proc/self/exe", nullptr);
+  argv.push_back(self ? self : const_cast<gchar*>(arguments.front().c_str()));
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    argv.push_back(const_cast<gchar*>(arguments[i].c_str()));
+  }
+  argv.push_back(nullptr);
+  GError* error = nullptr;
+  const bool started = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr,
+                                     nullptr, nullptr, &error);
+  g_free(self);
+  if (!started) {
+    std::string message = error->message;
+    g_error_free(error);
+    throw std::runtime_error(message);
+  }
+  gtk_main_quit();
+}
+
+void register_window_operations(CommandBridge& bridge, MainWindow& window,
+                                std::vector<std::string> arguments) {
+  bridge.register_command(commands::kIsFullscreen, [&window](const nlohmann::json&, Responder r) {
+    r(CommandOutcome::success(window.is_fullscreen()));
+  });
+  bridge.register_command(
+      commands::kSetFullscreen, [&window](const nlohmann::json& args, Responder r) {
+        auto on = args.find("fullscreen");
+        if (on == args.end() || !on->is_boolean()) {
+          r(CommandOutcome::failure(missing_bool_argument(commands::kSetFullscreen, "fullscreen")));
+          return;
+        }
+        window.set_fullscreen(on->get<bool>());
+        r(CommandOutcome::success());
+      });
+  bridge.register_command(commands::kStartDragging, [&window](const nlohmann::json&, Responder r) {
+    window.start_dragging();
+    r(CommandOutcome::success());
+  });
+  bridge.register_command(commands::kRestart, [arguments](const nlohmann::json&, Responder r) {
+    try {
+      restart_process(arguments);
+      r(CommandOutcome::success());
+    } catch (const std::exception& error) {
+      r(CommandOutcome::failure(std::string("restart failed: ") + error.what()));
+    }
+  });
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  const Options options = parse_options(argc, argv);
+  const std::vector<std::string> arguments(argv, argv + argc);
+  g_set_prgname(std::string(AppIdentity::package).c_str());
+  g_set_application_name(std::string(AppIdentity::product_name).c_str());
+  if (!gtk_init_check(&argc, &argv)) throw StartupError("no display available");
+
+  static const AssetMap assets(embedded_assets());
+  if (!assets.find("index.html"))
+    throw StartupError("the embedded user interface has no entry page");
+
+  WebKitWebContext* context = persistent_context();
+  register_asset_scheme(context, assets);
+
+  CommandBridge bridge(main_window_grants());
+  LocalCertificateTrust certificates(context);
+  LibsecretStore store(std::string(AppIdentity::identifier));
+  SessionVault vault(store, [&certificates](const std::string& session) {
+    certificates.trust_for_session(session);
+  });
+  vault.register_commands(bridge);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  ScriptBridge script_bridge(content, bridge);
+  WebKitSettings* settings = view_settings();
+  GtkWidget* view_widget = GTK_WIDGET(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings",
+      settings, "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  if (!view_widget) throw StartupError("cannot create the web view");
+  WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
+  script_bridge.attach(view);
+
+  MainWindow window(kMainWindow, view_widget);
+  register_window_operations(bridge, window, arguments);
+  guard_navigation(context, view, window);
+  if (options.automation) allow_automation(context, view, window.window());
+  g_signal_connect(window.window(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  // With a local certificate, the stored session decides which portal host it is trusted
+  // for; the page loads once that is settled.
+  const std::string start_url(PrivateScheme::start_url);
+  if (certificates.active()) {
+    store.read([&certificates, view, start_url](StoreResult result) {
+      certificates.trust_for_session(result.secret.value_or(""));
+      webkit_web_view_load_uri(view, start_url.c_str());
+    });
+  } else {
+    webkit_web_view_load_uri(view, start_url.c_str());
+  }
+
+  gtk_widget_show_all(GTK_WIDGET(window.window()));
+  gtk_widget_grab_focus(view_widget);
+  gtk_main();
+  g_object_unref(context);
+  return 0;
+}
+
+}  // namespace vellumdesk::linux_shell

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Measures the local server on loopback with wrk: requests per second and p99 latency of
+# GET /api/auth/get-session and GET /api/portal/me at 50 connections with a bearer token,
+# and the server's peak resident memory. Not part of make test.
+#   scripts/bench-server.sh [DURATION]   (default 20s per endpoint)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+duration=${1:-20s}
+binary=build/server/vellumdesk-server
+[ -x "$binary" ] || { echo "build the server first (make native)" >&2; exit 1; }
+command -v wrk >/dev/null || { echo "wrk is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+
+work=$(mktemp -d -t vellumdesk-bench.XXXXXX)
+server_pid=
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$binary" --local --seed demo --data "$work/data" --listen 127.0.0.1:0 >"$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 1 100); do
+  grep -q 'Listening on' "$work/server.log" && break
+  sleep 0.1
+done
+port=$(grep -o 'Listening on https://127.0.0.1:[0-9]*' "$work/server.log" | grep -o '[0-9]*$')
+domain="vellumdesk.localhost:$port"
+ca="$work/data/tls/ca.pem"
+resolve=(--resolve "app.vellumdesk.localhost:$port:127.0.0.1" --resolve "studio-north.vellumdesk.localhost:$port:127.0.0.1")
+
+email=admin@studio-north.test
+curl -sf --cacert "$ca" "${resolve[@]}" -H 'content-type: application/json' \
+  -d "{\"email\":\"$email\",\"type\":\"sign-in\"}" "https://app.$domain/api/auth/email-otp/send-verification-otp" >/dev/null
+code=$(curl -sf --cacert "$ca" "${resolve[@]}" -H 'accept: application/json' "https://app.$domain/dev/outbox" |
+  grep -o '"text":"[^"]*' | head -1 | grep -o '[0-9]\{6\}')
+token=$(curl -sf -D - -o /dev/null --cacert "$ca" "${resolve[@]}" -H 'content-type: application/json' \
+  -d "{\"email\":\"$email\",\"otp\":\"$code\"}" "https://app.$domain/api/auth/sign-in/email-otp" |
+  grep -i '^set-auth-token:' | awk '{print $2}' | tr -d '\r')
+[ -n "$token" ] || { echo "could not sign in" >&2; exit 1; }
+
+peak_rss() { grep VmHWM "/proc/$server_pid/status" | awk '{print $2 " kB"}'; }
+echo "Server idle, signed in: peak RSS $(peak_rss)"
+
+run() {
+  local label=$1 host=$2 path=$3
+  echo
+  echo "== $label: GET $path on $host, 50 connections, 2 threads, $duration"
+  # wrk connects to 127.0.0.1; the Host header picks the portal host.
+  wrk -t2 -c50 -d"$duration" --latency -H "Host: $host" -H "Authorization: Bearer $token" \
+    "https://127.0.0.1:$port$path" | tee "$work/wrk.txt" | grep -E 'Requests/sec|99%|Non-2xx|Socket errors' || true
+}
+run "get-session" "app.$domain" /api/auth/get-session
+run "portal/me" "studio-north.$domain" /api/portal/me
+echo
+echo "Server peak RSS after both runs: $(peak_rss)"

@@ -1,0 +1,136 @@
+#include "app/application.h"
+
+#include <cstdio>
+
+#include "app/auth_api.h"
+#include "app/origins.h"
+#include "app/outbox_page.h"
+#include "app/portal_api.h"
+#include "app/responses.h"
+#include "app/web_assets.h"
+
+namespace vellumdesk {
+namespace {
+
+bool starts_with(const std::string& text, std::string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool is_auth_path(const std::string& path) {
+  return path == "/api/auth" || starts_with(path, "/api/auth/");
+}
+
+bool is_api_path(const std::string& path) { return path == "/api" || starts_with(path, "/api/"); }
+
+bool is_loopback(const std::string& address) {
+  return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
+}
+
+bool changes_state(const std::string& method) {
+  return method != "GET" && method != "HEAD" && method != "OPTIONS";
+}
+
+http::Response text_response(int status, const std::string& text) {
+  http::Response response;
+  response.status = status;
+  response.content_type = "text/plain; charset=utf-8";
+  response.body = text;
+  return response;
+}
+
+}  // namespace
+
+Application::Application(AppContext& ctx) : ctx_(ctx) {
+  add_auth_routes(auth_routes_, ctx_);
+  add_portal_routes(portal_routes_, ctx_);
+}
+
+std::optional<std::string> Application::trusted_request_origin(const http::Request& request) {
+  const auto origin = request.header("Origin");
+  if (!origin || origin->empty()) return std::nullopt;
+  auto db = ctx_.database.acquire();
+  if (!is_trusted_origin(ctx_, *db, *origin)) return std::nullopt;
+  return origin;
+}
+
+http::Response Application::handle(http::Request& request) {
+  try {
+    const bool api = is_api_path(request.path);
+    const auto cors_origin = api ? trusted_request_origin(request) : std::nullopt;
+    if (request.method == "OPTIONS") return preflight_response(cors_origin);
+    http::Response response = route(request);
+    if (cors_origin) add_cors_headers(response, *cors_origin);
+    return response;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "error: %s %s: %s\n", request.method.c_str(), request.path.c_str(),
+                 error.what());
+    if (is_auth_path(request.path)) {
+      return auth_error(500, "INTERNAL_SERVER_ERROR", "Something went wrong");
+    }
+    if (is_api_path(request.path)) return portal_error("internal_error", 500);
+    return text_response(500, "Something went wrong");
+  }
+}
+
+http::Response Application::route(http::Request& request) {
+  const bool auth = is_auth_path(request.path);
+  if (auth || is_api_path(request.path)) {
+    // A browser sends cookies along with cross-site requests: a state-changing request that
+    // rides on the session cookie alone must come from one of our own pages.
+    if (changes_state(request.method) && request.header("Cookie") &&
+        !request.header("Authorization")) {
+      const auto origin = request_origin(request);
+      bool trusted = false;
+      if (origin) {
+        auto db = ctx_.database.acquire();
+        trusted = is_trusted_origin(ctx_, *db, *origin);
+      }
+      if (!trusted) {
+        if (!auth) return portal_error("forbidden", 403);
+        return origin ? auth_error(403, "INVALID_ORIGIN", "Invalid origin")
+                      : auth_error(403, "MISSING_OR_NULL_ORIGIN", "Missing or null Origin");
+      }
+    }
+    auto& router = auth ? auth_routes_ : portal_routes_;
+    const auto found = router.find(request);
+    if (found.match == http::Router::Match::found) return (*found.handler)(request);
+    if (auth) return auth_error(404, "NOT_FOUND", "Not found");
+    return portal_error("not_found", found.match == http::Router::Match::wrong_method ? 405 : 404);
+  }
+
+  if (request.path == "/dev/outbox") {
+    const bool app_host = ctx_.hosts.resolve(request.host_name()).kind == PortalHosts::Kind::app;
+    // The outbox shows sign-in codes: it exists only in local mode, and only for this machine.
+    if (ctx_.config.local && app_host && is_loopback(request.remote_address)) {
+      return outbox_page(ctx_, request);
+    }
+    return text_response(404, "Not found");
+  }
+
+  if (request.method == "GET" || request.method == "HEAD") {
+    return serve_web_asset(ctx_.config.web_dir, request);
+  }
+  return text_response(404, "Not found");
+}
+
+http::Response Application::transport_error(http::Request& request, int status) {
+  const std::string what = status == 413 ? "The request body is too large" : "Bad request";
+  http::Response response;
+  if (is_auth_path(request.path)) {
+    response = auth_error(status, status == 413 ? "PAYLOAD_TOO_LARGE" : "BAD_REQUEST", what);
+  } else if (is_api_path(request.path)) {
+    response = portal_error("invalid_input", status);
+  } else {
+    response = text_response(status, what);
+  }
+  try {
+    if (is_api_path(request.path)) {
+      if (const auto origin = trusted_request_origin(request)) add_cors_headers(response, *origin);
+    }
+  } catch (const std::exception&) {
+    // The answer stays a plain error without CORS headers.
+  }
+  return response;
+}
+
+}  // namespace vellumdesk

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vellumdesk {
+
+struct AppConfig {
+  // The domain under which the app host (app.<domain>) and each organisation's host
+  // (<slug>.<domain>) live; may carry a port, e.g. vellumdesk.localhost:8443.
+  std::string portal_domain;
+  bool secure = true;  // whether pages are served over HTTPS
+  bool local = false;  // local mode: outbox page, codes on the console
+  int listen_port = 0;
+  std::filesystem::path web_dir;
+  std::vector<std::string> extra_trusted_origins;
+};
+
+}  // namespace vellumdesk

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "app/config.h"
+#include "app/hosts.h"
+#include "app/mailer.h"
+#include "app/rate_limiter.h"
+#include "core/clock.h"
+#include "db/database.h"
+
+namespace vellumdesk {
+
+inline constexpr Millis kMinute = 60 * 1000;
+inline constexpr Millis kDay = 24 * 60 * kMinute;
+
+// What every request handler shares.
+struct AppContext {
+  AppContext(AppConfig config_in, db::Database& database_in, Clock clock_in,
+             std::string code_key_in)
+      : config(std::move(config_in)),
+        hosts(config),
+        database(database_in),
+        clock(std::move(clock_in)),
+        code_key(std::move(code_key_in)),
+        mailer(config.local) {}
+
+  AppConfig config;
+  PortalHosts hosts;
+  db::Database& database;
+  Clock clock;
+  std::string code_key;  // keys the hashes of emailed codes
+  Mailer mailer;
+  RateLimiter code_sends{5, 10 * kMinute};  // per address
+};
+
+}  // namespace vellumdesk

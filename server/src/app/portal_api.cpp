@@ -1,0 +1,35 @@
+#include "app/portal_api.h"
+
+#include "app/portal_request.h"
+#include "app/records_json.h"
+#include "app/responses.h"
+#include "store/organizations.h"
+
+namespace vellumdesk {
+
+void add_portal_routes(http::Router& router, AppContext& ctx) {
+  router.add("GET", "/api/health", [](http::Request&) {
+    return json_response({{"status", "ok"}});
+  });
+
+  router.add("GET", "/api/portal/me", portal_endpoint(ctx, [](PortalCall& call) {
+               return json_response(membership_json(call.membership));
+             }));
+
+  router.add("GET", "/api/portal/branding", portal_endpoint(ctx, [&ctx](PortalCall& call) {
+               const Branding branding = organizations::branding(call.db, call.organization.id);
+               Json logo_url = nullptr;
+               if (branding.logo_storage_key) {
+                 logo_url =
+                     ctx.hosts.origin_of(call.organization.slug) + "/api/portal/branding/logo";
+               }
+               return json_response(
+                   {{"primaryColor",
+                     branding.primary_color ? Json(*branding.primary_color) : Json(nullptr)},
+                    {"logoUrl", logo_url},
+                    {"logoFileName",
+                     branding.logo_file_name ? Json(*branding.logo_file_name) : Json(nullptr)}});
+             }));
+}
+
+}  // namespace vellumdesk

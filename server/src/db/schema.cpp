@@ -1,0 +1,314 @@
+#include "db/schema.h"
+
+#include <array>
+#include <string>
+
+namespace vellumdesk::db {
+namespace {
+
+// Times are milliseconds since the Unix epoch; identifiers are opaque text. Rows that users
+// archive keep an archived_at instead of being deleted.
+constexpr const char* kPortalSchema = R"sql(
+CREATE TABLE users (
+  id TEXT PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL DEFAULT '',
+  email_verified INTEGER NOT NULL DEFAULT 0,
+  image TEXT,
+  role TEXT,
+  banned INTEGER NOT NULL DEFAULT 0,
+  ban_reason TEXT,
+  ban_expires INTEGER,
+  locale TEXT,
+  theme TEXT,
+  view_mode TEXT,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+
+CREATE TABLE organizations (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  slug TEXT NOT NULL UNIQUE,
+  logo TEXT,
+  metadata TEXT,
+  owner_user_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+  owner_invite_status TEXT NOT NULL DEFAULT 'not_sent',
+  storage_limit_override_bytes INTEGER,
+  storage_usage_bytes INTEGER NOT NULL DEFAULT 0,
+  storage_increase_requested_at INTEGER,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+
+CREATE TABLE sessions (
+  id TEXT PRIMARY KEY,
+  token_hash TEXT NOT NULL UNIQUE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  expires_at INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  ip_address TEXT,
+  user_agent TEXT,
+  impersonated_by TEXT REFERENCES users(id) ON DELETE CASCADE,
+  impersonator_session_id TEXT REFERENCES sessions(id) ON DELETE SET NULL,
+  active_organization_id TEXT REFERENCES organizations(id) ON DELETE SET NULL
+);
+CREATE INDEX sessions_by_user ON sessions(user_id);
+
+-- One live code per purpose and address; only a keyed hash of the code is kept.
+CREATE TABLE verification_codes (
+  identifier TEXT PRIMARY KEY,
+  code_hash TEXT NOT NULL,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  expires_at INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+
+CREATE TABLE clients (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX clients_by_organization ON clients(organization_id);
+
+-- Team members, client users and pending invitations alike; an invitation is a row whose
+-- status is 'pending' and whose user may not exist yet.
+CREATE TABLE memberships (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  user_id TEXT REFERENCES users(id) ON DELETE CASCADE,
+  email TEXT NOT NULL,
+  name TEXT,
+  role TEXT NOT NULL CHECK (role IN ('admin', 'member', 'client')),
+  client_id TEXT REFERENCES clients(id) ON DELETE CASCADE,
+  status TEXT NOT NULL CHECK (status IN ('pending', 'active')),
+  can_comment INTEGER NOT NULL DEFAULT 0,
+  can_download INTEGER NOT NULL DEFAULT 0,
+  can_upload INTEGER NOT NULL DEFAULT 0,
+  invited_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  invitation_sent_at INTEGER,
+  accepted_at INTEGER,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  UNIQUE (organization_id, email),
+  CHECK ((role = 'client') = (client_id IS NOT NULL))
+);
+CREATE INDEX memberships_by_user ON memberships(user_id);
+CREATE INDEX memberships_by_client ON memberships(client_id);
+
+CREATE TABLE projects (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  client_id TEXT NOT NULL REFERENCES clients(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  archived_at INTEGER,
+  last_activity_at INTEGER NOT NULL,
+  created_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX projects_by_client ON projects(client_id);
+
+CREATE TABLE client_stars (
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  client_id TEXT NOT NULL REFERENCES clients(id) ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, client_id)
+);
+
+CREATE TABLE project_stars (
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, project_id)
+);
+
+-- The organisation's Home folder (is_home), a client's root folder (client_id set) and a
+-- project's root folder (project_id set) are protected: never renamed, moved or archived.
+CREATE TABLE folders (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  parent_id TEXT REFERENCES folders(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  is_home INTEGER NOT NULL DEFAULT 0,
+  client_id TEXT UNIQUE REFERENCES clients(id) ON DELETE CASCADE,
+  project_id TEXT UNIQUE REFERENCES projects(id) ON DELETE CASCADE,
+  created_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  archived_at INTEGER,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX folders_by_parent ON folders(organization_id, parent_id);
+CREATE UNIQUE INDEX one_home_folder ON folders(organization_id) WHERE is_home = 1;
+
+CREATE TABLE files (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  folder_id TEXT REFERENCES folders(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  mime_type TEXT NOT NULL DEFAULT '',
+  created_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  uploaded_by_role TEXT NOT NULL CHECK (uploaded_by_role IN ('admin', 'client')),
+  archived_at INTEGER,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX files_by_folder ON files(organization_id, folder_id);
+
+CREATE TABLE file_versions (
+  id TEXT PRIMARY KEY,
+  file_id TEXT NOT NULL REFERENCES files(id) ON DELETE CASCADE,
+  version_number INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  mime_type TEXT NOT NULL DEFAULT '',
+  size_bytes INTEGER NOT NULL DEFAULT 0,
+  storage_key TEXT NOT NULL,
+  uploaded_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  uploader_role TEXT NOT NULL CHECK (uploader_role IN ('admin', 'client')),
+  share_status TEXT CHECK (share_status IN ('draft', 'shared', 'shared_for_review')),
+  share_intent TEXT CHECK (share_intent IN ('review', 'delivery')),
+  shared_at INTEGER,
+  shared_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  review_decision TEXT CHECK (review_decision IN ('approved', 'changes_requested')),
+  review_decided_at INTEGER,
+  review_decided_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  archived_at INTEGER,
+  created_at INTEGER NOT NULL,
+  UNIQUE (file_id, version_number)
+);
+
+-- Reserved by an upload ticket until the upload is confirmed or expires.
+CREATE TABLE upload_sessions (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  purpose TEXT NOT NULL CHECK (purpose IN ('file', 'logo')),
+  file_id TEXT,
+  file_version_id TEXT,
+  storage_key TEXT NOT NULL UNIQUE,
+  content_type TEXT NOT NULL,
+  file_name TEXT NOT NULL,
+  created_by TEXT REFERENCES users(id) ON DELETE CASCADE,
+  received_bytes INTEGER,
+  expires_at INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+
+CREATE TABLE comment_threads (
+  id TEXT PRIMARY KEY,
+  file_version_id TEXT NOT NULL REFERENCES file_versions(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL CHECK (kind IN ('general', 'pin')),
+  page INTEGER,
+  x_percent REAL,
+  y_percent REAL,
+  timestamp_ms INTEGER,
+  resolved_at INTEGER,
+  resolved_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX threads_by_version ON comment_threads(file_version_id);
+CREATE UNIQUE INDEX one_general_thread ON comment_threads(file_version_id) WHERE kind = 'general';
+
+CREATE TABLE comments (
+  id TEXT PRIMARY KEY,
+  thread_id TEXT NOT NULL REFERENCES comment_threads(id) ON DELETE CASCADE,
+  author_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+  body TEXT NOT NULL,
+  share_note_at INTEGER,
+  edited_at INTEGER,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX comments_by_thread ON comments(thread_id, created_at);
+
+CREATE TABLE thread_reads (
+  thread_id TEXT NOT NULL REFERENCES comment_threads(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  read_at INTEGER NOT NULL,
+  PRIMARY KEY (thread_id, user_id)
+);
+
+CREATE TABLE preflight_results (
+  id TEXT PRIMARY KEY,
+  file_version_id TEXT NOT NULL UNIQUE REFERENCES file_versions(id) ON DELETE CASCADE,
+  status TEXT NOT NULL,
+  partial_reason TEXT CHECK (partial_reason IN ('deadline', 'pages', 'textLength', 'unreadable')),
+  failure TEXT,
+  started_at INTEGER,
+  finished_at INTEGER,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+
+CREATE TABLE preflight_findings (
+  id TEXT PRIMARY KEY,
+  preflight_result_id TEXT NOT NULL REFERENCES preflight_results(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  quote TEXT NOT NULL DEFAULT '',
+  page INTEGER,
+  offset_in_page REAL,
+  source TEXT NOT NULL DEFAULT 'rule',
+  carried_forward INTEGER NOT NULL DEFAULT 0,
+  position_rects TEXT NOT NULL DEFAULT '[]',
+  resolved_at INTEGER,
+  resolved_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX findings_by_result ON preflight_findings(preflight_result_id);
+
+CREATE TABLE branding (
+  organization_id TEXT PRIMARY KEY REFERENCES organizations(id) ON DELETE CASCADE,
+  primary_color TEXT,
+  logo_storage_key TEXT,
+  logo_file_name TEXT,
+  logo_content_type TEXT,
+  updated_at INTEGER NOT NULL
+);
+
+CREATE TABLE custom_domains (
+  organization_id TEXT PRIMARY KEY REFERENCES organizations(id) ON DELETE CASCADE,
+  hostname TEXT NOT NULL UNIQUE,
+  verification_status TEXT NOT NULL DEFAULT 'pending',
+  verification_token TEXT NOT NULL,
+  record_name TEXT NOT NULL,
+  verification_record_name TEXT NOT NULL,
+  verified_at INTEGER,
+  created_at INTEGER NOT NULL
+);
+
+-- Every message the server would email, newest last.
+CREATE TABLE outbox (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  recipient TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  text TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+)sql";
+
+// Append new steps; never edit one that has shipped.
+constexpr std::array kMigrations = {kPortalSchema};
+
+}  // namespace
+
+int schema_version(Connection& connection) {
+  Statement& statement = connection.query("PRAGMA user_version");
+  statement.step();
+  const auto version = static_cast<int>(statement.integer(0));
+  statement.reset();
+  return version;
+}
+
+void migrate(Connection& connection) {
+  for (int version = schema_version(connection); version < static_cast<int>(kMigrations.size());
+       ++version) {
+    Transaction transaction(connection);
+    connection.execute_script(kMigrations[static_cast<std::size_t>(version)]);
+    connection.execute_script("PRAGMA user_version = " + std::to_string(version + 1));
+    transaction.commit();
+  }
+}
+
+}  // namespace vellumdesk::db

@@ -1,0 +1,121 @@
+#include "runtime/portal_server.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/application.h"
+#include "app/context.h"
+#include "core/crypto.h"
+#include "db/schema.h"
+#include "http/http_server.h"
+#include "seed/demo.h"
+#include "store/sessions.h"
+
+namespace vellumdesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kWorkerThreads = 64;
+
+// The key of the emailed codes' hashes lives beside the database, readable only by the server.
+std::string load_or_create_secret(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (in) {
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    std::string secret = std::move(buffer).str();
+    if (secret.size() >= 32) return secret;
+  }
+  std::string secret = random_bytes(32);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0 || ::write(fd, secret.data(), secret.size()) != static_cast<ssize_t>(secret.size())) {
+    if (fd >= 0) ::close(fd);
+    throw std::runtime_error("cannot write " + file.string());
+  }
+  ::fchmod(fd, 0600);
+  ::close(fd);
+  return secret;
+}
+
+}  // namespace
+
+struct PortalServer::Impl {
+  ServerOptions options;
+  std::optional<tls::LocalCertificate> certificate;
+  std::unique_ptr<db::Database> database;
+  std::unique_ptr<AppContext> context;
+  std::unique_ptr<Application> application;
+  std::unique_ptr<http::HttpServer> http;
+  int port = 0;
+};
+
+PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>()) {
+  auto& self = *impl_;
+  self.options = std::move(options);
+  auto& opts = self.options;
+  if (opts.data_dir.empty()) throw std::runtime_error("no data directory given (--data DIR)");
+  fs::create_directories(opts.data_dir);
+  fs::permissions(opts.data_dir, fs::perms::owner_all, fs::perm_options::replace);
+
+  std::string domain_host = opts.portal_domain.empty()
+                                ? "vellumdesk.localhost"
+                                : opts.portal_domain.substr(0, opts.portal_domain.find(':'));
+  std::optional<http::TlsFiles> tls;
+  if (opts.local && !opts.tls_cert) {
+    self.certificate = tls::ensure_local_certificate(opts.data_dir / "tls", domain_host);
+    tls = http::TlsFiles{self.certificate->cert_file, self.certificate->key_file};
+  } else if (opts.tls_cert && opts.tls_key) {
+    tls = http::TlsFiles{*opts.tls_cert, *opts.tls_key};
+  }
+
+  self.database = std::make_unique<db::Database>(opts.data_dir / "vellumdesk.db", kWorkerThreads);
+  {
+    auto db = self.database->acquire();
+    db::migrate(*db);
+    sessions::remove_expired(*db, opts.clock());
+    if (opts.seed_demo) seed::add_demo_data(*db, opts.clock());
+  }
+
+  self.http = std::make_unique<http::HttpServer>(
+      [this](http::Request& request) { return impl_->application->handle(request); },
+      [this](http::Request& request, int status) {
+        return impl_->application->transport_error(request, status);
+      },
+      tls, http::ServerLimits{.max_body_bytes = 1024 * 1024, .worker_threads = kWorkerThreads});
+  self.port = self.http->bind(opts.listen_host, opts.listen_port);
+
+  AppConfig config;
+  config.portal_domain = opts.portal_domain.empty() ? domain_host + ":" + std::to_string(self.port)
+                                                    : opts.portal_domain;
+  config.secure = self.http->secure();
+  config.local = opts.local;
+  config.listen_port = self.port;
+  config.web_dir = opts.web_dir;
+  config.extra_trusted_origins = opts.trusted_origins;
+  self.context = std::make_unique<AppContext>(config, *self.database, opts.clock,
+                                              load_or_create_secret(opts.data_dir / "secret.key"));
+  self.application = std::make_unique<Application>(*self.context);
+}
+
+PortalServer::~PortalServer() { stop(); }
+
+void PortalServer::serve() { impl_->http->serve(); }
+void PortalServer::stop() {
+  if (impl_->http) impl_->http->stop();
+}
+int PortalServer::port() const { return impl_->port; }
+bool PortalServer::secure() const { return impl_->http->secure(); }
+const std::string& PortalServer::portal_domain() const {
+  return impl_->context->config.portal_domain;
+}
+const std::optional<tls::LocalCertificate>& PortalServer::local_certificate() const {
+  return impl_->certificate;
+}
+
+}  // namespace vellumdesk

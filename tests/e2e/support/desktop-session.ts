@@ -1,0 +1,156 @@
+// Drives the real desktop host through WebKitWebDriver: a small typed WebDriver client
+// over fetch, plus the helpers the desktop tests share.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { execFile } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+export const hostBinary = resolve(repoRoot, 'build/host/vellumdesk-desktop');
+export const fixtureHostBinary = resolve(repoRoot, 'build/host/vellumdesk-desktop-fixture');
+export const testResults = resolve(repoRoot, 'build/test-results');
+
+export async function freePort(): Promise<number> {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      server.close(() => {
+        if (address && typeof address === 'object') resolvePort(address.port);
+        else reject(new Error('no port'));
+      });
+    });
+  });
+}
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+export class WebDriverError extends Error {}
+
+export class WebDriver {
+  private constructor(
+    private readonly process: ChildProcess,
+    private readonly base: string,
+  ) {}
+
+  /** Starts WebKitWebDriver on a free port; `env` reaches the driver and the host it starts. */
+  static async start(env: NodeJS.ProcessEnv = process.env): Promise<WebDriver> {
+    const port = await freePort();
+    const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+    const driver = new WebDriver(child, `http://127.0.0.1:${port}`);
+    for (let attempt = 0; attempt < 100; attempt++) {
+      if (child.exitCode !== null) throw new WebDriverError('WebKitWebDriver exited early');
+      try {
+        const status = await fetch(`${driver.base}/status`);
+        if (status.ok) return driver;
+      } catch {
+        // not listening yet
+      }
+      await sleep(50);
+    }
+    child.kill();
+    throw new WebDriverError('WebKitWebDriver did not start');
+  }
+
+  async request<T>(method: string, path: string, body?: unknown): Promise<T> {
+    const response = await fetch(`${this.base}${path}`, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      ...(body === undefined ? {} : { body: JSON.stringify(body) }),
+    });
+    const payload = (await response.json()) as { value: T & { error?: string; message?: string } };
+    if (!response.ok) {
+      throw new WebDriverError(`${method} ${path}: ${payload.value?.error} ${payload.value?.message}`);
+    }
+    return payload.value;
+  }
+
+  async newSession(binary: string, args: string[] = ['--automation']): Promise<DesktopWindow> {
+    const value = await this.request<{ sessionId: string }>('POST', '/session', {
+      capabilities: {
+        alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } },
+      },
+    });
+    return new DesktopWindow(this, value.sessionId);
+  }
+
+  async stop(): Promise<void> {
+    if (this.process.exitCode !== null) return;
+    const exited = new Promise((r) => this.process.once('exit', r));
+    this.process.kill('SIGTERM');
+    await exited;
+  }
+}
+
+export type InvokeResult = { ok: true; value: unknown } | { ok: false; error: string };
+
+/** One WebDriver session: the host's real window. */
+export class DesktopWindow {
+  constructor(
+    private readonly driver: WebDriver,
+    readonly id: string,
+  ) {}
+
+  private path(suffix: string) {
+    return `/session/${this.id}${suffix}`;
+  }
+
+  navigate(url: string) {
+    return this.driver.request<null>('POST', this.path('/url'), { url });
+  }
+
+  url() {
+    return this.driver.request<string>('GET', this.path('/url'));
+  }
+
+  execute<T>(script: string, args: unknown[] = []) {
+    return this.driver.request<T>('POST', this.path('/execute/sync'), { script, args });
+  }
+
+  /** Runs `script` with a callback as its last argument and answers what it was called with. */
+  executeAsync<T>(script: string, args: unknown[] = []) {
+    return this.driver.request<T>('POST', this.path('/execute/async'), { script, args });
+  }
+
+  /** Calls a host command through the page's bridge. */
+  invoke(command: string, args?: unknown): Promise<InvokeResult> {
+    return this.executeAsync<InvokeResult>(
+      `const [command, args, done] = arguments;
+       window.__VELLUMDESK__.invoke(command, args).then(
+         (value) => done({ ok: true, value }),
+         (error) => done({ ok: false, error: String(error && error.message) }));`,
+      [command, args],
+    );
+  }
+
+  findCss(selector: string) {
+    return this.driver
+      .request<Record<string, string>>('POST', this.path('/element'), { using: 'css selector', value: selector })
+      .then((element) => Object.values(element)[0]!);
+  }
+
+  click(elementId: string) {
+    return this.driver.request<null>('POST', this.path(`/element/${elementId}/click`), {});
+  }
+
+  setWindowRect(rect: { width: number; height: number }) {
+    return this.driver.request<unknown>('POST', this.path('/window/rect'), rect);
+  }
+
+  close() {
+    return this.driver.request<null>('DELETE', this.path(''));
+  }
+}
+
+/** Keeps a picture of the whole screen, window frame included, with the test output. */
+export async function keepScreenshot(name: string): Promise<string> {
+  mkdirSync(testResults, { recursive: true });
+  const file = resolve(testResults, name);
+  await promisify(execFile)('import', ['-window', 'root', file]);
+  return file;
+}
