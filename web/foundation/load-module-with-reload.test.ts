@@ -48,9 +48,9 @@ describe('loadModuleWithReload', () => {
     expect(reload).not.toHaveBeenCalled();
   });
 
-  it('fails instead of reloading when session storage refuses the mark', async () => {
-    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
-      throw new Error('QuotaExceededError');
+  it('fails instead of reloading when session storage is unavailable', async () => {
+    vi.spyOn(window, 'sessionStorage', 'get').mockImplementation(() => {
+      throw new Error('SecurityError');
     });
     const reload = vi.fn();
     await expect(loadModuleWithReload(() => Promise.reject(missing), { reload })).rejects.toBe(missing);

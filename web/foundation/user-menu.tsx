@@ -7,7 +7,7 @@ import {
   DropdownMenuSeparator,
   DropdownMenuTrigger,
 } from '../ui/dropdown-menu';
-import { authClient } from './auth-client';
+import { useAuthSession } from './use-auth-session';
 import { signOutWithNotice, stopImpersonating } from './session-actions';
 import { UserAvatar } from './user-avatar';
 import { useT } from './use-t';
@@ -26,7 +26,7 @@ interface UserMenuProps {
 export function UserMenu({ form, showOrganizationSettings = false }: UserMenuProps) {
   const t = useT(en, nl);
   const navigate = useNavigate();
-  const { data: session } = authClient.useSession();
+  const { session } = useAuthSession();
   if (!session) return null;
   const { name, email } = session.user;
   const displayName = name.trim() || email;
