@@ -1,0 +1,179 @@
+// Sign-in, the organisation landing and the portal shell in Chromium against the real local
+// server with its demo data; codes come from the server's outbox.
+import { execFile } from 'node:child_process';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { enterCode, launchBrowserFor, requestCode, signInInBrowser, type TestBrowser } from '../support/browser';
+import { startLocalServer, type LocalServer } from '../support/local-server';
+
+let server: LocalServer;
+let browser: TestBrowser;
+let page: Page;
+
+beforeAll(async () => {
+  server = await startLocalServer();
+  browser = await launchBrowserFor(server);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+async function freshPage(): Promise<Page> {
+  page = await browser.freshPage();
+  return page;
+}
+
+const railLinks = (target: Page) => target.getByRole('navigation', { name: 'Portal' }).getByRole('link').allInnerTexts();
+
+describe('signing in', () => {
+  it('asks a new user for a name, then shows that there is no organisation, and signs out', async () => {
+    await freshPage();
+    await signInInBrowser(page, server, 'newcomer@example.test');
+    await page.getByRole('heading', { name: 'Welcome to Vellumdesk' }).waitFor();
+    const submit = page.getByRole('button', { name: 'Continue' });
+    expect(await submit.isDisabled()).toBe(true);
+    await page.getByLabel('Your name').fill('  Nina Newcomer ');
+    await submit.click();
+    await page.getByText('No organization access').waitFor();
+    await page.getByText('Your account is not a member of any organization.', { exact: false }).waitFor();
+    await page.getByRole('button', { name: 'Sign out' }).click();
+    await page.waitForURL(`${server.appUrl}/login`);
+    await page.getByRole('heading', { name: 'Sign in to Vellumdesk' }).waitFor();
+  });
+
+  it('binds a user with one organisation to its portal host at once', async () => {
+    await freshPage();
+    await signInInBrowser(page, server, 'admin@studio-north.test');
+    await page.waitForURL(`${server.organizationUrl('studio-north')}/files`);
+    await page.getByRole('heading', { name: 'All files' }).waitFor();
+  });
+
+  it('lets a user with two organisations choose one', async () => {
+    await freshPage();
+    await signInInBrowser(page, server, 'freelancer@vellumdesk.test');
+    await page.getByRole('heading', { name: 'Choose an organization' }).waitFor();
+    await page.getByText('Your account belongs to more than one organization.').waitFor();
+    await page.getByRole('button', { name: 'Harbour Lights' }).click();
+    await page.waitForURL(`${server.organizationUrl('harbour-lights')}/files`);
+    expect(await railLinks(page)).toEqual(['All files', 'Received']);
+  });
+
+  it('keeps a platform administrator on the app host', async () => {
+    await freshPage();
+    await signInInBrowser(page, server, 'superadmin@vellumdesk.test');
+    await page.getByRole('navigation', { name: 'Administration' }).waitFor();
+    expect(new URL(page.url()).origin).toBe(server.appUrl);
+  });
+
+  it('shows a wrong code and keeps the email', async () => {
+    await freshPage();
+    await page.goto(`${server.appUrl}/login`);
+    await requestCode(page, 'member@studio-north.test');
+    const right = await server.latestCode('member@studio-north.test');
+    await enterCode(page, right === '000000' ? '111111' : '000000');
+    await page.getByText('Invalid code. Please try again.').waitFor();
+    expect(await page.getByLabel('Email').inputValue()).toBe('member@studio-north.test');
+  });
+
+  it('shows an expired code and keeps the email', async () => {
+    await freshPage();
+    await page.goto(`${server.appUrl}/login`);
+    await requestCode(page, 'client@acme.test');
+    const code = await server.latestCode('client@acme.test');
+    await promisify(execFile)('sqlite3', [
+      join(server.dataDir, 'vellumdesk.db'),
+      "UPDATE verification_codes SET expires_at = 0 WHERE identifier = 'sign-in:client@acme.test'",
+    ]);
+    await enterCode(page, code);
+    await page.getByText('This code has expired. Request a new one.').waitFor();
+    expect(await page.getByLabel('Email').inputValue()).toBe('client@acme.test');
+  });
+
+  it('sends the code at once for /login?email=…', async () => {
+    await freshPage();
+    const before = (await server.outbox()).length;
+    await page.goto(`${server.appUrl}/login?email=${encodeURIComponent('client@bloom.test')}`);
+    await page.getByText('Enter the code we sent to client@bloom.test.').waitFor();
+    const outbox = await server.outbox();
+    expect(outbox.length).toBe(before + 1);
+    expect(outbox[0]?.to).toBe('client@bloom.test');
+  });
+});
+
+describe('the portal shell', () => {
+  it.each([
+    { email: 'admin@studio-north.test', links: ['All files', 'Received'] },
+    { email: 'member@studio-north.test', links: ['All files'] },
+    { email: 'client@acme.test', links: ['All files', 'Uploads'] },
+  ])('shows the side rail of $email', async ({ email, links }) => {
+    await freshPage();
+    await signInInBrowser(page, server, email);
+    await page.waitForURL(`${server.organizationUrl()}/files`);
+    expect(await railLinks(page)).toEqual(links);
+    const current = page.getByRole('navigation', { name: 'Portal' }).locator('[aria-current="page"]');
+    expect(await current.innerText()).toBe('All files');
+  });
+
+  it('redirects / to /files replacing the history entry, and shows unknown paths as not found', async () => {
+    await freshPage();
+    await signInInBrowser(page, server, 'admin@studio-north.test');
+    await page.waitForURL(`${server.organizationUrl()}/files`);
+
+    const tab = await browser.context.newPage();
+    await tab.goto(`${server.organizationUrl()}/received`);
+    await tab.getByRole('heading', { name: 'Received' }).waitFor();
+    await tab.goto(`${server.organizationUrl()}/`);
+    await tab.waitForURL(`${server.organizationUrl()}/files`);
+    await tab.goBack();
+    await tab.waitForURL(`${server.organizationUrl()}/received`);
+
+    await tab.goto(`${server.organizationUrl()}/no/such/page`);
+    await tab.getByRole('heading', { name: 'Page not found' }).waitFor();
+    await tab.getByRole('link', { name: 'Go home' }).click();
+    await tab.waitForURL(`${server.organizationUrl()}/files`);
+    await tab.close();
+  });
+
+  it('reloads once when a screen module is missing and works after the reload', async () => {
+    await freshPage();
+    await signInInBrowser(page, server, 'admin@studio-north.test');
+    await page.waitForURL(`${server.organizationUrl()}/files`);
+    let refused = 0;
+    await page.route('**/assets/received-route-*.js', (route) => {
+      refused += 1;
+      return refused === 1 ? route.abort() : route.continue();
+    });
+    const loads: string[] = [];
+    page.on('load', () => loads.push(page.url()));
+    await page.getByRole('link', { name: 'Received' }).click();
+    await page.getByRole('heading', { name: 'Received' }).waitFor();
+    expect(refused).toBe(2);
+    expect(loads).toEqual([`${server.organizationUrl()}/received`]);
+  });
+
+  it('shows the error page when a screen module stays missing after the reload', async () => {
+    await freshPage();
+    await signInInBrowser(page, server, 'admin@studio-north.test');
+    await page.waitForURL(`${server.organizationUrl()}/files`);
+    await page.route('**/assets/received-route-*.js', (route) => route.abort());
+    await page.getByRole('link', { name: 'Received' }).click();
+    await page.getByRole('heading', { name: 'Something went wrong' }).waitFor();
+    await page.getByText('An unexpected error occurred. Try going back home.').waitFor();
+  });
+
+  it('signs out from the user menu and ends on /login', async () => {
+    await freshPage();
+    await signInInBrowser(page, server, 'member@studio-north.test');
+    await page.waitForURL(`${server.organizationUrl()}/files`);
+    await page.getByRole('button', { name: 'User menu' }).click();
+    await page.getByRole('menuitem', { name: 'Log out' }).click();
+    await page.waitForURL(`${server.organizationUrl()}/login`);
+    await page.getByRole('heading', { name: 'Sign in to Vellumdesk' }).waitFor();
+    await page.goto(`${server.organizationUrl()}/files`);
+    await page.waitForURL(`${server.organizationUrl()}/login`);
+  });
+});
