@@ -64,9 +64,11 @@ describe('MembershipGate', () => {
     brandingAnswer = { body: { primaryColor: '#3D00A6', logoUrl: null, logoFileName: null } };
     renderGate();
     const portal = await screen.findByText('portal for admin');
-    await vi.waitFor(() =>
-      expect((portal.closest('[data-portal-area]') as HTMLElement).style.getPropertyValue('--portal-accent')).toBe('#e2d9f2'),
-    );
+    await vi.waitFor(() => {
+      const area = portal.closest('[data-portal-area]') as HTMLElement;
+      expect(area.dataset.portalArea).toBe('branded');
+      expect(area.style.getPropertyValue('--portal-accent')).toBe('#e2d9f2');
+    });
   });
 
   it.each([

@@ -63,6 +63,9 @@ export function MembershipGate() {
     return () => window.removeEventListener('online', retryWhenOnline);
   }, [refetch]);
 
+  const portalTheme = portalThemeStyle(branding.data);
+  const branded = portalTheme !== undefined;
+
   if (membership.isPending) return null;
   if (membership.isError) {
     const { error } = membership;
@@ -98,7 +101,7 @@ export function MembershipGate() {
     return <GateCard text={t.noAccess} action={<Button onClick={() => void signOutWithNotice()}>{t.signOut}</Button>} />;
   }
   return (
-    <div className="h-full" data-portal-area="" style={portalThemeStyle(branding.data)}>
+    <div className="h-full" data-portal-area={branded ? 'branded' : ''} style={portalTheme}>
       <Outlet context={membership.data} />
     </div>
   );

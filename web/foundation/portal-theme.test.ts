@@ -26,6 +26,7 @@ describe('portal theme from the brand colour', () => {
       '--portal-accent-foreground': '#000000',
       '--portal-ring': '#3D00A6',
     });
+    expect(Object.keys(portalThemeStyle({ primaryColor: '#3D00A6' }) ?? {})).toHaveLength(5);
     for (const primaryColor of [null, '', 'red', '#12345', 'url(x)']) {
       expect(portalThemeStyle({ primaryColor })).toBeUndefined();
     }

@@ -36,7 +36,10 @@ export function readableTextColor(hex: string): string {
   return contrastRatio(hex, '#000000') >= contrastRatio(hex, '#ffffff') ? '#000000' : '#ffffff';
 }
 
-/** The portal area's colours from the organisation's brand colour; none keeps the built-in theme. */
+/**
+ * The portal area's colours from the organisation's brand colour; none keeps the built-in
+ * theme. The style sheet maps them onto the theme colours, for light and dark mode.
+ */
 export function portalThemeStyle(branding: Pick<Branding, 'primaryColor'> | null | undefined): CSSProperties | undefined {
   const brand = branding?.primaryColor;
   if (!brand || !HEX_COLOR.test(brand)) return undefined;
@@ -47,10 +50,5 @@ export function portalThemeStyle(branding: Pick<Branding, 'primaryColor'> | null
     '--portal-accent': accent,
     '--portal-accent-foreground': readableTextColor(accent),
     '--portal-ring': brand,
-    '--primary': 'var(--portal-primary)',
-    '--primary-foreground': 'var(--portal-primary-foreground)',
-    '--accent': 'var(--portal-accent)',
-    '--accent-foreground': 'var(--portal-accent-foreground)',
-    '--ring': 'var(--portal-ring)',
   } as CSSProperties;
 }

@@ -5,7 +5,7 @@ import { cn } from '../ui/cn';
 /** A side-rail or tab link, highlighted only when the location equals its target exactly. */
 export function RailLink({ to, children, className }: { to: string; children: ReactNode; className?: string }) {
   const { pathname } = useLocation();
-  const current = pathname.replace(/\/+$/, '') === to || (to === '/' && pathname === '/');
+  const current = pathname === to || pathname === `${to}/`;
   return (
     <Link
       to={to}

@@ -11,12 +11,13 @@ vi.mock('sonner', () => ({ toast: { error: toastError } }));
 
 const { handOffImpersonation, signOut, signOutWithNotice, stopImpersonating } = await import('./session-actions');
 
-let invoke: ReturnType<typeof vi.fn>;
+type Invoke = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
+let invoke: ReturnType<typeof vi.fn<Invoke>>;
 let assign: ReturnType<typeof vi.fn>;
 let reload: ReturnType<typeof vi.fn>;
 
 function asDesktop(answer: (command: string) => Promise<unknown> = async () => null) {
-  invoke = vi.fn(answer);
+  invoke = vi.fn<Invoke>(answer);
   window.__VELLUMDESK__ = Object.freeze({ invoke });
 }
 
