@@ -8,6 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { enterCode, launchBrowserFor, requestCode, signInInBrowser, type TestBrowser } from '../support/browser';
 import { startLocalServer, type LocalServer } from '../support/local-server';
 
+const screenshots = join(import.meta.dirname, '..', '..', '..', 'build', 'test-results');
 let server: LocalServer;
 let browser: TestBrowser;
 let page: Page;
@@ -77,6 +78,7 @@ describe('signing in', () => {
     await enterCode(page, right === '000000' ? '111111' : '000000');
     await page.getByText('Invalid code. Please try again.').waitFor();
     expect(await page.getByLabel('Email').inputValue()).toBe('member@studio-north.test');
+    await page.screenshot({ path: join(screenshots, 'browser-sign-in-error.png') });
   });
 
   it('shows an expired code and keeps the email', async () => {
@@ -106,16 +108,54 @@ describe('signing in', () => {
 
 describe('the portal shell', () => {
   it.each([
-    { email: 'admin@studio-north.test', links: ['All files', 'Received'] },
-    { email: 'member@studio-north.test', links: ['All files'] },
-    { email: 'client@acme.test', links: ['All files', 'Uploads'] },
-  ])('shows the side rail of $email', async ({ email, links }) => {
+    { email: 'admin@studio-north.test', links: ['All files', 'Received'], menu: ['Settings', 'Account', 'Log out'] },
+    { email: 'member@studio-north.test', links: ['All files'], menu: ['Settings', 'Account', 'Log out'] },
+    { email: 'client@acme.test', links: ['All files', 'Uploads'], menu: ['Account', 'Log out'] },
+  ])('shows the side rail and user menu of $email', async ({ email, links, menu }) => {
     await freshPage();
     await signInInBrowser(page, server, email);
     await page.waitForURL(`${server.organizationUrl()}/files`);
     expect(await railLinks(page)).toEqual(links);
     const current = page.getByRole('navigation', { name: 'Portal' }).locator('[aria-current="page"]');
     expect(await current.innerText()).toBe('All files');
+    await page.getByRole('button', { name: 'User menu' }).click();
+    expect(await page.getByRole('menuitem').allInnerTexts()).toEqual(menu);
+  });
+
+  it('routes a client user by role: uploads at /files/mine, staff pages back to /files, the file page without the rail', async () => {
+    await freshPage();
+    await signInInBrowser(page, server, 'client@acme.test');
+    await page.waitForURL(`${server.organizationUrl()}/files`);
+    const portal = server.organizationUrl();
+
+    await page.goto(`${portal}/files/mine`);
+    await page.getByRole('heading', { name: 'Uploads' }).waitFor();
+    for (const path of ['/organization-settings', '/organization-settings/team', '/received', '/clients']) {
+      await page.goto(`${portal}${path}`);
+      await page.waitForURL(`${portal}/files`);
+    }
+    await page.goto(`${portal}/files/file/f-123`);
+    await page.getByRole('heading', { name: 'File' }).waitFor();
+    expect(await page.getByRole('navigation', { name: 'Portal' }).count()).toBe(0);
+  });
+
+  it('shows an admin the organisation settings tabs and a member only the team tab', async () => {
+    await freshPage();
+    await signInInBrowser(page, server, 'member@studio-north.test');
+    await page.waitForURL(`${server.organizationUrl()}/files`);
+    await page.goto(`${server.organizationUrl()}/organization-settings/branding`);
+    await page.waitForURL(`${server.organizationUrl()}/organization-settings/team`);
+    const tabs = (target: Page) => target.getByRole('navigation', { name: 'Settings' }).getByRole('link').allInnerTexts();
+    expect(await tabs(page)).toEqual(['Team']);
+
+    await freshPage();
+    await signInInBrowser(page, server, 'admin@studio-north.test');
+    await page.waitForURL(`${server.organizationUrl()}/files`);
+    await page.getByRole('button', { name: 'User menu' }).click();
+    await page.getByRole('menuitem', { name: 'Settings' }).click();
+    await page.waitForURL(`${server.organizationUrl()}/organization-settings`);
+    expect(await tabs(page)).toEqual(['Organization', 'Custom domain', 'Branding', 'Team']);
+    await page.screenshot({ path: join(screenshots, 'browser-organization-settings.png') });
   });
 
   it('redirects / to /files replacing the history entry, and shows unknown paths as not found', async () => {
