@@ -50,9 +50,4 @@ function buildAuthClient() {
 export const authClient = buildAuthClient();
 
 export type AuthSession = NonNullable<(typeof authClient.$Infer)['Session']>;
-export type AuthUser = AuthSession['user'];
 
-/** The error code of a failed authentication call, when it has one. */
-export function authErrorCode(error: { code?: string | undefined } | null | undefined): string | undefined {
-  return error?.code;
-}

@@ -1,6 +1,7 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { createMemoryRouter, RouterProvider } from 'react-router';
+import { act, useSyncExternalStore } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { LocaleProvider } from './locale-provider';
 
@@ -19,6 +20,24 @@ vi.mock('./auth-client', () => ({
 
 const { SignInScreen } = await import('./sign-in-screen');
 
+// The session as the authentication client reports it, changeable while a screen shows.
+type SessionAnswer = { data: unknown; isPending: boolean };
+const sessionListeners = new Set<() => void>();
+let sessionAnswer: SessionAnswer;
+function reportSession(answer: SessionAnswer) {
+  sessionAnswer = answer;
+  sessionListeners.forEach((listener) => listener());
+}
+function useSessionStandIn() {
+  return useSyncExternalStore(
+    (listener) => {
+      sessionListeners.add(listener);
+      return () => sessionListeners.delete(listener);
+    },
+    () => sessionAnswer,
+  );
+}
+
 function renderAt(path: string) {
   const router = createMemoryRouter(
     [
@@ -36,7 +55,8 @@ function renderAt(path: string) {
 }
 
 beforeEach(() => {
-  auth.useSession.mockReturnValue({ data: null, isPending: false });
+  sessionAnswer = { data: null, isPending: false };
+  auth.useSession.mockImplementation(useSessionStandIn);
   auth.sendVerificationOtp.mockResolvedValue({ data: { success: true }, error: null });
 });
 
@@ -47,7 +67,7 @@ afterEach(() => {
 
 describe('SignInScreen', () => {
   it('sends a signed-in user home, replacing the entry', async () => {
-    auth.useSession.mockReturnValue({ data: { user: { email: 'a@b.test', name: 'A' }, session: {} }, isPending: false });
+    sessionAnswer = { data: { user: { email: 'a@b.test', name: 'A' }, session: {} }, isPending: false };
     const router = renderAt('/login');
     await screen.findByText('home');
     expect(router.state.historyAction).toBe('REPLACE');
@@ -83,5 +103,16 @@ describe('SignInScreen', () => {
     await userEvent.click(screen.getByRole('button', { name: 'Use a different email' }));
     expect(screen.getByText('Enter your email to receive a sign-in code.')).toBeTruthy();
     expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('keeps the code form while the session is fetched again, without sending another code', async () => {
+    renderAt('/login?email=someone%40example.test');
+    await screen.findByPlaceholderText('000000');
+    await userEvent.type(screen.getByPlaceholderText('000000'), '12');
+    // Coming back to the window from the mail program fetches the session again.
+    act(() => reportSession({ data: null, isPending: true }));
+    act(() => reportSession({ data: null, isPending: false }));
+    expect((screen.getByPlaceholderText('000000') as HTMLInputElement).value).toBe('12');
+    expect(auth.sendVerificationOtp).toHaveBeenCalledTimes(1);
   });
 });

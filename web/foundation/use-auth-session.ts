@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { useMemo, useRef } from 'react';
 import { authClient, type AuthSession } from './auth-client';
 
 /** A session answer is used only when it has the shape of one; anything else counts as signed out. */
@@ -10,9 +10,16 @@ export function asAuthSession(data: unknown): AuthSession | null {
   return { ...(data as AuthSession), user: { ...user, name: typeof user.name === 'string' ? user.name : '' } };
 }
 
-/** The signed-in session (null when signed out) and whether it is still being fetched. */
+/**
+ * The signed-in session (null when signed out) and whether the first answer is still awaited.
+ * The client fetches the session again on focus and when the network returns, and while signed
+ * out it reports each of those as pending; screens must not lose their state to that, so only
+ * the first fetch a component sees counts as pending.
+ */
 export function useAuthSession(): { session: AuthSession | null; isPending: boolean } {
   const { data, isPending } = authClient.useSession();
+  const answered = useRef(false);
+  if (!isPending) answered.current = true;
   const session = useMemo(() => asAuthSession(data), [data]);
-  return { session, isPending };
+  return { session, isPending: isPending && !answered.current };
 }
