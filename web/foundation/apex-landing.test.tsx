@@ -1,9 +1,10 @@
-import { cleanup, render, screen } from '@testing-library/react';
+import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { LocaleProvider } from './locale-provider';
 import { setSessionToken } from './session-state';
+import { sessionStandIn } from './test-support';
 
 const auth = vi.hoisted(() => ({ useSession: vi.fn(), list: vi.fn(), setActive: vi.fn() }));
 const toastError = vi.hoisted(() => vi.fn());
@@ -17,14 +18,17 @@ const { ApexLanding } = await import('./apex-landing');
 const north = { id: 'o1', name: 'Studio North', slug: 'studio-north' };
 const harbour = { id: 'o2', name: 'Harbour Lights', slug: 'harbour-lights' };
 
+let session: ReturnType<typeof sessionStandIn>;
+
 function signedIn(role: string | null = null, activeOrganizationId: string | null = null) {
-  auth.useSession.mockReturnValue({
+  session.report({
     data: { user: { email: 'a@b.test', name: 'A', role }, session: { activeOrganizationId, impersonatedBy: null } },
     isPending: false,
   });
 }
 
-let invoke: ReturnType<typeof vi.fn<(command: string) => Promise<unknown>>>;
+let invoke: ReturnType<typeof vi.fn<(command: string, args?: Record<string, unknown>) => Promise<unknown>>>;
+let reload: ReturnType<typeof vi.fn>;
 
 function renderLanding() {
   render(
@@ -37,17 +41,22 @@ function renderLanding() {
 }
 
 beforeEach(() => {
+  session = sessionStandIn({ data: null, isPending: true });
+  auth.useSession.mockImplementation(() => session.useSession());
   invoke = vi.fn(async (command: string) => {
     if (command === 'keychain_set') throw new Error('Platform secure storage failure: locked');
     return null;
   });
   window.__VELLUMDESK__ = Object.freeze({ invoke });
   setSessionToken('token-1');
+  reload = vi.fn();
+  vi.spyOn(window, 'location', 'get').mockReturnValue({ ...window.location, reload } as unknown as Location);
 });
 
 afterEach(() => {
   cleanup();
   delete window.__VELLUMDESK__;
+  vi.restoreAllMocks();
   vi.clearAllMocks();
 });
 
@@ -73,6 +82,22 @@ describe('ApexLanding in the desktop host', () => {
     expect(toastError).toHaveBeenCalledWith("You're no longer a member of that organization.");
     expect(screen.getAllByRole('button').every((button) => !(button as HTMLButtonElement).disabled)).toBe(true);
     expect(invoke).not.toHaveBeenCalledWith('keychain_set', expect.anything());
+  });
+
+  it('binds a chosen organisation once, though choosing it also makes it the active one', async () => {
+    invoke.mockResolvedValue(null);
+    signedIn();
+    auth.list.mockResolvedValue({ data: [north, harbour], error: null });
+    auth.setActive.mockImplementation(async ({ organizationId }: { organizationId: string }) => {
+      act(() => signedIn(null, organizationId));
+      return { data: harbour, error: null };
+    });
+    renderLanding();
+    await userEvent.click(await screen.findByRole('button', { name: 'Harbour Lights' }));
+    await vi.waitFor(() => expect(reload).toHaveBeenCalled());
+    const writes = invoke.mock.calls.filter(([command]) => command === 'keychain_set');
+    expect(writes).toEqual([['keychain_set', { value: '{"slug":"harbour-lights","token":"token-1"}' }]]);
+    expect(reload).toHaveBeenCalledTimes(1);
   });
 
   it('offers to load the list again when it failed', async () => {

@@ -120,23 +120,25 @@ export function ApexLanding() {
 
   async function choose(organization: OrganizationEntry) {
     setChoosing(true);
+    // Setting the active organisation refreshes the session, which makes it the landing's
+    // target too: marking it as entered keeps that from starting a second binding.
+    entering.current = organization.slug;
+    const refuse = (message: string) => {
+      toast.error(message);
+      entering.current = null;
+      setChoosing(false);
+    };
     try {
       const { error } = await authClient.organization.setActive({ organizationId: organization.id });
-      if (error) {
-        toast.error(mapAuthError(error.code, locale, t.genericError));
-        setChoosing(false);
-        return;
-      }
+      if (error) return refuse(mapAuthError(error.code, locale, t.genericError));
     } catch {
-      toast.error(t.genericError);
-      setChoosing(false);
-      return;
+      return refuse(t.genericError);
     }
     try {
       await enterOrganization(organization.slug);
     } catch {
-      toast.error(t.genericError);
-      setChoosing(false);
+      setBindFailed(true);
+      refuse(t.genericError);
     }
   }
 

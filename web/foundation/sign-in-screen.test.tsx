@@ -1,9 +1,10 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { createMemoryRouter, RouterProvider } from 'react-router';
-import { act, useSyncExternalStore } from 'react';
+import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { LocaleProvider } from './locale-provider';
+import { sessionStandIn } from './test-support';
 
 const auth = vi.hoisted(() => ({
   useSession: vi.fn(),
@@ -20,23 +21,7 @@ vi.mock('./auth-client', () => ({
 
 const { SignInScreen } = await import('./sign-in-screen');
 
-// The session as the authentication client reports it, changeable while a screen shows.
-type SessionAnswer = { data: unknown; isPending: boolean };
-const sessionListeners = new Set<() => void>();
-let sessionAnswer: SessionAnswer;
-function reportSession(answer: SessionAnswer) {
-  sessionAnswer = answer;
-  sessionListeners.forEach((listener) => listener());
-}
-function useSessionStandIn() {
-  return useSyncExternalStore(
-    (listener) => {
-      sessionListeners.add(listener);
-      return () => sessionListeners.delete(listener);
-    },
-    () => sessionAnswer,
-  );
-}
+let session: ReturnType<typeof sessionStandIn>;
 
 function renderAt(path: string) {
   const router = createMemoryRouter(
@@ -55,8 +40,8 @@ function renderAt(path: string) {
 }
 
 beforeEach(() => {
-  sessionAnswer = { data: null, isPending: false };
-  auth.useSession.mockImplementation(useSessionStandIn);
+  session = sessionStandIn({ data: null, isPending: false });
+  auth.useSession.mockImplementation(() => session.useSession());
   auth.sendVerificationOtp.mockResolvedValue({ data: { success: true }, error: null });
 });
 
@@ -67,7 +52,7 @@ afterEach(() => {
 
 describe('SignInScreen', () => {
   it('sends a signed-in user home, replacing the entry', async () => {
-    sessionAnswer = { data: { user: { email: 'a@b.test', name: 'A' }, session: {} }, isPending: false };
+    session.report({ data: { user: { email: 'a@b.test', name: 'A' }, session: {} }, isPending: false });
     const router = renderAt('/login');
     await screen.findByText('home');
     expect(router.state.historyAction).toBe('REPLACE');
@@ -110,8 +95,8 @@ describe('SignInScreen', () => {
     await screen.findByPlaceholderText('000000');
     await userEvent.type(screen.getByPlaceholderText('000000'), '12');
     // Coming back to the window from the mail program fetches the session again.
-    act(() => reportSession({ data: null, isPending: true }));
-    act(() => reportSession({ data: null, isPending: false }));
+    act(() => session.report({ data: null, isPending: true }));
+    act(() => session.report({ data: null, isPending: false }));
     expect((screen.getByPlaceholderText('000000') as HTMLInputElement).value).toBe('12');
     expect(auth.sendVerificationOtp).toHaveBeenCalledTimes(1);
   });

@@ -28,6 +28,14 @@ async function freshPage(): Promise<Page> {
   return page;
 }
 
+/** The demo portal's files page for a user signed in earlier in this run (or now). */
+async function openPortalAs(email: string): Promise<Page> {
+  page = await browser.signedInPage(email);
+  await page.goto(`${server.organizationUrl()}/files`);
+  await page.getByRole('navigation', { name: 'Portal' }).waitFor();
+  return page;
+}
+
 const railLinks = (target: Page) => target.getByRole('navigation', { name: 'Portal' }).getByRole('link').allInnerTexts();
 
 describe('signing in', () => {
@@ -112,9 +120,7 @@ describe('the portal shell', () => {
     { email: 'member@studio-north.test', links: ['All files'], menu: ['Settings', 'Account', 'Log out'] },
     { email: 'client@acme.test', links: ['All files', 'Uploads'], menu: ['Account', 'Log out'] },
   ])('shows the side rail and user menu of $email', async ({ email, links, menu }) => {
-    await freshPage();
-    await signInInBrowser(page, server, email);
-    await page.waitForURL(`${server.organizationUrl()}/files`);
+    await openPortalAs(email);
     expect(await railLinks(page)).toEqual(links);
     const current = page.getByRole('navigation', { name: 'Portal' }).locator('[aria-current="page"]');
     expect(await current.innerText()).toBe('All files');
@@ -123,9 +129,7 @@ describe('the portal shell', () => {
   });
 
   it('routes a client user by role: uploads at /files/mine, staff pages back to /files, the file page without the rail', async () => {
-    await freshPage();
-    await signInInBrowser(page, server, 'client@acme.test');
-    await page.waitForURL(`${server.organizationUrl()}/files`);
+    await openPortalAs('client@acme.test');
     const portal = server.organizationUrl();
 
     await page.goto(`${portal}/files/mine`);
@@ -140,17 +144,13 @@ describe('the portal shell', () => {
   });
 
   it('shows an admin the organisation settings tabs and a member only the team tab', async () => {
-    await freshPage();
-    await signInInBrowser(page, server, 'member@studio-north.test');
-    await page.waitForURL(`${server.organizationUrl()}/files`);
+    await openPortalAs('member@studio-north.test');
     await page.goto(`${server.organizationUrl()}/organization-settings/branding`);
     await page.waitForURL(`${server.organizationUrl()}/organization-settings/team`);
     const tabs = (target: Page) => target.getByRole('navigation', { name: 'Settings' }).getByRole('link').allInnerTexts();
     expect(await tabs(page)).toEqual(['Team']);
 
-    await freshPage();
-    await signInInBrowser(page, server, 'admin@studio-north.test');
-    await page.waitForURL(`${server.organizationUrl()}/files`);
+    await openPortalAs('admin@studio-north.test');
     await page.getByRole('button', { name: 'User menu' }).click();
     await page.getByRole('menuitem', { name: 'Settings' }).click();
     await page.waitForURL(`${server.organizationUrl()}/organization-settings`);
@@ -159,9 +159,7 @@ describe('the portal shell', () => {
   });
 
   it('redirects / to /files replacing the history entry, and shows unknown paths as not found', async () => {
-    await freshPage();
-    await signInInBrowser(page, server, 'admin@studio-north.test');
-    await page.waitForURL(`${server.organizationUrl()}/files`);
+    await openPortalAs('admin@studio-north.test');
 
     const tab = await browser.context.newPage();
     await tab.goto(`${server.organizationUrl()}/received`);
@@ -179,9 +177,7 @@ describe('the portal shell', () => {
   });
 
   it('reloads once when a screen module is missing and works after the reload', async () => {
-    await freshPage();
-    await signInInBrowser(page, server, 'admin@studio-north.test');
-    await page.waitForURL(`${server.organizationUrl()}/files`);
+    await openPortalAs('admin@studio-north.test');
     let refused = 0;
     await page.route('**/assets/received-route-*.js', (route) => {
       refused += 1;
@@ -196,9 +192,7 @@ describe('the portal shell', () => {
   });
 
   it('shows the error page when a screen module stays missing after the reload', async () => {
-    await freshPage();
-    await signInInBrowser(page, server, 'admin@studio-north.test');
-    await page.waitForURL(`${server.organizationUrl()}/files`);
+    await openPortalAs('admin@studio-north.test');
     await page.route('**/assets/received-route-*.js', (route) => route.abort());
     await page.getByRole('link', { name: 'Received' }).click();
     await page.getByRole('heading', { name: 'Something went wrong' }).waitFor();

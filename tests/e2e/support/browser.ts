@@ -3,7 +3,7 @@
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { chromium, type BrowserContext, type Cookie, type Page } from 'playwright-core';
 import { CHROMIUM_FLAGS } from '../../../scripts/lib/chromium.mjs';
 import type { LocalServer } from './local-server';
 
@@ -11,6 +11,11 @@ export interface TestBrowser {
   context: BrowserContext;
   /** A new tab with no cookies or storage left from earlier tests. */
   freshPage(): Promise<Page>;
+  /**
+   * A fresh tab signed in as `email`: through the sign-in screen the first time, later with the
+   * same session's cookies (the server allows only a few codes per address and minutes).
+   */
+  signedInPage(email: string): Promise<Page>;
   close(): Promise<void>;
 }
 
@@ -21,20 +26,34 @@ export async function launchBrowserFor(server: LocalServer): Promise<TestBrowser
     headless: true,
     args: [...CHROMIUM_FLAGS, `--ignore-certificate-errors-spki-list=${server.tls.spki}`],
   });
+  const sessions = new Map<string, Cookie[]>();
+  const freshPage = async () => {
+    await Promise.all(context.pages().map((page) => page.close()));
+    await context.clearCookies();
+    const page = await context.newPage();
+    // Storage is per origin: wipe the app host's and the demo portal's before each test.
+    for (const origin of [server.appUrl, server.organizationUrl()]) {
+      await page.goto(`${origin}/api/health`);
+      await page.evaluate(() => {
+        localStorage.clear();
+        sessionStorage.clear();
+      });
+    }
+    return page;
+  };
   return {
     context,
-    async freshPage() {
-      await Promise.all(context.pages().map((page) => page.close()));
-      await context.clearCookies();
-      const page = await context.newPage();
-      // Storage is per origin: wipe the app host's and the demo portal's before each test.
-      for (const origin of [server.appUrl, server.organizationUrl()]) {
-        await page.goto(`${origin}/api/health`);
-        await page.evaluate(() => {
-          localStorage.clear();
-          sessionStorage.clear();
-        });
+    freshPage,
+    async signedInPage(email) {
+      const page = await freshPage();
+      const cookies = sessions.get(email);
+      if (cookies) {
+        await context.addCookies(cookies);
+        return page;
       }
+      await signInInBrowser(page, server, email);
+      await page.waitForURL((url) => url.pathname === '/files');
+      sessions.set(email, await context.cookies());
       return page;
     },
     async close() {
