@@ -175,15 +175,16 @@ void LibsecretStore::write(const std::string& secret, StoreCallback done) {
   const std::string label = "Vellumdesk session";
   secret_password_store_binary(
       session_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, call->cancellable,
-      on_done_without_value<secret_password_store_finish>, callback_ref(call), "service", service_.c_str(), "account", SessionEntry::account, nullptr);
+      on_done_without_value<secret_password_store_finish>, callback_ref(call), "service",
+      service_.c_str(), "account", SessionEntry::account, nullptr);
   secret_value_unref(value);
 }
 
 void LibsecretStore::erase(StoreCallback done) {
   auto call = start_call(std::move(done), time_limit_);
-  secret_password_clear(
-      session_schema(), call->cancellable, on_done_without_value<secret_password_clear_finish>,
-      callback_ref(call), "service", service_.c_str(), "account", SessionEntry::account, nullptr);
+  secret_password_clear(session_schema(), call->cancellable,
+                        on_done_without_value<secret_password_clear_finish>, callback_ref(call),
+                        "service", service_.c_str(), "account", SessionEntry::account, nullptr);
 }
 
 }  // namespace vellumdesk::linux_shell
