@@ -2,8 +2,8 @@ import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import { defineConfig, type Plugin, type Rolldown } from 'vite';
-import { withPrePaintTheme } from './web/foundation/pre-paint-theme';
-import { renderFaviconIco } from './scripts/favicon-ico';
+import { withPrePaintTheme } from './web/foundation/pre-paint-theme.ts';
+import { renderFaviconIco } from './scripts/favicon-ico.ts';
 
 const webRoot = fileURLToPath(new URL('./web', import.meta.url));
 const faviconSvg = fileURLToPath(new URL('./web/public/favicon.svg', import.meta.url));

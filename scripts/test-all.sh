@@ -2,6 +2,7 @@
 # Installs, builds and runs every test suite; the last line is "N passed, N failed"
 # summed over all suites. A step that cannot run (install, build) counts as one failure.
 set -uo pipefail
+export NPM_CONFIG_UPDATE_NOTIFIER=false NPM_CONFIG_FUND=false
 cd "$(dirname "$0")/.."
 root=$(pwd)
 results="$root/build/test-results"

@@ -1,11 +1,32 @@
+import { useQuery } from '@tanstack/react-query';
+import { portalQueries } from '../api/portal-queries';
+import type { Member } from '../api/records/membership';
+import { useLocale } from '../foundation/locale-provider';
 import { useT } from '../foundation/use-t';
-import { PlannedScreen } from '../ui/planned-screen';
+import { EmptyState } from '../workspace/empty-state';
+import { InvitationDialog } from '../workspace/invitation-dialog';
+import { MemberTable } from '../workspace/member-table';
+import { useMembership } from '../workspace/portal-shell';
 
-const en = { title: 'Team', description: 'The team and its invitations.' };
-const nl = { title: 'Team', description: 'Het team en de uitnodigingen.' };
+const en = { empty: 'No team members yet', emptyText: 'Invite someone from your organization to get started.' };
+const nl = { empty: 'Nog geen teamleden', emptyText: 'Nodig iemand van je organisatie uit om te beginnen.' };
 
-/** Placeholder until this screen is built. */
+/** The organisation's own people (never client users); only admins manage them, never an admin row. */
 export function OrganizationTeamTab() {
   const t = useT(en, nl);
-  return <PlannedScreen title={t.title} description={t.description} />;
+  const membership = useMembership();
+  const { locale } = useLocale();
+  const members = useQuery(portalQueries(locale).organizationMembers());
+  const team = members.data?.filter((member) => member.role !== 'client');
+  const isAdmin = membership.role === 'admin';
+  const isReadOnly = (member: Member) => !isAdmin || member.role === 'admin';
+
+  return (
+    <div className="grid justify-items-start gap-4">
+      <div className="w-full">
+        <MemberTable members={members.isPending ? undefined : (team ?? [])} isReadOnly={isReadOnly} empty={<EmptyState title={t.empty} text={t.emptyText} />} />
+      </div>
+      {isAdmin && <InvitationDialog target={{ role: 'member' }} />}
+    </div>
+  );
 }

@@ -8,6 +8,8 @@ import { InPageTopBar } from './in-page-top-bar';
 import { PageSkeleton } from './page-skeleton';
 import { isOrganizationStaff, usePortalMembership } from './portal-context';
 import { RailLink } from './rail-link';
+import { SidebarClientList } from '../workspace/sidebar-client-list';
+import { SidebarActiveProjects, SidebarClientProjects } from '../workspace/sidebar-project-lists';
 import { UserMenu } from './user-menu';
 import { useT } from './use-t';
 
@@ -39,7 +41,7 @@ export function PortalLayout() {
         className={cn('flex w-64 shrink-0 flex-col gap-6 overflow-y-auto border-r p-3', desktop ? 'bg-white dark:bg-card' : 'bg-background')}
       >
         {!desktop && <UserMenu form="full" showOrganizationSettings={staff} />}
-        <section className="flex flex-col gap-1">
+        <section className="flex flex-col gap-1" aria-label={t.files}>
           <h2 className="px-2 text-xs font-semibold tracking-wide text-muted-foreground uppercase">{t.files}</h2>
           <RailLink to="/files">
             <FilesIcon aria-hidden="true" className="size-4" />
@@ -58,6 +60,13 @@ export function PortalLayout() {
             </RailLink>
           )}
         </section>
+        {membership.role !== 'admin' && membership.clientId && <SidebarClientProjects clientId={membership.clientId} />}
+        {membership.role === 'admin' && (
+          <>
+            <SidebarActiveProjects />
+            <SidebarClientList />
+          </>
+        )}
       </nav>
       <div className="flex min-w-0 flex-1 flex-col">
         {!desktop && <InPageTopBar />}

@@ -9,7 +9,7 @@ import {
 } from '../ui/dropdown-menu';
 import { useAuthSession } from './use-auth-session';
 import { signOutWithNotice, stopImpersonating } from './session-actions';
-import { UserAvatar } from './user-avatar';
+import { UserAvatar } from '../workspace/user-avatar';
 import { useT } from './use-t';
 
 const en = { settings: 'Settings', userMenu: 'User menu' };

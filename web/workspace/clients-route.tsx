@@ -1,15 +1,127 @@
-import { Navigate } from 'react-router';
-import { usePortalMembership } from '../foundation/portal-context';
+import { useQuery } from '@tanstack/react-query';
+import { Link, useNavigate } from 'react-router';
+import { portalQueries } from '../api/portal-queries';
+import type { ClientTeamMember } from '../api/records/clients';
+import { useLocale } from '../foundation/locale-provider';
 import { useT } from '../foundation/use-t';
-import { PlannedScreen } from '../ui/planned-screen';
+import { Skeleton } from '../ui/skeleton';
+import { ClientActionsMenu } from './client-actions-menu';
+import { EmptyState } from './empty-state';
+import { NewClientDialog } from './new-client-dialog';
+import { PortalBreadcrumb } from './portal-breadcrumb';
+import { TopBarContent, useAdminOnly, useMembership } from './portal-shell';
+import { StarToggle } from './star-toggle';
+import { UserAvatar } from './user-avatar';
 
-const en = { title: 'Clients', description: "The agency's clients, with their projects and people." };
-const nl = { title: 'Klanten', description: 'De klanten van het bureau, met hun projecten en mensen.' };
+const en = {
+  clients: 'Clients',
+  client: 'Client',
+  team: 'Team',
+  actions: 'Actions',
+  emptyTitle: 'No clients yet',
+  emptyText: 'Get started by adding your first client.',
+};
+const nl = {
+  clients: 'Klanten',
+  client: 'Klant',
+  team: 'Team',
+  actions: 'Acties',
+  emptyTitle: 'Nog geen klanten',
+  emptyText: 'Begin door je eerste klant toe te voegen.',
+};
 
-/** Placeholder until this screen is built. */
+const TEAM_AVATARS = 4;
+
+export function TeamAvatars({ members }: { members: readonly ClientTeamMember[] }) {
+  if (members.length === 0) return <span className="text-muted-foreground">—</span>;
+  const others = members.length - TEAM_AVATARS;
+  return (
+    <div className="flex items-center -space-x-2">
+      {members.slice(0, TEAM_AVATARS).map((member) => (
+        <span key={member.id} title={member.name || member.email}>
+          <UserAvatar name={member.name} email={member.email} />
+        </span>
+      ))}
+      {others > 0 && <span className="pl-3 text-sm text-muted-foreground">+{others}</span>}
+    </div>
+  );
+}
+
+/** The organisation's clients with their teams, for admins. */
 export function ClientsRoute() {
   const t = useT(en, nl);
-  const membership = usePortalMembership();
-  if (membership.role !== 'admin') return <Navigate to="/files" replace />;
-  return <PlannedScreen title={t.title} description={t.description} />;
+  const membership = useMembership();
+  const allowed = useAdminOnly(membership);
+  const { locale } = useLocale();
+  const navigate = useNavigate();
+  const clients = useQuery({ ...portalQueries(locale).clients(), enabled: allowed });
+  if (!allowed) return null;
+
+  const heads = (
+    <thead className="border-b text-xs text-muted-foreground uppercase">
+      <tr>
+        <th className="py-2 pr-4 font-medium">{t.client}</th>
+        <th className="py-2 pr-4 font-medium">{t.team}</th>
+        <th className="py-2">
+          <span className="sr-only">{t.actions}</span>
+        </th>
+      </tr>
+    </thead>
+  );
+
+  let body;
+  if (clients.isPending) {
+    body = (
+      <table className="w-full text-left">
+        {heads}
+        <tbody>
+          {[0, 1, 2].map((row) => (
+            <tr key={row}>
+              <td colSpan={3} className="py-2">
+                <Skeleton className="h-10 w-full" />
+              </td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    );
+  } else if (!clients.data || clients.data.length === 0) {
+    body = clients.data ? <EmptyState title={t.emptyTitle} text={t.emptyText} action={<NewClientDialog />} /> : null;
+  } else {
+    body = (
+      <div className="grid justify-items-start gap-4">
+        <table className="w-full text-left">
+          {heads}
+          <tbody>
+            {clients.data.map(({ client, teamMembers }) => (
+              <tr key={client.id} className="cursor-pointer border-b hover:bg-muted/50" data-testid="client-row" onClick={() => void navigate(`/clients/${client.id}`)}>
+                <td className="py-3 pr-4">
+                  <div className="flex items-center gap-2">
+                    <StarToggle clientId={client.id} starred={client.starred} />
+                    <Link to={`/clients/${client.id}`} className="font-medium hover:underline" onClick={(event) => event.stopPropagation()}>
+                      {client.name}
+                    </Link>
+                  </div>
+                </td>
+                <td className="py-3 pr-4">
+                  <TeamAvatars members={teamMembers} />
+                </td>
+                <td className="py-3 text-right" onClick={(event) => event.stopPropagation()}>
+                  <ClientActionsMenu client={client} />
+                </td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+        <NewClientDialog />
+      </div>
+    );
+  }
+
+  return (
+    <div>
+      <TopBarContent start={<PortalBreadcrumb crumbs={[{ label: t.clients }]} />} />
+      {body}
+    </div>
+  );
 }

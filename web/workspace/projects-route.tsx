@@ -1,11 +1,125 @@
+import { useQuery } from '@tanstack/react-query';
+import { FolderIcon } from 'lucide-react';
+import type { ReactNode } from 'react';
+import { Link } from 'react-router';
+import { portalQueries } from '../api/portal-queries';
+import type { Membership } from '../api/records/membership';
+import { useLocale } from '../foundation/locale-provider';
 import { useT } from '../foundation/use-t';
-import { PlannedScreen } from '../ui/planned-screen';
+import { Skeleton } from '../ui/skeleton';
+import { EmptyState } from './empty-state';
+import { PortalBreadcrumb } from './portal-breadcrumb';
+import { TopBarContent, useMembership } from './portal-shell';
+import { activeByName } from './project-lists';
 
-const en = { title: 'Projects', description: 'The list of projects with their clients and status.' };
-const nl = { title: 'Projecten', description: 'Het overzicht van projecten met hun klanten en status.' };
+const en = {
+  projects: 'Projects',
+  name: 'Name',
+  client: 'Client',
+  empty: 'No projects yet',
+  adminEmptyText: 'Projects you create for a Client will show up here.',
+  clientEmptyText: 'Projects your studio creates for you will show up here.',
+};
+const nl = {
+  projects: 'Projecten',
+  name: 'Naam',
+  client: 'Klant',
+  empty: 'Nog geen projecten',
+  adminEmptyText: 'Projecten die je voor een klant aanmaakt, verschijnen hier.',
+  clientEmptyText: 'Projecten die je studio voor je aanmaakt, verschijnen hier.',
+};
 
-/** Placeholder until this screen is built. */
+interface Row {
+  id: string;
+  to: string;
+  cells: ReactNode[];
+}
+
+function ProjectTable({ heads, rows }: { heads: string[]; rows: Row[] | undefined }) {
+  return (
+    <table className="w-full text-left">
+      <thead className="border-b text-xs text-muted-foreground uppercase">
+        <tr>
+          {heads.map((head) => (
+            <th key={head} className="py-2 pr-4 font-medium">
+              {head}
+            </th>
+          ))}
+        </tr>
+      </thead>
+      <tbody>
+        {rows
+          ? rows.map((row) => (
+              <tr key={row.id} className="border-b" data-testid="project-row">
+                {row.cells.map((cell, index) => (
+                  <td key={index} className="py-3 pr-4">
+                    {cell}
+                  </td>
+                ))}
+              </tr>
+            ))
+          : [0, 1, 2].map((row) => (
+              <tr key={row}>
+                <td colSpan={heads.length} className="py-2">
+                  <Skeleton className="h-8 w-full" />
+                </td>
+              </tr>
+            ))}
+      </tbody>
+    </table>
+  );
+}
+
+function NameLink({ to, name }: { to: string; name: string }) {
+  return (
+    <Link to={to} className="flex items-center gap-2 font-medium hover:underline">
+      <FolderIcon aria-hidden="true" className="size-4 text-muted-foreground" />
+      {name}
+    </Link>
+  );
+}
+
+function AdminProjects() {
+  const t = useT(en, nl);
+  const { locale } = useLocale();
+  const projects = useQuery(portalQueries(locale).activeProjects());
+  if (projects.data?.length === 0) return <EmptyState title={t.empty} text={t.adminEmptyText} />;
+  const rows = projects.data?.map((project) => {
+    const to = `/clients/${project.clientId}/projects/${project.id}`;
+    return { id: project.id, to, cells: [<NameLink key="name" to={to} name={project.name} />, project.clientName ?? ''] };
+  });
+  return <ProjectTable heads={[t.name, t.client]} rows={projects.isError ? [] : rows} />;
+}
+
+function ClientUserProjects({ clientId }: { clientId: string }) {
+  const t = useT(en, nl);
+  const { locale } = useLocale();
+  const projects = useQuery(portalQueries(locale).clientProjects(clientId));
+  const shown = projects.data ? activeByName(projects.data, locale) : undefined;
+  if (shown?.length === 0) return <EmptyState title={t.empty} text={t.clientEmptyText} />;
+  const rows = shown?.map((project) => {
+    const to = `/projects/${project.id}`;
+    return { id: project.id, to, cells: [<NameLink key="name" to={to} name={project.name} />] };
+  });
+  return <ProjectTable heads={[t.name]} rows={projects.isError ? [] : rows} />;
+}
+
+export function ProjectsList({ membership }: { membership: Membership }) {
+  const t = useT(en, nl);
+  if (membership.role === 'admin') return <AdminProjects />;
+  if (membership.clientId) return <ClientUserProjects clientId={membership.clientId} />;
+  // Team members belong to no client; they reach projects through their clients' files.
+  return <EmptyState title={t.empty} text={t.adminEmptyText} />;
+}
+
+/** The projects page: every active project for admins, the own client's projects for others. */
 export function ProjectsRoute() {
   const t = useT(en, nl);
-  return <PlannedScreen title={t.title} description={t.description} />;
+  const membership = useMembership();
+  return (
+    <div>
+      <TopBarContent start={<PortalBreadcrumb crumbs={[{ label: t.projects }]} />} />
+      <ProjectsList membership={membership} />
+    </div>
+  );
 }

@@ -121,6 +121,21 @@ PendingHandle take_callback_ref(gpointer data) {
   return call;
 }
 
+// Completes a store or clear call, which answers only success or an error. For a clear,
+// FALSE without an error means there was nothing to delete, which is a success too.
+template <gboolean (*Finish)(GAsyncResult*, GError**)>
+void on_done_without_value(GObject*, GAsyncResult* result, gpointer data) {
+  PendingHandle call = take_callback_ref(data);
+  GError* error = nullptr;
+  Finish(result, &error);
+  if (error) {
+    call->answer(StoreResult{to_store_error(error), {}});
+    g_error_free(error);
+    return;
+  }
+  call->answer(StoreResult{});
+}
+
 }  // namespace
 
 LibsecretStore::LibsecretStore(std::string service, std::chrono::milliseconds time_limit)
@@ -160,38 +175,16 @@ void LibsecretStore::write(const std::string& secret, StoreCallback done) {
   const std::string label = "Vellumdesk session";
   secret_password_store_binary(
       session_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, call->cancellable,
-      [](GObject*, GAsyncResult* result, gpointer data) {
-        PendingHandle call = take_callback_ref(data);
-        GError* error = nullptr;
-        secret_password_store_finish(result, &error);
-        if (error) {
-          call->answer(StoreResult{to_store_error(error), {}});
-          g_error_free(error);
-          return;
-        }
-        call->answer(StoreResult{});
-      },
-      callback_ref(call), "service", service_.c_str(), "account", SessionEntry::account, nullptr);
+      on_done_without_value<secret_password_store_finish>, callback_ref(call), "service",
+      service_.c_str(), "account", SessionEntry::account, nullptr);
   secret_value_unref(value);
 }
 
 void LibsecretStore::erase(StoreCallback done) {
   auto call = start_call(std::move(done), time_limit_);
-  secret_password_clear(
-      session_schema(), call->cancellable,
-      [](GObject*, GAsyncResult* result, gpointer data) {
-        PendingHandle call = take_callback_ref(data);
-        GError* error = nullptr;
-        // FALSE without an error means there was nothing to delete, which is a success.
-        secret_password_clear_finish(result, &error);
-        if (error) {
-          call->answer(StoreResult{to_store_error(error), {}});
-          g_error_free(error);
-          return;
-        }
-        call->answer(StoreResult{});
-      },
-      callback_ref(call), "service", service_.c_str(), "account", SessionEntry::account, nullptr);
+  secret_password_clear(session_schema(), call->cancellable,
+                        on_done_without_value<secret_password_clear_finish>, callback_ref(call),
+                        "service", service_.c_str(), "account", SessionEntry::account, nullptr);
 }
 
 }  // namespace vellumdesk::linux_shell

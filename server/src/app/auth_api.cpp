@@ -7,6 +7,7 @@
 #include "app/session_auth.h"
 #include "core/crypto.h"
 #include "store/codes.h"
+#include "store/members.h"
 #include "store/organizations.h"
 #include "store/sessions.h"
 #include "store/users.h"
@@ -212,6 +213,8 @@ void add_auth_routes(http::Router& router, AppContext& ctx) {
         }
         users::mark_email_verified(db, user->id, now);
         user->email_verified = true;
+        // Proving the address accepts every invitation that was sent to it.
+        members::accept_invitations(db, user->id, email, now);
         sessions::NewSession fields;
         fields.user_id = user->id;
         fields.expires_at = now + kSessionLifetime;

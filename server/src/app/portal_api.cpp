@@ -1,6 +1,9 @@
 #include "app/portal_api.h"
 
+#include "app/clients_api.h"
+#include "app/members_api.h"
 #include "app/portal_request.h"
+#include "app/projects_api.h"
 #include "app/records_json.h"
 #include "app/responses.h"
 #include "store/organizations.h"
@@ -30,6 +33,10 @@ void add_portal_routes(http::Router& router, AppContext& ctx) {
                     {"logoFileName",
                      branding.logo_file_name ? Json(*branding.logo_file_name) : Json(nullptr)}});
              }));
+
+  add_client_routes(router, ctx);
+  add_project_routes(router, ctx);
+  add_member_routes(router, ctx);
 }
 
 }  // namespace vellumdesk

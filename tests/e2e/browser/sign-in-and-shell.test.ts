@@ -36,7 +36,8 @@ async function openPortalAs(email: string): Promise<Page> {
   return page;
 }
 
-const railLinks = (target: Page) => target.getByRole('navigation', { name: 'Portal' }).getByRole('link').allInnerTexts();
+const rail = (target: Page) => target.getByRole('navigation', { name: 'Portal' });
+const railLinks = (target: Page) => rail(target).getByRole('region', { name: 'Files' }).getByRole('link').allInnerTexts();
 
 describe('signing in', () => {
   it('asks a new user for a name, then shows that there is no organisation, and signs out', async () => {
@@ -116,16 +117,32 @@ describe('signing in', () => {
 
 describe('the portal shell', () => {
   it.each([
-    { email: 'admin@studio-north.test', links: ['All files', 'Received'], menu: ['Settings', 'Account', 'Log out'] },
-    { email: 'member@studio-north.test', links: ['All files'], menu: ['Settings', 'Account', 'Log out'] },
-    { email: 'client@acme.test', links: ['All files', 'Uploads'], menu: ['Account', 'Log out'] },
-  ])('shows the side rail and user menu of $email', async ({ email, links, menu }) => {
+    { email: 'admin@studio-north.test', links: ['All files', 'Received'], lists: ['Projects', 'Clients'], menu: ['Settings', 'Account', 'Log out'] },
+    { email: 'member@studio-north.test', links: ['All files'], lists: [], menu: ['Settings', 'Account', 'Log out'] },
+    { email: 'client@acme.test', links: ['All files', 'Uploads'], lists: ['Projects'], menu: ['Account', 'Log out'] },
+  ])('shows the side rail and user menu of $email', async ({ email, links, lists, menu }) => {
     await openPortalAs(email);
     expect(await railLinks(page)).toEqual(links);
-    const current = page.getByRole('navigation', { name: 'Portal' }).locator('[aria-current="page"]');
+    const current = rail(page).locator('[aria-current="page"]');
     expect(await current.innerText()).toBe('All files');
+    const sections = () =>
+      rail(page)
+        .getByRole('region')
+        .evaluateAll((regions) => regions.map((region) => region.getAttribute('aria-label')));
+    await expect.poll(sections).toEqual(['Files', ...lists]);
     await page.getByRole('button', { name: 'User menu' }).click();
     expect(await page.getByRole('menuitem').allInnerTexts()).toEqual(menu);
+  });
+
+  it("shows an admin the organisation's clients in the rail, in the organisation's brand colour", async () => {
+    await openPortalAs('admin@studio-north.test');
+    const clients = rail(page).getByRole('region', { name: 'Clients' });
+    await clients.getByRole('link', { name: 'Acme Co' }).waitFor();
+    await clients.getByRole('link', { name: 'Bloom Bakery' }).waitFor();
+    const primary = await page
+      .locator('[data-portal-area="branded"]')
+      .evaluate((area) => getComputedStyle(area).getPropertyValue('--primary').trim());
+    expect(primary).toBe('#0F766E');
   });
 
   it('routes a client user by role: uploads at /files/mine, staff pages back to /files, the file page without the rail', async () => {

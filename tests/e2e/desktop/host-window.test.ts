@@ -39,9 +39,12 @@ afterAll(async () => {
   rmSync(scratch, { recursive: true, force: true });
 });
 
+// The address the document was loaded from: the user interface may move on to another
+// route on its own (a sign-in redirect, say) once it runs.
 const entryPage = () =>
-  `return { href: location.href, root: document.getElementById('root') !== null,
-            ready: document.readyState };`;
+  `const loaded = performance.getEntriesByType('navigation')[0];
+   return { href: loaded ? loaded.name : location.href,
+            root: document.getElementById('root') !== null, ready: document.readyState };`;
 
 describe('start-up', () => {
   it('ends with the start-up error when there is no display', async () => {
@@ -70,9 +73,12 @@ describe('the Vellumdesk window', () => {
 
   it('serves the entry page for "/" and for any route of the user interface', async () => {
     for (const path of ['/', '/clients/42/projects/7', '/received']) {
-      await win.navigate(`vellumdesk://localhost${path}`);
-      const page = await win.execute<{ href: string; root: boolean }>(entryPage());
-      expect(page).toMatchObject({ href: `vellumdesk://localhost${path}`, root: true });
+      const address = `vellumdesk://localhost${path}`;
+      await win.navigate(address);
+      // On a busy machine the driver may answer before the new document has replaced the old one.
+      await expect
+        .poll(() => win.execute<{ href: string; root: boolean }>(entryPage()), { timeout: 10_000 })
+        .toMatchObject({ href: address, root: true });
     }
     await win.executeAsync(`const done = arguments[0];
       requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 200)));`);

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# make bench: every benchmark in turn, each printing its own figures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+echo "== What loads before the first screen"
+node scripts/measure-boot-size.mjs
+echo
+echo "== Desktop host beside MiniBrowser"
+scripts/bench-host.sh
+echo
+echo "== Local server under load"
+scripts/bench-server.sh "$@"

@@ -1,0 +1,136 @@
+#include "app/clients_api.h"
+
+#include <variant>
+
+#include "app/portal_access.h"
+#include "app/portal_json.h"
+#include "app/portal_request.h"
+#include "app/responses.h"
+#include "store/clients.h"
+#include "store/organizations.h"
+#include "store/projects.h"
+
+namespace vellumdesk {
+namespace {
+
+const std::string kClient = "/api/portal/clients/{clientId}";
+
+// The client of the path as the caller may see it, or the error to answer.
+std::variant<clients::ClientView, http::Response> visible_client(PortalCall& call) {
+  const std::string& id = call.request.path_params.at("clientId");
+  if (!may_see_client(call.membership, id)) return portal_error("forbidden", 403);
+  auto client = clients::find(call.db, call.organization.id, id, call.current.user.id);
+  if (!client) return portal_error("client_not_found", 404);
+  return *client;
+}
+
+// Wraps a handler that needs the path's client.
+template <typename Handler>
+PortalHandler with_client(bool admin_only, Handler handler) {
+  return [admin_only, handler](PortalCall& call) -> http::Response {
+    if (admin_only && !is_admin(call.membership)) return portal_error("forbidden", 403);
+    auto found = visible_client(call);
+    if (auto* error = std::get_if<http::Response>(&found)) return *error;
+    return handler(call, std::get<clients::ClientView>(found));
+  };
+}
+
+std::optional<std::string> name_field(PortalCall& call) {
+  return valid_name(require_string(require_object(call.body), "name"));
+}
+
+}  // namespace
+
+void add_client_routes(http::Router& router, AppContext& ctx) {
+  router.add(
+      "GET", "/api/portal/clients", portal_endpoint(ctx, [](PortalCall& call) {
+        std::optional<std::string> only;
+        if (!is_staff(call.membership)) {
+          if (!call.membership.client_id) return json_response(Json::array());
+          only = call.membership.client_id;
+        }
+        Json out = Json::array();
+        for (const auto& view :
+             clients::list(call.db, call.organization.id, call.current.user.id, only)) {
+          Json team = Json::array();
+          for (const auto& person : clients::team_members(call.db, view.client.id)) {
+            team.push_back({{"id", person.id}, {"name", person.name}, {"email", person.email}});
+          }
+          out.push_back({{"client", client_json(view)}, {"teamMembers", team}});
+        }
+        return json_response(out);
+      }));
+
+  router.add("POST", "/api/portal/clients", portal_endpoint(ctx, [&ctx](PortalCall& call) {
+               if (!is_admin(call.membership)) return portal_error("forbidden", 403);
+               const auto name = name_field(call);
+               if (!name) return portal_error("invalid_name", 400);
+               db::Transaction transaction(call.db);
+               const auto client =
+                   organizations::create_client(call.db, call.organization.id, *name, ctx.clock());
+               const auto view =
+                   clients::find(call.db, call.organization.id, client.id, call.current.user.id);
+               transaction.commit();
+               return json_response(client_json(*view), 201);
+             }));
+
+  router.add("GET", kClient,
+             portal_endpoint(ctx, with_client(false, [](PortalCall&, const auto& client) {
+                               return json_response(client_json(client));
+                             })));
+
+  router.add("PATCH", kClient,
+             portal_endpoint(ctx, with_client(true, [&ctx](PortalCall& call, const auto& client) {
+                               const auto name = name_field(call);
+                               if (!name) return portal_error("invalid_name", 400);
+                               db::Transaction transaction(call.db);
+                               clients::rename(call.db, client.client.id, *name, ctx.clock());
+                               transaction.commit();
+                               return json_response({{"success", true}});
+                             })));
+
+  router.add("DELETE", kClient,
+             portal_endpoint(ctx, with_client(true, [](PortalCall& call, const auto& client) {
+                               db::Transaction transaction(call.db);
+                               clients::remove(call.db, call.organization.id, client.client.id);
+                               transaction.commit();
+                               return json_response({{"success", true}});
+                             })));
+
+  router.add("POST", kClient + "/star",
+             portal_endpoint(ctx, with_client(false, [&ctx](PortalCall& call, const auto& client) {
+                               clients::star(call.db, call.current.user.id, client.client.id,
+                                             ctx.clock());
+                               return json_response({{"success", true}});
+                             })));
+
+  router.add("DELETE", kClient + "/star",
+             portal_endpoint(ctx, with_client(false, [](PortalCall& call, const auto& client) {
+                               clients::unstar(call.db, call.current.user.id, client.client.id);
+                               return json_response({{"success", true}});
+                             })));
+
+  router.add("GET", kClient + "/projects",
+             portal_endpoint(ctx, with_client(false, [](PortalCall& call, const auto& client) {
+                               Json out = Json::array();
+                               for (const auto& project : projects::list_for_client(
+                                        call.db, call.organization.id, client.client.id)) {
+                                 out.push_back(project_json(project));
+                               }
+                               return json_response(out);
+                             })));
+
+  router.add("POST", kClient + "/projects",
+             portal_endpoint(ctx, with_client(true, [&ctx](PortalCall& call, const auto& client) {
+                               const auto name = name_field(call);
+                               if (!name) return portal_error("invalid_name", 400);
+                               db::Transaction transaction(call.db);
+                               const auto project =
+                                   projects::create(call.db, call.organization.id, client.client.id,
+                                                    *name, call.current.user.id, ctx.clock());
+                               transaction.commit();
+                               return json_response(project_json(project), 201);
+                             })));
+}
+
+}  // namespace vellumdesk

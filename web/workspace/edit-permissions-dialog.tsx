@@ -1,0 +1,71 @@
+import { useQueryClient } from '@tanstack/react-query';
+import { useEffect, useState } from 'react';
+import { toast } from 'sonner';
+import { apiClient } from '../api/api-client';
+import type { Member, MemberPermissions } from '../api/records/membership';
+import { refreshQueries } from '../api/refresh-queries';
+import { useT } from '../foundation/use-t';
+import { Button } from '../ui/button';
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
+import { accessTierOf, tierPermissions, type AccessTier } from './access-tiers';
+import { membersKeyOf } from './member-scope';
+import { useAction } from './perform-action';
+import { PermissionCheckboxes } from './permission-checkboxes';
+import { TierSelector } from './tier-selector';
+
+const en = { title: 'Edit permissions', save: 'Save', saving: 'Saving...', updated: 'Permissions updated' };
+const nl = { title: 'Rechten bewerken', save: 'Opslaan', saving: 'Opslaan...', updated: 'Rechten bijgewerkt' };
+
+/** Team members are edited by tier, everyone else by the three single permissions. */
+export function EditPermissionsDialog({ member, open, onOpenChange }: { member: Member; open: boolean; onOpenChange: (open: boolean) => void }) {
+  const t = useT(en, nl);
+  const queryClient = useQueryClient();
+  const { sending, run } = useAction();
+  const byTier = member.role === 'member';
+  const [tier, setTier] = useState<AccessTier>(accessTierOf(member.permissions));
+  const [boxes, setBoxes] = useState<MemberPermissions>(member.permissions);
+
+  useEffect(() => {
+    if (open) {
+      setTier(accessTierOf(member.permissions));
+      setBoxes(member.permissions);
+    }
+  }, [open, member.permissions]);
+
+  const save = async () => {
+    const permissions = byTier ? tierPermissions(tier) : boxes;
+    const outcome = await run(() => apiClient.updateMemberPermissions(member.id, permissions));
+    if (!outcome) return;
+    if (!outcome.ok) {
+      toast.error(outcome.message);
+      return;
+    }
+    void refreshQueries(queryClient, [membersKeyOf(member)]);
+    toast.success(t.updated);
+    onOpenChange(false);
+  };
+
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent>
+        <form
+          className="grid gap-4"
+          onSubmit={(event) => {
+            event.preventDefault();
+            void save();
+          }}
+        >
+          <DialogHeader>
+            <DialogTitle>{t.title}</DialogTitle>
+          </DialogHeader>
+          {byTier ? <TierSelector value={tier} onChange={setTier} /> : <PermissionCheckboxes value={boxes} onChange={setBoxes} />}
+          <DialogFooter>
+            <Button type="submit" disabled={sending}>
+              {sending ? t.saving : t.save}
+            </Button>
+          </DialogFooter>
+        </form>
+      </DialogContent>
+    </Dialog>
+  );
+}
