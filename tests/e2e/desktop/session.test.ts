@@ -62,6 +62,7 @@ const waitForText = (target: DesktopWindow, text: string) =>
 
 async function signIn(target: DesktopWindow, email: string): Promise<void> {
   await waitForPath(target, '/login');
+  await target.waitFor(`return !!document.querySelector('#sign-in-email');`, 'the email field');
   await target.type(await target.findCss('#sign-in-email'), email);
   await target.click(await control(target, 'Continue with email'));
   await target.waitFor(`return !!document.querySelector('#sign-in-code');`, 'the code field');
