@@ -89,6 +89,7 @@ describe('the desktop session', () => {
     await portalShown(first);
     const stored = await readVault();
     expect(stored).toMatch(/^\{"slug":"studio-north","token":"[^"]+"\}$/);
+    await first.waitFor(`return document.querySelector('main h1')?.textContent === 'All files';`, 'the files screen');
     await keepScreenshot('desktop-portal.png');
     await first.close();
     win = undefined;
