@@ -38,6 +38,16 @@ async function openPage(setUp: { storedTheme?: string; colorScheme?: 'light' | '
     if (theme) localStorage.setItem('vellumdesk:theme', theme);
   }, setUp.storedTheme ?? null);
   if (setUp.blockScripts) await page.route('**/assets/*.js', (route) => route.abort());
+  // No server behind the static files: the authentication endpoints answer "signed out".
+  await page.route('**/api/auth/**', (route) =>
+    route.fulfill({
+      json: null,
+      headers: {
+        'access-control-allow-origin': route.request().headers().origin ?? '*',
+        'access-control-allow-credentials': 'true',
+      },
+    }),
+  );
   return page;
 }
 
@@ -63,26 +73,25 @@ describe('entry page in Chromium', () => {
   it('follows a change of the system appearance while the page is open', async () => {
     const target = await openPage({ colorScheme: 'dark' });
     await target.goto(`${server.origin}/`);
-    await target.getByRole('heading', { name: 'Welcome to Vellumdesk' }).waitFor();
+    await target.getByRole('heading', { name: 'Sign in to Vellumdesk' }).waitFor();
     expect(await pageIsDark(target)).toBe(true);
     await target.emulateMedia({ colorScheme: 'light' });
     await expect.poll(() => pageIsDark(target)).toBe(false);
   });
 
-  it('shows the start screen and keeps the chosen language and theme across a reload', async () => {
-    const target = await openPage();
-    await target.goto(`${server.origin}/some/deep/route`);
-    await target.getByRole('heading', { name: 'Welcome to Vellumdesk' }).waitFor();
+  it('shows the sign-in screen and keeps the chosen language across a reload', async () => {
+    const target = await openPage({ storedTheme: 'dark' });
+    await target.goto(`${server.origin}/login`);
+    await target.getByRole('heading', { name: 'Sign in to Vellumdesk' }).waitFor();
     expect(await target.getByRole('img', { name: 'Vellumdesk' }).count()).toBe(1);
 
     await target.getByRole('combobox', { name: 'Language' }).click();
     await target.getByRole('option', { name: 'Nederlands' }).click();
-    await target.getByRole('heading', { name: 'Welkom bij Vellumdesk' }).waitFor();
-    await target.getByRole('tab', { name: 'Donker' }).click();
-    await expect.poll(() => pageIsDark(target)).toBe(true);
+    await target.getByRole('heading', { name: 'Log in bij Vellumdesk' }).waitFor();
+    expect(await pageIsDark(target)).toBe(true);
 
     await target.reload();
-    await target.getByRole('heading', { name: 'Welkom bij Vellumdesk' }).waitFor();
+    await target.getByRole('heading', { name: 'Log in bij Vellumdesk' }).waitFor();
     expect(await target.evaluate(() => [document.documentElement.lang, localStorage.getItem('vellumdesk:locale')])).toEqual(['nl', 'nl']);
     expect(await target.evaluate(() => localStorage.getItem('vellumdesk:theme'))).toBe('dark');
   });
@@ -95,7 +104,7 @@ describe('entry page in Chromium', () => {
     const target = await openPage();
     await target.addInitScript(fakeDesktopBridgeScript({ stored, delayMs: 400 }));
     await target.goto(`${server.origin}/`);
-    await target.getByRole('heading', { name: 'Welcome to Vellumdesk' }).waitFor();
+    await target.getByRole('heading', { name: 'Sign in to Vellumdesk' }).waitFor();
     const answeredAt = await target.evaluate(() => (window as unknown as { __keychainAnsweredAt: number }).__keychainAnsweredAt);
     const appModule = (await resourceStarts(target)).find((entry) => /\/assets\/App-[\w-]+\.js$/.test(entry.name));
     expect(answeredAt).toBeGreaterThan(0);

@@ -5,11 +5,23 @@ import { createBrowserRouter, RouterProvider } from 'react-router';
 import { queryClient } from '../api/query-client';
 import { Toaster } from '../ui/toaster';
 import { TooltipProvider } from '../ui/tooltip';
+import { useAuthSession } from './use-auth-session';
+import { buildConfig } from './build-config';
+import { isDesktop } from './desktop-bridge';
 import { LocaleProvider } from './locale-provider';
-import { StartScreen } from './start-screen';
+import { chooseRouteSet } from './route-set';
+import { createRoutes } from './routes';
+import { hasBoundSlug } from './session-state';
 import { ThemeProvider, useTheme } from './theme-provider';
 
-const router = createBrowserRouter([{ path: '*', element: <StartScreen /> }]);
+// Chosen once per page: switching between the app host and a portal takes a page load.
+const routeSet = chooseRouteSet({
+  desktop: isDesktop(),
+  boundSlug: hasBoundSlug(),
+  hostname: window.location.hostname,
+  portalDomain: buildConfig.portalDomain,
+});
+const router = createBrowserRouter(createRoutes(routeSet));
 
 function ThemedToaster() {
   const { resolvedTheme } = useTheme();
@@ -18,10 +30,12 @@ function ThemedToaster() {
 
 /** The application root: the query cache outermost, then language, theme, and the router beside the toasts. */
 export function App() {
+  const { session } = useAuthSession();
+  const user = session?.user ?? null;
   return (
     <QueryClientProvider client={queryClient}>
-      <LocaleProvider>
-        <ThemeProvider>
+      <LocaleProvider user={user}>
+        <ThemeProvider user={user}>
           <TooltipProvider>
             <RouterProvider router={router} />
             <ThemedToaster />

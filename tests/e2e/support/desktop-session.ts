@@ -134,6 +134,28 @@ export class DesktopWindow {
       .then((element) => Object.values(element)[0]!);
   }
 
+  /** Types into a field as a user would. */
+  type(elementId: string, text: string) {
+    return this.driver.request<null>('POST', this.path(`/element/${elementId}/value`), { text });
+  }
+
+  /** Polls `script` (a function body returning a value) until it returns something truthy. */
+  async waitFor<T>(script: string, what: string, timeoutMs = 20_000): Promise<T> {
+    const deadline = Date.now() + timeoutMs;
+    let last: unknown;
+    while (Date.now() < deadline) {
+      try {
+        last = await this.execute<T>(script);
+        if (last) return last as T;
+      } catch (error) {
+        // The page may be between two loads.
+        last = error;
+      }
+      await sleep(100);
+    }
+    throw new WebDriverError(`timed out waiting for ${what} (last: ${String(last)})`);
+  }
+
   click(elementId: string) {
     return this.driver.request<null>('POST', this.path(`/element/${elementId}/click`), {});
   }

@@ -57,6 +57,8 @@ export interface StartOptions {
   /** The built UI to serve; defaults to the server's compiled-in dist/web. */
   webDir?: string;
   extraArgs?: string[];
+  /** The port to listen on; a free one when absent. */
+  port?: number;
 }
 
 const loopbackLookup: LookupFunction = (_hostname, options, callback) => {
@@ -144,7 +146,7 @@ export async function startLocalServer(options: StartOptions = {}): Promise<Loca
     process.env.VELLUMDESK_SERVER_BIN ??
     join(repoRoot, 'build/server/vellumdesk-server');
   const dataDir = await mkdtemp(join(tmpdir(), 'vellumdesk-e2e-'));
-  const args = ['--local', '--seed', 'demo', '--data', dataDir, '--listen', '127.0.0.1:0'];
+  const args = ['--local', '--seed', 'demo', '--data', dataDir, '--listen', `127.0.0.1:${options.port ?? 0}`];
   if (options.webDir) args.push('--web', options.webDir);
   args.push(...(options.extraArgs ?? []));
   const child = spawn(binary, args, { stdio: ['ignore', 'pipe', 'pipe'] });

@@ -1,0 +1,162 @@
+// The desktop session end to end: the real host under WebKitWebDriver, the real local server
+// (on the port the built user interface expects), and the Secret Service holding the vault.
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { type DesktopWindow, hostBinary, keepScreenshot, WebDriver } from '../support/desktop-session';
+import { startLocalServer, type LocalServer } from '../support/local-server';
+
+// The user interface is built for the local portal domain vellumdesk.localhost:8443; the
+// desktop page has no port of its own, so the server must listen there.
+const LOCAL_SERVER_PORT = 8443;
+const vault = ['service', 'com.vellumdesk.desktop', 'account', 'session'];
+const run = promisify(execFile);
+
+const readVault = () =>
+  run('secret-tool', ['lookup', ...vault]).then(
+    (result) => result.stdout,
+    () => null,
+  );
+const clearVault = () => run('secret-tool', ['clear', ...vault]).catch(() => undefined);
+
+let server: LocalServer;
+let driver: WebDriver;
+let win: DesktopWindow | undefined;
+
+beforeAll(async () => {
+  server = await startLocalServer({ port: LOCAL_SERVER_PORT });
+  driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: server.tls.certFile });
+});
+
+afterEach(async () => {
+  await win?.close().catch(() => undefined);
+  win = undefined;
+});
+
+afterAll(async () => {
+  await driver?.stop();
+  await server?.stop();
+  await clearVault();
+});
+
+async function openWindow(): Promise<DesktopWindow> {
+  win = await driver.newSession(hostBinary);
+  return win;
+}
+
+/** The first button, link or menu entry whose text is exactly `text`. */
+async function control(target: DesktopWindow, text: string): Promise<string> {
+  const element = await target.waitFor<Record<string, string>>(
+    `return [...document.querySelectorAll('button, a, [role=menuitem]')]
+       .find((element) => element.textContent.trim() === ${JSON.stringify(text)}) ?? null;`,
+    `a control "${text}"`,
+  );
+  return Object.values(element)[0]!;
+}
+
+const waitForPath = (target: DesktopWindow, path: string) =>
+  target.waitFor(`return location.pathname === ${JSON.stringify(path)};`, `the path ${path}`);
+
+const waitForText = (target: DesktopWindow, text: string) =>
+  target.waitFor(`return document.body.innerText.includes(${JSON.stringify(text)});`, `the text "${text}"`);
+
+async function signIn(target: DesktopWindow, email: string): Promise<void> {
+  await waitForPath(target, '/login');
+  await target.waitFor(`return !!document.querySelector('#sign-in-email');`, 'the email field');
+  await target.type(await target.findCss('#sign-in-email'), email);
+  await target.click(await control(target, 'Continue with email'));
+  await target.waitFor(`return !!document.querySelector('#sign-in-code');`, 'the code field');
+  await target.type(await target.findCss('#sign-in-code'), await server.latestCode(email));
+  await target.click(await control(target, 'Verify'));
+}
+
+async function portalShown(target: DesktopWindow): Promise<void> {
+  await waitForPath(target, '/files');
+  await waitForText(target, 'All files');
+}
+
+const navigationButtons = (target: DesktopWindow) =>
+  target.execute<{ back: boolean; forward: boolean }>(
+    `const enabled = (label) => !document.querySelector('header button[aria-label="' + label + '"]').disabled;
+     return { back: enabled('Back'), forward: enabled('Forward') };`,
+  );
+
+describe('the desktop session', () => {
+  it('binds the organisation after sign-in, keeps it in the vault and reopens the portal after a restart', async () => {
+    await clearVault();
+    const first = await openWindow();
+    await signIn(first, 'admin@studio-north.test');
+    await portalShown(first);
+    const stored = await readVault();
+    expect(stored).toMatch(/^\{"slug":"studio-north","token":"[^"]+"\}$/);
+    await first.waitFor(`return document.querySelector('main h1')?.textContent === 'All files';`, 'the files screen');
+    await keepScreenshot('desktop-portal.png');
+    await first.close();
+    win = undefined;
+
+    const second = await openWindow();
+    await portalShown(second);
+    expect(await second.execute<string>('return location.href;')).toBe('vellumdesk://localhost/files');
+    expect(await readVault()).toBe(stored);
+  });
+
+  it('enables Back and Forward as the history allows', async () => {
+    const target = await openWindow();
+    await portalShown(target);
+    expect(await navigationButtons(target)).toEqual({ back: false, forward: false });
+
+    await target.click(await control(target, 'Received'));
+    await waitForPath(target, '/received');
+    expect(await navigationButtons(target)).toEqual({ back: true, forward: false });
+
+    await target.click(await target.findCss('header button[aria-label="Back"]'));
+    await waitForPath(target, '/files');
+    expect(await navigationButtons(target)).toEqual({ back: false, forward: true });
+
+    await target.click(await target.findCss('header button[aria-label="Forward"]'));
+    await waitForPath(target, '/received');
+    expect(await navigationButtons(target)).toEqual({ back: true, forward: false });
+
+    await target.click(await target.findCss('header button[aria-label="Back"]'));
+    await waitForPath(target, '/files');
+    await target.click(await control(target, 'Received'));
+    await waitForPath(target, '/received');
+    expect(await navigationButtons(target)).toEqual({ back: true, forward: false });
+  });
+
+  it('offers "Sign in again" when the portal answers unauthorized, which clears the vault', async () => {
+    const target = await openWindow();
+    await portalShown(target);
+    // The portal's next membership answer is "unauthorized", as when the server has dropped
+    // the session; the window reports being back online, so the membership is read again.
+    await target.execute(`
+      const realFetch = window.fetch;
+      window.fetch = (input, init) => {
+        const url = typeof input === 'string' ? input : input.url;
+        if (url.endsWith('/api/portal/me')) {
+          return Promise.resolve(new Response(JSON.stringify({ error: { code: 'unauthorized' } }), {
+            status: 401, headers: { 'content-type': 'application/json' } }));
+        }
+        return realFetch(input, init);
+      };
+      window.dispatchEvent(new Event('online'));`);
+    await waitForText(target, 'Something went wrong');
+    await target.click(await control(target, 'Sign in again'));
+    await waitForPath(target, '/login');
+    expect(await readVault()).toBeNull();
+  });
+
+  it('signs out from the user menu: the vault is cleared and the window shows sign-in', async () => {
+    await clearVault();
+    const target = await openWindow();
+    await signIn(target, 'member@studio-north.test');
+    await portalShown(target);
+    expect(await readVault()).toMatch(/^\{"slug":"studio-north","token":"[^"]+"\}$/);
+
+    await target.click(await target.findCss('header button[aria-label="User menu"]'));
+    await target.click(await control(target, 'Log out'));
+    await waitForPath(target, '/login');
+    await waitForText(target, 'Sign in to Vellumdesk');
+    expect(await readVault()).toBeNull();
+  });
+});

@@ -1,0 +1,100 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { act, cleanup, render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { createMemoryRouter, RouterProvider, useOutletContext } from 'react-router';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Membership } from '../api/records/membership';
+import { LocaleProvider } from './locale-provider';
+
+const signOutWithNotice = vi.hoisted(() => vi.fn());
+vi.mock('./session-actions', () => ({ signOutWithNotice }));
+vi.mock('sonner', () => ({ toast: { error: vi.fn() } }));
+
+const { MembershipGate } = await import('./membership-gate');
+
+const admin: Membership = {
+  role: 'admin',
+  userId: 'u1',
+  clientId: null,
+  permissions: { comment: true, download: true, upload: true },
+};
+
+function PortalStandIn() {
+  const membership = useOutletContext<Membership>();
+  return <p>portal for {membership.role}</p>;
+}
+
+type Answer = { body: unknown } | { offline: true };
+let membershipAnswer: Answer;
+let brandingAnswer: Answer;
+
+function respond(answer: Answer): Promise<Response> {
+  if ('offline' in answer) return Promise.reject(new TypeError('Failed to fetch'));
+  return Promise.resolve(new Response(JSON.stringify(answer.body), { headers: { 'content-type': 'application/json' } }));
+}
+
+function renderGate() {
+  const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const router = createMemoryRouter([{ path: '/', element: <MembershipGate />, children: [{ index: true, element: <PortalStandIn /> }] }]);
+  return render(
+    <QueryClientProvider client={queryClient}>
+      <LocaleProvider>
+        <RouterProvider router={router} />
+      </LocaleProvider>
+    </QueryClientProvider>,
+  );
+}
+
+beforeEach(() => {
+  brandingAnswer = { body: { primaryColor: null, logoUrl: null, logoFileName: null } };
+  vi.spyOn(globalThis, 'fetch').mockImplementation((input) =>
+    respond(String(input).endsWith('/api/portal/me') ? membershipAnswer : brandingAnswer),
+  );
+});
+
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  vi.clearAllMocks();
+});
+
+describe('MembershipGate', () => {
+  it('hands the membership to the portal, in the organisation colours', async () => {
+    membershipAnswer = { body: admin };
+    brandingAnswer = { body: { primaryColor: '#3D00A6', logoUrl: null, logoFileName: null } };
+    renderGate();
+    const portal = await screen.findByText('portal for admin');
+    await vi.waitFor(() => {
+      const area = portal.closest('[data-portal-area]') as HTMLElement;
+      expect(area.dataset.portalArea).toBe('branded');
+      expect(area.style.getPropertyValue('--portal-accent')).toBe('#e2d9f2');
+    });
+  });
+
+  it.each([
+    { code: 'forbidden', text: "You don't have access to this organization's portal.", button: 'Sign out', signsOut: true },
+    { code: 'organization_not_found', text: "You don't have access to this organization's portal.", button: 'Sign out', signsOut: true },
+    { code: 'unauthorized', text: 'Something went wrong', button: 'Sign in again', signsOut: true },
+    { code: 'internal_error', text: 'Something went wrong', button: 'Try again', signsOut: false },
+  ])('answers $code with "$button"', async ({ code, text, button, signsOut }) => {
+    membershipAnswer = { body: { error: { code } } };
+    renderGate();
+    await screen.findByText(text);
+    await userEvent.click(screen.getByRole('button', { name: button }));
+    expect(signOutWithNotice).toHaveBeenCalledTimes(signsOut ? 1 : 0);
+  });
+
+  it('shows the offline card and reads again when the window is back online', async () => {
+    membershipAnswer = { offline: true };
+    renderGate();
+    await screen.findByText("You're offline");
+    expect(screen.getByText('Check your connection and try again.')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Retry' })).toBeTruthy();
+
+    membershipAnswer = { body: admin };
+    act(() => {
+      window.dispatchEvent(new Event('online'));
+    });
+    await screen.findByText('portal for admin');
+  });
+});

@@ -1,0 +1,11 @@
+import { useT } from '../foundation/use-t';
+import { PlannedScreen } from '../ui/planned-screen';
+
+const en = { title: 'Project', description: 'The project page with its folders and files.' };
+const nl = { title: 'Project', description: 'De projectpagina met de mappen en bestanden.' };
+
+/** Placeholder until this screen is built. */
+export function ProjectRoute() {
+  const t = useT(en, nl);
+  return <PlannedScreen title={t.title} description={t.description} />;
+}
