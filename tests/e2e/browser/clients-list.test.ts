@@ -35,7 +35,7 @@ describe('the client list', () => {
   it('creates, renames and stars a client', async () => {
     const page = await openAsAdmin('/clients');
     await main(page).getByTestId('client-row').first().waitFor();
-    expect(await page.getByTestId('portal-breadcrumb').innerText()).toBe('Clients');
+    expect(await page.getByTestId('portal-breadcrumb').locator('ol').innerText()).toBe('Clients');
 
     await main(page).getByRole('button', { name: 'New client' }).click();
     const create = page.getByRole('dialog', { name: 'New client' });

@@ -76,7 +76,7 @@ describe("a client's projects", () => {
     expect(await railProjects(page).getByRole('link', { name: 'Annual report' }).getAttribute('title')).toBe(
       'Annual report — Northwind Studio',
     );
-    expect(await cards(page).first().innerText()).toMatch(/^Annual report\s+0 files · updated Today at \d\d:\d\d$/);
+    expect(await cards(page).filter({ hasText: 'Annual report' }).innerText()).toMatch(/^Annual report\s+0 files · updated Today at \d\d:\d\d$/);
 
     await cards(page).filter({ hasText: 'Website' }).getByRole('button', { name: 'Open actions menu' }).click();
     await page.getByRole('menuitem', { name: 'Archive' }).click();
@@ -92,7 +92,7 @@ describe("a client's projects", () => {
     await page.goto(`${server.organizationUrl()}/files`);
     await railProjects(page).getByRole('link', { name: 'Projects', exact: true }).click();
     await page.waitForURL((url) => url.pathname === '/projects');
-    expect(await page.getByTestId('portal-breadcrumb').innerText()).toBe('Projects');
+    expect(await page.getByTestId('portal-breadcrumb').locator('ol').innerText()).toBe('Projects');
     const rows = page.getByRole('main').getByTestId('project-row');
     await rows.first().waitFor();
     const texts = await rows.allInnerTexts();
