@@ -39,7 +39,7 @@ const placement = (target: DesktopWindow) =>
     return {
       header: labels(header),
       main: labels(main),
-      crumbs: header.querySelector('[data-testid=portal-breadcrumb] ol')?.innerText.replace(/\\s+/g, ' ') ?? null,
+      crumbs: header.querySelector('[data-testid=portal-breadcrumb] ol')?.innerText.replace(/\\s+/g, ' ').trim() ?? null,
       mainCrumbs: main.querySelectorAll('[data-testid=portal-breadcrumb]').length,
     };`);
 
@@ -70,6 +70,8 @@ describe('the client pages in the desktop window', () => {
     expect(page.mainCrumbs).toBe(0);
     expect(page.main).toEqual(expect.arrayContaining(['Projects', 'Team', 'New project']));
     expect(page.header).not.toContain('New project');
+    // Let the window paint the page before the picture is taken.
+    await win.executeAsync(`const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 500)));`);
     await keepScreenshot('desktop-client-page.png');
 
     // The title bar's actions menu works from there.
