@@ -2,11 +2,11 @@ import { useQuery } from '@tanstack/react-query';
 import { portalQueries } from '../api/portal-queries';
 import type { Member } from '../api/records/membership';
 import { useLocale } from '../foundation/locale-provider';
+import { usePortalMembership } from '../foundation/portal-context';
 import { useT } from '../foundation/use-t';
 import { EmptyState } from '../workspace/empty-state';
 import { InvitationDialog } from '../workspace/invitation-dialog';
 import { MemberTable } from '../workspace/member-table';
-import { useMembership } from '../workspace/portal-shell';
 
 const en = { empty: 'No team members yet', emptyText: 'Invite someone from your organization to get started.' };
 const nl = { empty: 'Nog geen teamleden', emptyText: 'Nodig iemand van je organisatie uit om te beginnen.' };
@@ -14,7 +14,7 @@ const nl = { empty: 'Nog geen teamleden', emptyText: 'Nodig iemand van je organi
 /** The organisation's own people (never client users); only admins manage them, never an admin row. */
 export function OrganizationTeamTab() {
   const t = useT(en, nl);
-  const membership = useMembership();
+  const membership = usePortalMembership();
   const { locale } = useLocale();
   const members = useQuery(portalQueries(locale).organizationMembers());
   const team = members.data?.filter((member) => member.role !== 'client');

@@ -1,17 +1,18 @@
 import { useQuery } from '@tanstack/react-query';
 import { BuildingIcon } from 'lucide-react';
-import { Suspense, useEffect } from 'react';
-import { Outlet, useNavigate, useParams } from 'react-router';
+import { Suspense, useMemo } from 'react';
+import { Navigate, Outlet, useParams } from 'react-router';
 import { ApiRequestError } from '../api/api-request-error';
 import { portalQueries } from '../api/portal-queries';
 import type { Client } from '../api/records/clients';
 import type { Membership } from '../api/records/membership';
+import { useAppTopBar } from '../foundation/app-top-bar';
 import { useLocale } from '../foundation/locale-provider';
+import { PageSkeleton } from '../foundation/page-skeleton';
+import { usePortalMembership } from '../foundation/portal-context';
 import { useT } from '../foundation/use-t';
-import { Skeleton } from '../ui/skeleton';
 import { ClientActionsMenu } from './client-actions-menu';
 import { PortalBreadcrumb } from './portal-breadcrumb';
-import { TopBarContent, useAdminOnly, useMembership } from './portal-shell';
 import { StarToggle } from './star-toggle';
 
 const en = { clients: 'Clients' };
@@ -29,40 +30,41 @@ function isClientNotFound(error: unknown): boolean {
 
 /** A client's page: its breadcrumb, star and actions above the client's projects and team. */
 export function ClientDetailLayout() {
+  const membership = usePortalMembership();
+  if (membership.role !== 'admin') return <Navigate to="/files" replace />;
+  return <ClientPage membership={membership} />;
+}
+
+function ClientPage({ membership }: { membership: Membership }) {
   const t = useT(en, nl);
-  const membership = useMembership();
-  const allowed = useAdminOnly(membership);
   const { clientId = '' } = useParams();
   const { locale } = useLocale();
-  const navigate = useNavigate();
-  const client = useQuery({ ...portalQueries(locale).client(clientId), enabled: allowed && clientId !== '' });
-  const missing = client.isError && isClientNotFound(client.error);
+  const client = useQuery({ ...portalQueries(locale).client(clientId), enabled: clientId !== '' });
+  const shown = client.data;
+  const topBarStart = useMemo(
+    () =>
+      shown && (
+        <>
+          <PortalBreadcrumb
+            crumbs={[
+              { label: t.clients, to: '/clients' },
+              { label: shown.name, icon: <BuildingIcon aria-hidden="true" className="size-4 text-muted-foreground" /> },
+            ]}
+          />
+          <StarToggle clientId={shown.id} starred={shown.starred} size="large" />
+          <ClientActionsMenu client={shown} />
+        </>
+      ),
+    [shown, t.clients],
+  );
+  useAppTopBar({ start: topBarStart || undefined });
 
-  useEffect(() => {
-    if (missing) void navigate('/clients', { replace: true });
-  }, [missing, navigate]);
-
-  if (!allowed || !client.data) return null;
-  const context: ClientPageContext = { client: client.data, membership };
+  if (client.isError && isClientNotFound(client.error)) return <Navigate to="/clients" replace />;
+  if (!shown) return null;
+  const context: ClientPageContext = { client: shown, membership };
   return (
-    <div>
-      <TopBarContent
-        start={
-          <>
-            <PortalBreadcrumb
-              crumbs={[
-                { label: t.clients, to: '/clients' },
-                { label: client.data.name, icon: <BuildingIcon aria-hidden="true" className="size-4 text-muted-foreground" /> },
-              ]}
-            />
-            <StarToggle clientId={client.data.id} starred={client.data.starred} size="large" />
-            <ClientActionsMenu client={client.data} />
-          </>
-        }
-      />
-      <Suspense fallback={<Skeleton className="h-64 w-full" />}>
-        <Outlet context={context} />
-      </Suspense>
-    </div>
+    <Suspense fallback={<PageSkeleton />}>
+      <Outlet context={context} />
+    </Suspense>
   );
 }

@@ -1,15 +1,17 @@
 import { useQuery } from '@tanstack/react-query';
-import { Link, useNavigate } from 'react-router';
+import { useMemo } from 'react';
+import { Link, Navigate, useNavigate } from 'react-router';
 import { portalQueries } from '../api/portal-queries';
 import type { ClientTeamMember } from '../api/records/clients';
+import { useAppTopBar } from '../foundation/app-top-bar';
 import { useLocale } from '../foundation/locale-provider';
+import { usePortalMembership } from '../foundation/portal-context';
 import { useT } from '../foundation/use-t';
 import { Skeleton } from '../ui/skeleton';
 import { ClientActionsMenu } from './client-actions-menu';
 import { EmptyState } from './empty-state';
 import { NewClientDialog } from './new-client-dialog';
 import { PortalBreadcrumb } from './portal-breadcrumb';
-import { TopBarContent, useAdminOnly, useMembership } from './portal-shell';
 import { StarToggle } from './star-toggle';
 import { UserAvatar } from './user-avatar';
 
@@ -47,15 +49,20 @@ export function TeamAvatars({ members }: { members: readonly ClientTeamMember[] 
   );
 }
 
-/** The organisation's clients with their teams, for admins. */
+/** The organisation's clients with their teams, for admins; everyone else goes to their files. */
 export function ClientsRoute() {
+  const membership = usePortalMembership();
+  if (membership.role !== 'admin') return <Navigate to="/files" replace />;
+  return <ClientList />;
+}
+
+function ClientList() {
   const t = useT(en, nl);
-  const membership = useMembership();
-  const allowed = useAdminOnly(membership);
   const { locale } = useLocale();
   const navigate = useNavigate();
-  const clients = useQuery({ ...portalQueries(locale).clients(), enabled: allowed });
-  if (!allowed) return null;
+  const clients = useQuery(portalQueries(locale).clients());
+  const breadcrumb = useMemo(() => <PortalBreadcrumb crumbs={[{ label: t.clients }]} />, [t.clients]);
+  useAppTopBar({ start: breadcrumb });
 
   const heads = (
     <thead className="border-b text-xs text-muted-foreground uppercase">
@@ -118,10 +125,5 @@ export function ClientsRoute() {
     );
   }
 
-  return (
-    <div>
-      <TopBarContent start={<PortalBreadcrumb crumbs={[{ label: t.clients }]} />} />
-      {body}
-    </div>
-  );
+  return body;
 }

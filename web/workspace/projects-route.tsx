@@ -1,15 +1,16 @@
 import { useQuery } from '@tanstack/react-query';
 import { FolderIcon } from 'lucide-react';
-import type { ReactNode } from 'react';
+import { useMemo, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import { portalQueries } from '../api/portal-queries';
 import type { Membership } from '../api/records/membership';
+import { useAppTopBar } from '../foundation/app-top-bar';
 import { useLocale } from '../foundation/locale-provider';
+import { usePortalMembership } from '../foundation/portal-context';
 import { useT } from '../foundation/use-t';
 import { Skeleton } from '../ui/skeleton';
 import { EmptyState } from './empty-state';
 import { PortalBreadcrumb } from './portal-breadcrumb';
-import { TopBarContent, useMembership } from './portal-shell';
 import { activeByName } from './project-lists';
 
 const en = {
@@ -115,11 +116,8 @@ export function ProjectsList({ membership }: { membership: Membership }) {
 /** The projects page: every active project for admins, the own client's projects for others. */
 export function ProjectsRoute() {
   const t = useT(en, nl);
-  const membership = useMembership();
-  return (
-    <div>
-      <TopBarContent start={<PortalBreadcrumb crumbs={[{ label: t.projects }]} />} />
-      <ProjectsList membership={membership} />
-    </div>
-  );
+  const membership = usePortalMembership();
+  const breadcrumb = useMemo(() => <PortalBreadcrumb crumbs={[{ label: t.projects }]} />, [t.projects]);
+  useAppTopBar({ start: breadcrumb });
+  return <ProjectsList membership={membership} />;
 }

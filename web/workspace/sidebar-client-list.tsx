@@ -28,7 +28,11 @@ export function SidebarClientList() {
   return (
     <section className="grid gap-1" aria-label={t.clients} data-testid="sidebar-clients">
       <div className="group flex items-center justify-between px-2">
-        <h2 className="text-xs font-medium text-muted-foreground uppercase">{t.clients}</h2>
+        <h2 className="text-xs font-medium text-muted-foreground uppercase">
+          <Link to="/clients" className="hover:text-foreground">
+            {t.clients}
+          </Link>
+        </h2>
         <NewClientDialog
           trigger={
             <button

@@ -16,7 +16,11 @@ function ProjectLinks({ projects, linkOf, titleOf }: { projects: readonly Projec
   const { pathname } = useLocation();
   return (
     <section className="grid gap-1" aria-label={t.projects} data-testid="sidebar-projects">
-      <h2 className="px-2 text-xs font-medium text-muted-foreground uppercase">{t.projects}</h2>
+      <h2 className="px-2 text-xs font-medium text-muted-foreground uppercase">
+        <Link to="/projects" className="hover:text-foreground">
+          {t.projects}
+        </Link>
+      </h2>
       <ul className="grid gap-0.5">
         {projects.slice(0, SIDEBAR_PROJECT_LIMIT).map((project) => {
           const to = linkOf(project);

@@ -5,6 +5,7 @@ import { apiClient } from '../api/api-client';
 import { NetworkError } from '../api/network-error';
 import type { Member } from '../api/records/membership';
 import { OrganizationTeamTab } from '../admin/organization-team-tab';
+import { ClientDetailLayout } from './client-detail-layout';
 import { ClientsRoute } from './clients-route';
 import { ConfirmNameDialog } from './confirm-name-dialog';
 import { InvitationDialog } from './invitation-dialog';
@@ -155,13 +156,36 @@ describe('team tab', () => {
   });
 });
 
-describe('client list', () => {
-  it('sends non-admins to /files', async () => {
+describe('client pages', () => {
+  it.each([
+    ['the client list', <ClientsRoute key="list" />, '/clients'],
+    ["a client's page", <ClientDetailLayout key="page" />, '/clients/c1'],
+  ])('%s sends non-admins to /files, replacing the entry', async (_page, element, path) => {
     const list = vi.spyOn(apiClient, 'listClients');
-    const { router } = renderInPortal(<ClientsRoute />, { membership: MEMBER, path: '/clients' });
+    const get = vi.spyOn(apiClient, 'getClient');
+    const { router } = renderInPortal(element, { membership: MEMBER, path });
     await waitFor(() => expect(router.state.location.pathname).toBe('/files'));
     expect(router.state.historyAction).toBe('REPLACE');
     expect(list).not.toHaveBeenCalled();
+    expect(get).not.toHaveBeenCalled();
+  });
+
+  it("puts the client's breadcrumb, star and actions into the top bar", async () => {
+    vi.spyOn(apiClient, 'getClient').mockResolvedValue({ id: 'c1', name: 'Acme Co', starred: true, folderId: 'f1' });
+    renderInPortal(<ClientDetailLayout />, { path: '/clients/c1', route: '/clients/:clientId' });
+    const crumbs = await screen.findByTestId('portal-breadcrumb');
+    expect(within(crumbs).getByRole('link', { name: 'Clients' }).getAttribute('href')).toBe('/clients');
+    expect(crumbs.querySelector('[aria-current="page"]')?.textContent).toBe('Acme Co');
+    const bar = crumbs.parentElement!;
+    expect(within(bar).getByRole('button', { name: 'Unstar this client' })).toBeTruthy();
+    expect(within(bar).getByRole('button', { name: 'Open actions menu' })).toBeTruthy();
+  });
+
+  it('goes back to the client list, replacing the entry, when the client is gone', async () => {
+    vi.spyOn(apiClient, 'getClient').mockResolvedValue({ error: { code: 'client_not_found' } });
+    const { router } = renderInPortal(<ClientDetailLayout />, { path: '/clients/gone', route: '/clients/:clientId' });
+    await waitFor(() => expect(router.state.location.pathname).toBe('/clients'));
+    expect(router.state.historyAction).toBe('REPLACE');
   });
 
   it('shows four avatars of a larger team and counts the others', async () => {

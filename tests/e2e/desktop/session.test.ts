@@ -4,6 +4,7 @@ import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { type DesktopWindow, hostBinary, keepScreenshot, WebDriver } from '../support/desktop-session';
+import { control, portalShown, signIn as signInWith, waitForPath, waitForText } from '../support/desktop-steps';
 import { startLocalServer, type LocalServer } from '../support/local-server';
 
 // The user interface is built for the local portal domain vellumdesk.localhost:8443; the
@@ -44,36 +45,7 @@ async function openWindow(): Promise<DesktopWindow> {
   return win;
 }
 
-/** The first button, link or menu entry whose text is exactly `text`. */
-async function control(target: DesktopWindow, text: string): Promise<string> {
-  const element = await target.waitFor<Record<string, string>>(
-    `return [...document.querySelectorAll('button, a, [role=menuitem]')]
-       .find((element) => element.textContent.trim() === ${JSON.stringify(text)}) ?? null;`,
-    `a control "${text}"`,
-  );
-  return Object.values(element)[0]!;
-}
-
-const waitForPath = (target: DesktopWindow, path: string) =>
-  target.waitFor(`return location.pathname === ${JSON.stringify(path)};`, `the path ${path}`);
-
-const waitForText = (target: DesktopWindow, text: string) =>
-  target.waitFor(`return document.body.innerText.includes(${JSON.stringify(text)});`, `the text "${text}"`);
-
-async function signIn(target: DesktopWindow, email: string): Promise<void> {
-  await waitForPath(target, '/login');
-  await target.waitFor(`return !!document.querySelector('#sign-in-email');`, 'the email field');
-  await target.type(await target.findCss('#sign-in-email'), email);
-  await target.click(await control(target, 'Continue with email'));
-  await target.waitFor(`return !!document.querySelector('#sign-in-code');`, 'the code field');
-  await target.type(await target.findCss('#sign-in-code'), await server.latestCode(email));
-  await target.click(await control(target, 'Verify'));
-}
-
-async function portalShown(target: DesktopWindow): Promise<void> {
-  await waitForPath(target, '/files');
-  await waitForText(target, 'All files');
-}
+const signIn = (target: DesktopWindow, email: string) => signInWith(target, server, email);
 
 const navigationButtons = (target: DesktopWindow) =>
   target.execute<{ back: boolean; forward: boolean }>(

@@ -1,0 +1,81 @@
+// The client pages in the real desktop window: the breadcrumb and the client's controls sit in
+// the title bar, the page's own actions in the page body.
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { type DesktopWindow, hostBinary, keepScreenshot, WebDriver } from '../support/desktop-session';
+import { control, portalShown, signIn, waitForPath } from '../support/desktop-steps';
+import { startLocalServer, type LocalServer } from '../support/local-server';
+
+// The desktop page has no port of its own; the built user interface expects the server here.
+const LOCAL_SERVER_PORT = 8443;
+const vault = ['service', 'com.vellumdesk.desktop', 'account', 'session'];
+const clearVault = () =>
+  promisify(execFile)('secret-tool', ['clear', ...vault]).catch(() => undefined);
+
+let server: LocalServer;
+let driver: WebDriver;
+let win: DesktopWindow | undefined;
+
+beforeAll(async () => {
+  server = await startLocalServer({ port: LOCAL_SERVER_PORT });
+  driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: server.tls.certFile });
+});
+
+afterAll(async () => {
+  await win?.close().catch(() => undefined);
+  await driver?.stop();
+  await server?.stop();
+  await clearVault();
+});
+
+/** Where the page shows things: the title bar (header) or the page body (main). */
+const placement = (target: DesktopWindow) =>
+  target.execute<{ header: string[]; main: string[]; crumbs: string | null; mainCrumbs: number }>(`
+    const labels = (root) => [...(root?.querySelectorAll('button, a, [role=tab]') ?? [])]
+      .map((element) => element.getAttribute('aria-label') || element.textContent.trim());
+    const header = document.querySelector('header');
+    const main = document.querySelector('main');
+    return {
+      header: labels(header),
+      main: labels(main),
+      crumbs: header.querySelector('[data-testid=portal-breadcrumb] ol')?.innerText.replace(/\\s+/g, ' ').trim() ?? null,
+      mainCrumbs: main.querySelectorAll('[data-testid=portal-breadcrumb]').length,
+    };`);
+
+describe('the client pages in the desktop window', () => {
+  it('puts the breadcrumb and the client controls into the title bar and the actions into the page', async () => {
+    await clearVault();
+    win = await driver.newSession(hostBinary);
+    await signIn(win, server, 'admin@studio-north.test');
+    await portalShown(win);
+
+    await win.click(await control(win, 'Clients'));
+    await waitForPath(win, '/clients');
+    await win.waitFor(`return document.querySelectorAll('main [data-testid=client-row]').length === 2;`, 'the client rows');
+    const list = await placement(win);
+    // A single crumb is not shown in the desktop title bar.
+    expect(list.crumbs).toBeNull();
+    expect(list.mainCrumbs).toBe(0);
+    expect(list.main).toContain('New client');
+    expect(list.header).not.toContain('New client');
+
+    await win.click(await win.findCss('main [data-testid=client-row] a'));
+    await win.waitFor(`return /^\\/clients\\/[^/]+$/.test(location.pathname);`, "a client's page");
+    await win.waitFor(`return !!document.querySelector('header [data-testid=portal-breadcrumb]');`, 'the breadcrumb');
+    await win.waitFor(`return document.querySelector('main [role=tab]')?.textContent === 'Projects';`, 'the tabs');
+    const page = await placement(win);
+    expect(page.crumbs).toBe('Clients Acme Co');
+    expect(page.header).toEqual(expect.arrayContaining(['Back', 'Forward', 'Clients', 'Star this client', 'Open actions menu', 'User menu']));
+    expect(page.mainCrumbs).toBe(0);
+    expect(page.main).toEqual(expect.arrayContaining(['Projects', 'Team', 'New project']));
+    expect(page.header).not.toContain('New project');
+    // Let the window paint the page before the picture is taken.
+    await win.executeAsync(`const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 500)));`);
+    await keepScreenshot('desktop-client-page.png');
+
+    // The title bar's actions menu works from there.
+    await win.click(await win.findCss('header button[aria-label="Open actions menu"]'));
+    await win.waitFor(`return [...document.querySelectorAll('[role=menuitem]')].map((item) => item.textContent).join('|') === 'Rename client|Delete client…';`, 'the client actions');
+  });
+});
