@@ -49,5 +49,7 @@ for _ in $(seq 1 100); do
 done
 openbox >/dev/null 2>&1 &
 pids+=($!)
+# Services the bus starts on demand (the desktop portal, accessibility) see this session too.
+dbus-update-activation-environment DISPLAY HOME XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR NO_AT_BRIDGE 2>/dev/null || true
 
 "$@"
