@@ -1,6 +1,7 @@
 #include "app/portal_request.h"
 
 #include "app/responses.h"
+#include "store/members.h"
 #include "store/organizations.h"
 
 namespace vellumdesk {
@@ -22,7 +23,7 @@ http::Handler portal_endpoint(AppContext& ctx, PortalHandler handler) {
       organization = organizations::find_by_slug(*db, host.slug);
     }
     if (!organization) return portal_error("organization_not_found", 404);
-    auto membership = organizations::active_membership(*db, organization->id, current->user.id);
+    auto membership = members::find_active(*db, organization->id, current->user.id);
     if (!membership) return portal_error("forbidden", 403);
 
     PortalCall call{request, body, *db, *current, *organization, *membership};

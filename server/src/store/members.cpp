@@ -60,6 +60,15 @@ std::optional<Membership> find_by_email(db::Connection& db, const std::string& o
       read_member);
 }
 
+std::optional<Membership> find_active(db::Connection& db, const std::string& organization_id,
+                                      const std::string& user_id) {
+  return db::first_row(
+      db.query(std::string(kSelect) + "WHERE m.organization_id = ? AND m.user_id = ? AND "
+                                      "m.status = 'active'",
+               organization_id, user_id),
+      read_member);
+}
+
 Membership invite(db::Connection& db, const NewInvitation& invitation, Millis now) {
   organizations::NewMember fields;
   fields.organization_id = invitation.organization_id;

@@ -18,6 +18,9 @@ std::optional<Membership> find(db::Connection& db, const std::string& organizati
                                const std::string& member_id);
 std::optional<Membership> find_by_email(db::Connection& db, const std::string& organization_id,
                                         const std::string& email);
+// The user's active membership of the organisation, if any: what every portal request acts as.
+std::optional<Membership> find_active(db::Connection& db, const std::string& organization_id,
+                                      const std::string& user_id);
 
 struct NewInvitation {
   std::string organization_id;

@@ -16,18 +16,6 @@ constexpr const char* kMembershipColumns =
     "id, organization_id, user_id, email, name, role, client_id, status, can_comment, "
     "can_download, can_upload";
 
-Membership read_membership(const db::Statement& row) {
-  return Membership{row.text(0),
-                    row.text(1),
-                    row.optional_text(2),
-                    row.text(3),
-                    row.optional_text(4),
-                    row.text(5),
-                    row.optional_text(6),
-                    row.text(7),
-                    {row.boolean(8), row.boolean(9), row.boolean(10)}};
-}
-
 }  // namespace
 
 Organization create(db::Connection& db, const std::string& name, const std::string& slug,
@@ -87,16 +75,6 @@ Membership add_member(db::Connection& db, const NewMember& member, Millis now) {
              out.status, out.permissions.comment, out.permissions.download, out.permissions.upload,
              out.status == "active" ? std::optional<Millis>(now) : std::nullopt, now, now);
   return out;
-}
-
-std::optional<Membership> active_membership(db::Connection& db, const std::string& organization_id,
-                                            const std::string& user_id) {
-  return db::first_row(
-      db.query(std::string("SELECT ") + kMembershipColumns +
-                   " FROM memberships WHERE organization_id = ? AND user_id = ? AND "
-                   "status = 'active'",
-               organization_id, user_id),
-      read_membership);
 }
 
 Client create_client(db::Connection& db, const std::string& organization_id,

@@ -29,9 +29,6 @@ struct NewMember {
   MemberPermissions permissions;
 };
 Membership add_member(db::Connection& db, const NewMember& member, Millis now);
-// The user's active membership in the organisation.
-std::optional<Membership> active_membership(db::Connection& db, const std::string& organization_id,
-                                            const std::string& user_id);
 
 // Creates the client with its root folder under the organisation's Home folder.
 Client create_client(db::Connection& db, const std::string& organization_id,
