@@ -21,7 +21,8 @@ export NO_AT_BRIDGE=1
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$session_home"
+  fusermount -u "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true
+  rm -rf "$session_home" 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -49,7 +50,9 @@ for _ in $(seq 1 100); do
 done
 openbox >/dev/null 2>&1 &
 pids+=($!)
-# Services the bus starts on demand (the desktop portal, accessibility) see this session too.
-dbus-update-activation-environment DISPLAY HOME XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR NO_AT_BRIDGE 2>/dev/null || true
+# Services the bus starts on demand (the desktop portal) get the display, or they fail
+# noisily on every start. Not the runtime folder: the document portal would mount a FUSE
+# file system inside it that outlives the session.
+dbus-update-activation-environment DISPLAY NO_AT_BRIDGE 2>/dev/null || true
 
 "$@"
