@@ -1,28 +1,16 @@
 // The client list in Chromium against the local server: creating, renaming, starring and
 // deleting clients, and the side rail's choice of clients.
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowserFor, type TestBrowser } from '../support/browser';
-import { startLocalServer, type LocalServer } from '../support/local-server';
+import { describe, expect, it } from 'vitest';
+import { usePortalUnderTest } from '../support/browser';
 import { portalApi } from '../support/portal-api';
 
 const ADMIN = 'admin@studio-north.test';
-let server: LocalServer;
-let browser: TestBrowser;
-
-beforeAll(async () => {
-  server = await startLocalServer();
-  browser = await launchBrowserFor(server);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const local = usePortalUnderTest();
 
 async function openAsAdmin(path: string): Promise<Page> {
-  const page = await browser.signedInPage(ADMIN);
-  await page.goto(`${server.organizationUrl()}${path}`);
+  const page = await local.browser.signedInPage(ADMIN);
+  await page.goto(`${local.server.organizationUrl()}${path}`);
   await page.getByRole('navigation', { name: 'Portal' }).waitFor();
   return page;
 }
@@ -73,7 +61,7 @@ describe('the client list', () => {
   it('deletes a client only once its exact name is typed', async () => {
     const page = await openAsAdmin('/clients');
     const id = (await portalApi(page).createClient('Quill & Co')).id;
-    await page.goto(`${server.organizationUrl()}/clients/${id}`);
+    await page.goto(`${local.server.organizationUrl()}/clients/${id}`);
     await page.getByRole('tab', { name: 'Projects' }).waitFor();
     await page.getByRole('button', { name: 'Open actions menu' }).click();
     await page.getByRole('menuitem', { name: 'Delete client…' }).click();

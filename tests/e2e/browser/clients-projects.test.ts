@@ -1,29 +1,17 @@
 // A client's projects in Chromium against the local server: the cards in order of activity with
 // their file counts, creation reaching the admin's side rail at once, and archiving.
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowserFor, type TestBrowser } from '../support/browser';
-import { startLocalServer, type LocalServer } from '../support/local-server';
+import { describe, expect, it } from 'vitest';
+import { usePortalUnderTest } from '../support/browser';
 import { changeDatabase, portalApi } from '../support/portal-api';
 
-let server: LocalServer;
-let browser: TestBrowser;
-
-beforeAll(async () => {
-  server = await startLocalServer();
-  browser = await launchBrowserFor(server);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const local = usePortalUnderTest();
 
 const cards = (page: Page) => page.getByRole('main').getByTestId('project-card');
 const railProjects = (page: Page) => page.getByRole('navigation', { name: 'Portal' }).getByRole('region', { name: 'Projects' });
 
 async function setLastActivity(projectId: string, at: Date) {
-  await changeDatabase(server, `UPDATE projects SET last_activity_at = ${at.getTime()} WHERE id = '${projectId}'`);
+  await changeDatabase(local.server, `UPDATE projects SET last_activity_at = ${at.getTime()} WHERE id = '${projectId}'`);
 }
 
 async function addFiles(projectId: string, count: number) {
@@ -34,15 +22,15 @@ async function addFiles(projectId: string, count: number) {
       `(SELECT id FROM folders WHERE project_id = '${projectId}'), 'board-${index}.pdf', 'admin', 0, 0)`,
   );
   await changeDatabase(
-    server,
+    local.server,
     `INSERT INTO files (id, organization_id, folder_id, name, uploaded_by_role, created_at, updated_at) VALUES ${rows.join(', ')}`,
   );
 }
 
 describe("a client's projects", () => {
   it('shows the cards newest first with their files and last activity; creating reaches the rail at once; archiving removes the card', async () => {
-    const page = await browser.signedInPage('admin@studio-north.test');
-    await page.goto(`${server.organizationUrl()}/files`);
+    const page = await local.browser.signedInPage('admin@studio-north.test');
+    await page.goto(`${local.server.organizationUrl()}/files`);
     await page.getByRole('navigation', { name: 'Portal' }).waitFor();
     const api = portalApi(page);
     const client = await api.createClient('Northwind Studio');
@@ -57,7 +45,7 @@ describe("a client's projects", () => {
     await setLastActivity(poster.id, new Date(lastYear, 2, 3, 8, 0));
     await addFiles(rebrand.id, 3);
 
-    await page.goto(`${server.organizationUrl()}/clients/${client.id}`);
+    await page.goto(`${local.server.organizationUrl()}/clients/${client.id}`);
     await cards(page).first().waitFor();
     expect(await cards(page).allInnerTexts()).toEqual([
       expect.stringMatching(/^Rebrand\s+3 files · updated Today at 09:05$/),
@@ -88,8 +76,8 @@ describe("a client's projects", () => {
   });
 
   it('lists every active project with its client on the projects page, reached from the rail', async () => {
-    const page = await browser.signedInPage('admin@studio-north.test');
-    await page.goto(`${server.organizationUrl()}/files`);
+    const page = await local.browser.signedInPage('admin@studio-north.test');
+    await page.goto(`${local.server.organizationUrl()}/files`);
     await railProjects(page).getByRole('link', { name: 'Projects', exact: true }).click();
     await page.waitForURL((url) => url.pathname === '/projects');
     expect(await page.getByTestId('portal-breadcrumb').locator('ol').innerText()).toBe('Projects');

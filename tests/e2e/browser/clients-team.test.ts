@@ -2,30 +2,18 @@
 // invitation through the outbox to an accepted sign-in, permissions, removal, and the read-only
 // team page of a team member.
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { enterCode, launchBrowserFor, type TestBrowser } from '../support/browser';
-import { startLocalServer, type LocalServer } from '../support/local-server';
+import { describe, expect, it } from 'vitest';
+import { enterCode, usePortalUnderTest } from '../support/browser';
 import { portalApi } from '../support/portal-api';
 
 const ADMIN = 'admin@studio-north.test';
 const INVITEE = 'Rosa.Green@Acme.test';
-let server: LocalServer;
-let browser: TestBrowser;
+const local = usePortalUnderTest();
 let acmeId: string;
 
-beforeAll(async () => {
-  server = await startLocalServer();
-  browser = await launchBrowserFor(server);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
 async function openAs(email: string, path: string): Promise<Page> {
-  const page = await browser.signedInPage(email);
-  await page.goto(`${server.organizationUrl()}${path}`);
+  const page = await local.browser.signedInPage(email);
+  await page.goto(`${local.server.organizationUrl()}${path}`);
   await page.getByRole('navigation', { name: 'Portal' }).waitFor();
   return page;
 }
@@ -33,7 +21,7 @@ async function openAs(email: string, path: string): Promise<Page> {
 async function openAcmeTeam(): Promise<Page> {
   const page = await openAs(ADMIN, '/files');
   acmeId ??= (await portalApi(page).listClients()).find(({ client }) => client.name === 'Acme Co')!.client.id;
-  await page.goto(`${server.organizationUrl()}/clients/${acmeId}?tab=team`);
+  await page.goto(`${local.server.organizationUrl()}/clients/${acmeId}?tab=team`);
   await page.getByRole('tab', { name: 'Team', selected: true }).waitFor();
   await page.getByTestId('member-row').first().waitFor();
   return page;
@@ -61,20 +49,20 @@ describe("a client's team", () => {
     await row.getByText('Invite pending').waitFor();
     expect(await row.innerText()).toContain('View files, Comment on files, Upload files');
 
-    const mail = (await server.outbox()).find((message) => message.to === INVITEE.toLowerCase());
+    const mail = (await local.server.outbox()).find((message) => message.to === INVITEE.toLowerCase());
     expect(mail?.subject).toBe("You're invited to Studio North on Vellumdesk");
     const link = /https:\/\/\S+\/login\?email=\S+/.exec(mail?.text ?? '')?.[0];
-    expect(link).toBe(`${server.organizationUrl()}/login?email=${encodeURIComponent(INVITEE.toLowerCase())}`);
+    expect(link).toBe(`${local.server.organizationUrl()}/login?email=${encodeURIComponent(INVITEE.toLowerCase())}`);
 
     // The invitee follows the link: the code is sent at once.
-    const invitee = await browser.freshPage();
+    const invitee = await local.browser.freshPage();
     await invitee.goto(link!);
     await invitee.getByPlaceholder('000000').waitFor();
-    await enterCode(invitee, await server.latestCode(INVITEE));
+    await enterCode(invitee, await local.server.latestCode(INVITEE));
     await invitee.getByLabel('Your name').fill('Rosa Green');
     await invitee.getByRole('button', { name: 'Continue' }).click();
     await invitee.getByRole('navigation', { name: 'Portal' }).waitFor();
-    expect(new URL(invitee.url()).origin).toBe(server.organizationUrl());
+    expect(new URL(invitee.url()).origin).toBe(local.server.organizationUrl());
 
     const admin = await openAcmeTeam();
     await rowOf(admin, 'Rosa Green').getByText('Active').waitFor();
@@ -83,7 +71,7 @@ describe("a client's team", () => {
   it('names the client a person already belongs to', async () => {
     const page = await openAs(ADMIN, '/files');
     const bloomId = (await portalApi(page).listClients()).find(({ client }) => client.name === 'Bloom Bakery')!.client.id;
-    await page.goto(`${server.organizationUrl()}/clients/${bloomId}?tab=team`);
+    await page.goto(`${local.server.organizationUrl()}/clients/${bloomId}?tab=team`);
     await page.getByRole('button', { name: 'Add team member' }).click();
     const dialog = page.getByRole('dialog', { name: 'Invite to team' });
     await dialog.getByPlaceholder('Name').fill('Cleo');

@@ -4,34 +4,22 @@ import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { enterCode, launchBrowserFor, requestCode, signInInBrowser, type TestBrowser } from '../support/browser';
-import { startLocalServer, type LocalServer } from '../support/local-server';
+import { describe, expect, it } from 'vitest';
+import { enterCode, requestCode, signInInBrowser, usePortalUnderTest } from '../support/browser';
 
 const screenshots = join(import.meta.dirname, '..', '..', '..', 'build', 'test-results');
-let server: LocalServer;
-let browser: TestBrowser;
+const local = usePortalUnderTest();
 let page: Page;
 
-beforeAll(async () => {
-  server = await startLocalServer();
-  browser = await launchBrowserFor(server);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
 async function freshPage(): Promise<Page> {
-  page = await browser.freshPage();
+  page = await local.browser.freshPage();
   return page;
 }
 
 /** The demo portal's files page for a user signed in earlier in this run (or now). */
 async function openPortalAs(email: string): Promise<Page> {
-  page = await browser.signedInPage(email);
-  await page.goto(`${server.organizationUrl()}/files`);
+  page = await local.browser.signedInPage(email);
+  await page.goto(`${local.server.organizationUrl()}/files`);
   await page.getByRole('navigation', { name: 'Portal' }).waitFor();
   return page;
 }
@@ -42,7 +30,7 @@ const railLinks = (target: Page) => rail(target).getByRole('region', { name: 'Fi
 describe('signing in', () => {
   it('asks a new user for a name, then shows that there is no organisation, and signs out', async () => {
     await freshPage();
-    await signInInBrowser(page, server, 'newcomer@example.test');
+    await signInInBrowser(page, local.server, 'newcomer@example.test');
     await page.getByRole('heading', { name: 'Welcome to Vellumdesk' }).waitFor();
     const submit = page.getByRole('button', { name: 'Continue' });
     expect(await submit.isDisabled()).toBe(true);
@@ -51,39 +39,39 @@ describe('signing in', () => {
     await page.getByText('No organization access').waitFor();
     await page.getByText('Your account is not a member of any organization.', { exact: false }).waitFor();
     await page.getByRole('button', { name: 'Sign out' }).click();
-    await page.waitForURL(`${server.appUrl}/login`);
+    await page.waitForURL(`${local.server.appUrl}/login`);
     await page.getByRole('heading', { name: 'Sign in to Vellumdesk' }).waitFor();
   });
 
   it('binds a user with one organisation to its portal host at once', async () => {
     await freshPage();
-    await signInInBrowser(page, server, 'admin@studio-north.test');
-    await page.waitForURL(`${server.organizationUrl('studio-north')}/files`);
+    await signInInBrowser(page, local.server, 'admin@studio-north.test');
+    await page.waitForURL(`${local.server.organizationUrl('studio-north')}/files`);
     await page.getByRole('heading', { name: 'All files' }).waitFor();
   });
 
   it('lets a user with two organisations choose one', async () => {
     await freshPage();
-    await signInInBrowser(page, server, 'freelancer@vellumdesk.test');
+    await signInInBrowser(page, local.server, 'freelancer@vellumdesk.test');
     await page.getByRole('heading', { name: 'Choose an organization' }).waitFor();
     await page.getByText('Your account belongs to more than one organization.').waitFor();
     await page.getByRole('button', { name: 'Harbour Lights' }).click();
-    await page.waitForURL(`${server.organizationUrl('harbour-lights')}/files`);
+    await page.waitForURL(`${local.server.organizationUrl('harbour-lights')}/files`);
     expect(await railLinks(page)).toEqual(['All files', 'Received']);
   });
 
   it('keeps a platform administrator on the app host', async () => {
     await freshPage();
-    await signInInBrowser(page, server, 'superadmin@vellumdesk.test');
+    await signInInBrowser(page, local.server, 'superadmin@vellumdesk.test');
     await page.getByRole('navigation', { name: 'Administration' }).waitFor();
-    expect(new URL(page.url()).origin).toBe(server.appUrl);
+    expect(new URL(page.url()).origin).toBe(local.server.appUrl);
   });
 
   it('shows a wrong code and keeps the email', async () => {
     await freshPage();
-    await page.goto(`${server.appUrl}/login`);
+    await page.goto(`${local.server.appUrl}/login`);
     await requestCode(page, 'member@studio-north.test');
-    const right = await server.latestCode('member@studio-north.test');
+    const right = await local.server.latestCode('member@studio-north.test');
     await enterCode(page, right === '000000' ? '111111' : '000000');
     await page.getByText('Invalid code. Please try again.').waitFor();
     expect(await page.getByLabel('Email').inputValue()).toBe('member@studio-north.test');
@@ -92,11 +80,11 @@ describe('signing in', () => {
 
   it('shows an expired code and keeps the email', async () => {
     await freshPage();
-    await page.goto(`${server.appUrl}/login`);
+    await page.goto(`${local.server.appUrl}/login`);
     await requestCode(page, 'client@acme.test');
-    const code = await server.latestCode('client@acme.test');
+    const code = await local.server.latestCode('client@acme.test');
     await promisify(execFile)('sqlite3', [
-      join(server.dataDir, 'vellumdesk.db'),
+      join(local.server.dataDir, 'vellumdesk.db'),
       "UPDATE verification_codes SET expires_at = 0 WHERE identifier = 'sign-in:client@acme.test'",
     ]);
     await enterCode(page, code);
@@ -106,10 +94,10 @@ describe('signing in', () => {
 
   it('sends the code at once for /login?email=…', async () => {
     await freshPage();
-    const before = (await server.outbox()).length;
-    await page.goto(`${server.appUrl}/login?email=${encodeURIComponent('client@bloom.test')}`);
+    const before = (await local.server.outbox()).length;
+    await page.goto(`${local.server.appUrl}/login?email=${encodeURIComponent('client@bloom.test')}`);
     await page.getByText('Enter the code we sent to client@bloom.test.').waitFor();
-    const outbox = await server.outbox();
+    const outbox = await local.server.outbox();
     expect(outbox.length).toBe(before + 1);
     expect(outbox[0]?.to).toBe('client@bloom.test');
   });
@@ -147,7 +135,7 @@ describe('the portal shell', () => {
 
   it('routes a client user by role: uploads at /files/mine, staff pages back to /files, the file page without the rail', async () => {
     await openPortalAs('client@acme.test');
-    const portal = server.organizationUrl();
+    const portal = local.server.organizationUrl();
 
     await page.goto(`${portal}/files/mine`);
     await page.getByRole('heading', { name: 'Uploads' }).waitFor();
@@ -162,15 +150,15 @@ describe('the portal shell', () => {
 
   it('shows an admin the organisation settings tabs and a member only the team tab', async () => {
     await openPortalAs('member@studio-north.test');
-    await page.goto(`${server.organizationUrl()}/organization-settings/branding`);
-    await page.waitForURL(`${server.organizationUrl()}/organization-settings/team`);
+    await page.goto(`${local.server.organizationUrl()}/organization-settings/branding`);
+    await page.waitForURL(`${local.server.organizationUrl()}/organization-settings/team`);
     const tabs = (target: Page) => target.getByRole('navigation', { name: 'Settings' }).getByRole('link').allInnerTexts();
     expect(await tabs(page)).toEqual(['Team']);
 
     await openPortalAs('admin@studio-north.test');
     await page.getByRole('button', { name: 'User menu' }).click();
     await page.getByRole('menuitem', { name: 'Settings' }).click();
-    await page.waitForURL(`${server.organizationUrl()}/organization-settings`);
+    await page.waitForURL(`${local.server.organizationUrl()}/organization-settings`);
     expect(await tabs(page)).toEqual(['Organization', 'Custom domain', 'Branding', 'Team']);
     await page.screenshot({ path: join(screenshots, 'browser-organization-settings.png') });
   });
@@ -178,18 +166,18 @@ describe('the portal shell', () => {
   it('redirects / to /files replacing the history entry, and shows unknown paths as not found', async () => {
     await openPortalAs('admin@studio-north.test');
 
-    const tab = await browser.context.newPage();
-    await tab.goto(`${server.organizationUrl()}/received`);
+    const tab = await local.browser.context.newPage();
+    await tab.goto(`${local.server.organizationUrl()}/received`);
     await tab.getByRole('heading', { name: 'Received' }).waitFor();
-    await tab.goto(`${server.organizationUrl()}/`);
-    await tab.waitForURL(`${server.organizationUrl()}/files`);
+    await tab.goto(`${local.server.organizationUrl()}/`);
+    await tab.waitForURL(`${local.server.organizationUrl()}/files`);
     await tab.goBack();
-    await tab.waitForURL(`${server.organizationUrl()}/received`);
+    await tab.waitForURL(`${local.server.organizationUrl()}/received`);
 
-    await tab.goto(`${server.organizationUrl()}/no/such/page`);
+    await tab.goto(`${local.server.organizationUrl()}/no/such/page`);
     await tab.getByRole('heading', { name: 'Page not found' }).waitFor();
     await tab.getByRole('link', { name: 'Go home' }).click();
-    await tab.waitForURL(`${server.organizationUrl()}/files`);
+    await tab.waitForURL(`${local.server.organizationUrl()}/files`);
     await tab.close();
   });
 
@@ -205,7 +193,7 @@ describe('the portal shell', () => {
     await page.getByRole('link', { name: 'Received' }).click();
     await page.getByRole('heading', { name: 'Received' }).waitFor();
     expect(refused).toBe(2);
-    expect(loads).toEqual([`${server.organizationUrl()}/received`]);
+    expect(loads).toEqual([`${local.server.organizationUrl()}/received`]);
   });
 
   it('shows the error page when a screen module stays missing after the reload', async () => {
@@ -218,13 +206,13 @@ describe('the portal shell', () => {
 
   it('signs out from the user menu and ends on /login', async () => {
     await freshPage();
-    await signInInBrowser(page, server, 'member@studio-north.test');
-    await page.waitForURL(`${server.organizationUrl()}/files`);
+    await signInInBrowser(page, local.server, 'member@studio-north.test');
+    await page.waitForURL(`${local.server.organizationUrl()}/files`);
     await page.getByRole('button', { name: 'User menu' }).click();
     await page.getByRole('menuitem', { name: 'Log out' }).click();
-    await page.waitForURL(`${server.organizationUrl()}/login`);
+    await page.waitForURL(`${local.server.organizationUrl()}/login`);
     await page.getByRole('heading', { name: 'Sign in to Vellumdesk' }).waitFor();
-    await page.goto(`${server.organizationUrl()}/files`);
-    await page.waitForURL(`${server.organizationUrl()}/login`);
+    await page.goto(`${local.server.organizationUrl()}/files`);
+    await page.waitForURL(`${local.server.organizationUrl()}/login`);
   });
 });

@@ -1,32 +1,15 @@
 // The client pages in the real desktop window: the breadcrumb and the client's controls sit in
 // the title bar, the page's own actions in the page body.
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { type DesktopWindow, hostBinary, keepScreenshot, WebDriver } from '../support/desktop-session';
-import { control, portalShown, signIn, waitForPath } from '../support/desktop-steps';
-import { startLocalServer, type LocalServer } from '../support/local-server';
+import { afterAll, describe, expect, it } from 'vitest';
+import { type DesktopWindow, hostBinary, keepScreenshot } from '../support/desktop-session';
+import { clearVault, control, portalShown, signIn, useDesktopPortalUnderTest, waitForPath } from '../support/desktop-steps';
 
-// The desktop page has no port of its own; the built user interface expects the server here.
-const LOCAL_SERVER_PORT = 8443;
-const vault = ['service', 'com.vellumdesk.desktop', 'account', 'session'];
-const clearVault = () =>
-  promisify(execFile)('secret-tool', ['clear', ...vault]).catch(() => undefined);
-
-let server: LocalServer;
-let driver: WebDriver;
+const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
 
-beforeAll(async () => {
-  server = await startLocalServer({ port: LOCAL_SERVER_PORT });
-  driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: server.tls.certFile });
-});
-
+// Registered after the shared hooks, so it runs before them: the window closes before its driver stops.
 afterAll(async () => {
   await win?.close().catch(() => undefined);
-  await driver?.stop();
-  await server?.stop();
-  await clearVault();
 });
 
 /** Where the page shows things: the title bar (header) or the page body (main). */
@@ -46,8 +29,8 @@ const placement = (target: DesktopWindow) =>
 describe('the client pages in the desktop window', () => {
   it('puts the breadcrumb and the client controls into the title bar and the actions into the page', async () => {
     await clearVault();
-    win = await driver.newSession(hostBinary);
-    await signIn(win, server, 'admin@studio-north.test');
+    win = await local.driver.newSession(hostBinary);
+    await signIn(win, local.server, 'admin@studio-north.test');
     await portalShown(win);
 
     await win.click(await control(win, 'Clients'));

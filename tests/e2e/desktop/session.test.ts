@@ -1,51 +1,32 @@
 // The desktop session end to end: the real host under WebKitWebDriver, the real local server
 // (on the port the built user interface expects), and the Secret Service holding the vault.
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { type DesktopWindow, hostBinary, keepScreenshot, WebDriver } from '../support/desktop-session';
-import { control, portalShown, signIn as signInWith, waitForPath, waitForText } from '../support/desktop-steps';
-import { startLocalServer, type LocalServer } from '../support/local-server';
+import { afterEach, describe, expect, it } from 'vitest';
+import { type DesktopWindow, hostBinary, keepScreenshot } from '../support/desktop-session';
+import {
+  clearVault,
+  control,
+  portalShown,
+  readVault,
+  signIn as signInWith,
+  useDesktopPortalUnderTest,
+  waitForPath,
+  waitForText,
+} from '../support/desktop-steps';
 
-// The user interface is built for the local portal domain vellumdesk.localhost:8443; the
-// desktop page has no port of its own, so the server must listen there.
-const LOCAL_SERVER_PORT = 8443;
-const vault = ['service', 'com.vellumdesk.desktop', 'account', 'session'];
-const run = promisify(execFile);
-
-const readVault = () =>
-  run('secret-tool', ['lookup', ...vault]).then(
-    (result) => result.stdout,
-    () => null,
-  );
-const clearVault = () => run('secret-tool', ['clear', ...vault]).catch(() => undefined);
-
-let server: LocalServer;
-let driver: WebDriver;
+const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
-
-beforeAll(async () => {
-  server = await startLocalServer({ port: LOCAL_SERVER_PORT });
-  driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: server.tls.certFile });
-});
 
 afterEach(async () => {
   await win?.close().catch(() => undefined);
   win = undefined;
 });
 
-afterAll(async () => {
-  await driver?.stop();
-  await server?.stop();
-  await clearVault();
-});
-
 async function openWindow(): Promise<DesktopWindow> {
-  win = await driver.newSession(hostBinary);
+  win = await local.driver.newSession(hostBinary);
   return win;
 }
 
-const signIn = (target: DesktopWindow, email: string) => signInWith(target, server, email);
+const signIn = (target: DesktopWindow, email: string) => signInWith(target, local.server, email);
 
 const navigationButtons = (target: DesktopWindow) =>
   target.execute<{ back: boolean; forward: boolean }>(

@@ -5,7 +5,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium, type BrowserContext, type Cookie, type Page } from 'playwright-core';
 import { CHROMIUM_FLAGS } from '../../../scripts/lib/chromium.mjs';
-import type { LocalServer } from './local-server';
+import { afterAll, beforeAll } from 'vitest';
+import { startLocalServer, type LocalServer } from './local-server';
 
 export interface TestBrowser {
   context: BrowserContext;
@@ -17,6 +18,26 @@ export interface TestBrowser {
    */
   signedInPage(email: string): Promise<Page>;
   close(): Promise<void>;
+}
+
+/** The local server and a Chromium trusting it, both there from `beforeAll` on. */
+export interface PortalUnderTest {
+  server: LocalServer;
+  browser: TestBrowser;
+}
+
+/** Starts the local server with demo data and a browser for it around the tests of one file. */
+export function usePortalUnderTest(): PortalUnderTest {
+  const portal = {} as PortalUnderTest;
+  beforeAll(async () => {
+    portal.server = await startLocalServer();
+    portal.browser = await launchBrowserFor(portal.server);
+  });
+  afterAll(async () => {
+    await portal.browser?.close();
+    await portal.server?.stop();
+  });
+  return portal;
 }
 
 export async function launchBrowserFor(server: LocalServer): Promise<TestBrowser> {

@@ -1,6 +1,44 @@
 // Steps a person takes in the desktop window, shared by the desktop end-to-end tests.
-import type { DesktopWindow } from './desktop-session';
-import type { LocalServer } from './local-server';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import { afterAll, beforeAll } from 'vitest';
+import { WebDriver, type DesktopWindow } from './desktop-session';
+import { startLocalServer, type LocalServer } from './local-server';
+
+// The user interface is built for the local portal domain vellumdesk.localhost:8443; the
+// desktop page has no port of its own, so the server must listen there.
+const LOCAL_SERVER_PORT = 8443;
+const vaultEntry = ['service', 'com.vellumdesk.desktop', 'account', 'session'];
+const run = promisify(execFile);
+
+/** The host's vault entry as the Secret Service holds it, or null when there is none. */
+export const readVault = () =>
+  run('secret-tool', ['lookup', ...vaultEntry]).then(
+    (result) => result.stdout,
+    () => null,
+  );
+export const clearVault = () => run('secret-tool', ['clear', ...vaultEntry]).catch(() => undefined);
+
+/** The local server and a WebKitWebDriver whose host windows trust its certificate. */
+export interface DesktopPortalUnderTest {
+  server: LocalServer;
+  driver: WebDriver;
+}
+
+/** Starts both around the tests of one file and leaves the vault empty afterwards. */
+export function useDesktopPortalUnderTest(): DesktopPortalUnderTest {
+  const portal = {} as DesktopPortalUnderTest;
+  beforeAll(async () => {
+    portal.server = await startLocalServer({ port: LOCAL_SERVER_PORT });
+    portal.driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: portal.server.tls.certFile });
+  });
+  afterAll(async () => {
+    await portal.driver?.stop();
+    await portal.server?.stop();
+    await clearVault();
+  });
+  return portal;
+}
 
 /** The first button, link or menu entry whose text is exactly `text`. */
 export async function control(target: DesktopWindow, text: string): Promise<string> {

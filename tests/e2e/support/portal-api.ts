@@ -4,34 +4,10 @@ import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import type { Page } from 'playwright-core';
+import type { Client, ClientListEntry } from '../../../web/api/records/clients';
+import type { Member } from '../../../web/api/records/membership';
+import type { Project } from '../../../web/api/records/projects';
 import type { LocalServer } from './local-server';
-
-export interface ClientRecord {
-  id: string;
-  name: string;
-  starred: boolean;
-  folderId: string;
-}
-
-export interface ProjectRecord {
-  id: string;
-  name: string;
-  clientId: string;
-  folderId: string;
-  archivedAt: string | null;
-  lastActivityAt: string;
-  fileCount: number;
-}
-
-export interface MemberRecord {
-  id: string;
-  name: string | null;
-  email: string;
-  role: string;
-  clientId: string | null;
-  status: string;
-  permissions: { comment: boolean; download: boolean; upload: boolean };
-}
 
 type Method = 'GET' | 'POST' | 'PATCH' | 'DELETE';
 
@@ -56,15 +32,15 @@ export function portalApi(page: Page) {
   };
   return {
     call,
-    listClients: () => call<{ client: ClientRecord; teamMembers: unknown[] }[]>('GET', '/api/portal/clients'),
-    createClient: (name: string) => call<ClientRecord>('POST', '/api/portal/clients', { name }),
+    listClients: () => call<ClientListEntry[]>('GET', '/api/portal/clients'),
+    createClient: (name: string) => call<Client>('POST', '/api/portal/clients', { name }),
     setStarred: (clientId: string, starred: boolean) =>
       call(starred ? 'POST' : 'DELETE', `/api/portal/clients/${clientId}/star`),
     createProject: (clientId: string, name: string) =>
-      call<ProjectRecord>('POST', `/api/portal/clients/${clientId}/projects`, { name }),
-    listProjects: (clientId: string) => call<ProjectRecord[]>('GET', `/api/portal/clients/${clientId}/projects`),
-    listMembers: () => call<MemberRecord[]>('GET', '/api/portal/members'),
-    listClientMembers: (clientId: string) => call<MemberRecord[]>('GET', `/api/portal/clients/${clientId}/members`),
+      call<Project>('POST', `/api/portal/clients/${clientId}/projects`, { name }),
+    listProjects: (clientId: string) => call<Project[]>('GET', `/api/portal/clients/${clientId}/projects`),
+    listMembers: () => call<Member[]>('GET', '/api/portal/members'),
+    listClientMembers: (clientId: string) => call<Member[]>('GET', `/api/portal/clients/${clientId}/members`),
   };
 }
 
