@@ -44,14 +44,11 @@ std::optional<std::string> name_field(PortalCall& call) {
 void add_client_routes(http::Router& router, AppContext& ctx) {
   router.add(
       "GET", "/api/portal/clients", portal_endpoint(ctx, [](PortalCall& call) {
-        std::optional<std::string> only;
-        if (!is_staff(call.membership)) {
-          if (!call.membership.client_id) return json_response(Json::array());
-          only = call.membership.client_id;
-        }
+        const ClientScope scope = client_scope(call.membership);
+        if (scope.sees_no_client) return json_response(Json::array());
         Json out = Json::array();
         for (const auto& view :
-             clients::list(call.db, call.organization.id, call.current.user.id, only)) {
+             clients::list(call.db, call.organization.id, call.current.user.id, scope.only)) {
           Json team = Json::array();
           for (const auto& person : clients::team_members(call.db, view.client.id)) {
             team.push_back({{"id", person.id}, {"name", person.name}, {"email", person.email}});

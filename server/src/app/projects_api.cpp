@@ -30,19 +30,16 @@ http::Response success() { return json_response({{"success", true}}); }
 }  // namespace
 
 void add_project_routes(http::Router& router, AppContext& ctx) {
-  router.add(
-      "GET", "/api/portal/projects", portal_endpoint(ctx, [](PortalCall& call) {
-        std::optional<std::string> only;
-        if (!is_staff(call.membership)) {
-          if (!call.membership.client_id) return json_response(Json::array());
-          only = call.membership.client_id;
-        }
-        Json out = Json::array();
-        for (const auto& project : projects::list_active(call.db, call.organization.id, only)) {
-          out.push_back(project_json(project));
-        }
-        return json_response(out);
-      }));
+  router.add("GET", "/api/portal/projects", portal_endpoint(ctx, [](PortalCall& call) {
+               const ClientScope scope = client_scope(call.membership);
+               if (scope.sees_no_client) return json_response(Json::array());
+               Json out = Json::array();
+               for (const auto& project :
+                    projects::list_active(call.db, call.organization.id, scope.only)) {
+                 out.push_back(project_json(project));
+               }
+               return json_response(out);
+             }));
 
   router.add("PATCH", kProject,
              portal_endpoint(ctx, with_project(true, [&ctx](PortalCall& call, const auto& project) {
