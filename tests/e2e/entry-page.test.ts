@@ -3,6 +3,7 @@ import { join } from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { fakeDesktopBridgeScript, launchChromium, resourceStarts, serveStatic } from '../../scripts/lib/chromium.mjs';
+import { expectAccessible } from './support/accessibility';
 
 const distWeb = join(import.meta.dirname, '..', '..', 'dist', 'web');
 let server: Awaited<ReturnType<typeof serveStatic>>;
@@ -85,8 +86,8 @@ describe('entry page in Chromium', () => {
     await target.getByRole('heading', { name: 'Sign in to Vellumdesk' }).waitFor();
     expect(await target.getByRole('img', { name: 'Vellumdesk' }).count()).toBe(1);
 
-    await target.getByRole('combobox', { name: 'Language' }).click();
-    await target.getByRole('option', { name: 'Nederlands' }).click();
+    await expectAccessible(target, 'the sign-in screen with a stored theme');
+    await target.getByRole('combobox', { name: 'Language' }).selectOption({ label: 'Nederlands' });
     await target.getByRole('heading', { name: 'Log in bij Vellumdesk' }).waitFor();
     expect(await pageIsDark(target)).toBe(true);
 
