@@ -5,6 +5,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { expectAccessible } from '../support/accessibility';
 import { enterCode, usePortalUnderTest } from '../support/browser';
+import { expectVisibleFocus } from '../support/keyboard';
 import { portalApi } from '../support/portal-api';
 
 const ADMIN = 'admin@studio-north.test';
@@ -44,6 +45,7 @@ describe("a client's team", () => {
   it('invites a client user who signs in and turns active', async () => {
     const page = await openAcmeTeam();
     await expectAccessible(page, "a client's team tab");
+    await expectVisibleFocus(page, "a client's team tab");
     await page.getByRole('button', { name: 'Add team member' }).click();
     const dialog = page.getByRole('dialog', { name: 'Invite to team' });
     await dialog.getByPlaceholder('Name').fill('Rosa Green');
