@@ -112,7 +112,7 @@ describe('entry page in Chromium', () => {
     expect(appModule?.startTime).toBeGreaterThanOrEqual(answeredAt);
   });
 
-  it("keeps each text colour of the theme readable on the surfaces it is drawn on, in light and dark", async () => {
+  it('keeps each text colour of the theme readable on the surfaces it is drawn on, in light and dark', async () => {
     // Text colour on surface colour, as the screens and primitives pair them.
     const pairs: [text: string, surfaces: string[]][] = [
       ['foreground', ['background', 'card', 'popover', 'muted', 'secondary', 'accent']],

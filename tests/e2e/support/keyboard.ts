@@ -47,6 +47,9 @@ export async function focusStops(page: Page, limit = 150): Promise<FocusStop[]> 
     document.head.append(still);
     let revisited = false;
     const record = (event: FocusEvent) => {
+      // An element that hands the focus on as it gets it (a tab list to its current tab) has
+      // its event arrive after the one of the element it handed to: only the holder counts.
+      if (event.target !== document.activeElement) return;
       const previous = walk.at(-1);
       if (previous && !previous.blurred) previous.blurred = lookOf(previous.element);
       if (!(event.target instanceof Element)) return;
