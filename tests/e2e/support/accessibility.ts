@@ -1,14 +1,21 @@
 // The accessibility gate: axe-core's WCAG 2.0–2.2 A and AA rules run against what a page shows
 // right now, once in the light and once in the dark theme. Any serious or critical finding fails
 // the calling test with a list of rule, element and what is wrong.
-import axe from 'axe-core';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import type { AxeResults, Result, RunOptions } from 'axe-core';
+import type axe from 'axe-core';
 import type { Page } from 'playwright-core';
 
 export type Theme = 'light' | 'dark';
 
 const THEMES: readonly Theme[] = ['light', 'dark'];
 const FAILING_IMPACTS = new Set(['serious', 'critical']);
+
+// The minified build: less than half the script to send and compile on each page checked.
+let axeSource: string | undefined;
+const minifiedAxe = () =>
+  (axeSource ??= readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8'));
 
 const RUN_OPTIONS: RunOptions = {
   runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
@@ -32,7 +39,7 @@ interface Finding {
 
 async function injectAxe(page: Page): Promise<void> {
   const present = await page.evaluate(() => 'axe' in window);
-  if (!present) await page.evaluate(axe.source);
+  if (!present) await page.evaluate(minifiedAxe());
 }
 
 interface ShownTheme {
