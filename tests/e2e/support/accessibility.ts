@@ -33,8 +33,8 @@ interface Finding {
   rule: string;
   impact: string;
   help: string;
-  targets: string[];
-  summary: string;
+  /** Each failing element's selector with what is wrong there. */
+  elements: { target: string; summary: string }[];
 }
 
 async function injectAxe(page: Page): Promise<void> {
@@ -95,8 +95,10 @@ function findingsOf(theme: Theme, violations: Result[]): Finding[] {
       rule: violation.id,
       impact: violation.impact ?? '',
       help: violation.help,
-      targets: violation.nodes.map((node) => node.target.join(' ')),
-      summary: violation.nodes[0]?.failureSummary?.replace(/\s+/g, ' ').trim() ?? '',
+      elements: violation.nodes.map((node) => ({
+        target: node.target.join(' '),
+        summary: (node.failureSummary ?? '').replace(/^Fix (any|all) of the following:/, '').replace(/\s+/g, ' ').trim(),
+      })),
     }));
 }
 
@@ -126,8 +128,7 @@ function describeFindings(findings: Finding[]): string {
     .map(
       (finding) =>
         `- [${finding.theme}] ${finding.rule} (${finding.impact}): ${finding.help}\n` +
-        `    at ${finding.targets.join(', ')}\n` +
-        `    ${finding.summary}`,
+        finding.elements.map(({ target, summary }) => `    ${target}: ${summary}`).join('\n'),
     )
     .join('\n');
 }
