@@ -1,6 +1,6 @@
 import { XIcon } from 'lucide-react';
 import { Dialog as DialogPrimitive } from 'radix-ui';
-import { useState, type ComponentProps } from 'react';
+import type { ComponentProps } from 'react';
 import { cn } from './cn';
 import { lastFocusedControl } from './focus-return';
 
@@ -8,42 +8,40 @@ export const Dialog = DialogPrimitive.Root;
 export const DialogTrigger = DialogPrimitive.Trigger;
 export const DialogClose = DialogPrimitive.Close;
 
-type DialogContentProps = ComponentProps<typeof DialogPrimitive.Content> & { closeLabel?: string };
-
-export function DialogContent(props: DialogContentProps) {
+/** A modal dialog; on closing, the focus goes back to the control that opened it. */
+export function DialogContent({
+  className,
+  children,
+  closeLabel = 'Close',
+  onCloseAutoFocus,
+  ...props
+}: ComponentProps<typeof DialogPrimitive.Content> & { closeLabel?: string }) {
   return (
     <DialogPrimitive.Portal>
       <DialogPrimitive.Overlay className="fixed inset-0 z-50 bg-black/50" />
-      <DialogPanel {...props} />
-    </DialogPrimitive.Portal>
-  );
-}
-
-/** The dialog itself, rendered only while open; closing gives the focus back to its opener. */
-function DialogPanel({ className, children, closeLabel = 'Close', onCloseAutoFocus, ...props }: DialogContentProps) {
-  const [opener] = useState(lastFocusedControl);
-  return (
-    <DialogPrimitive.Content
-      className={cn(
-        'fixed top-1/2 left-1/2 z-50 grid w-full max-w-[calc(100%-2rem)] -translate-x-1/2 -translate-y-1/2 gap-4 rounded-lg border bg-background p-6 shadow-lg sm:max-w-lg',
-        className,
-      )}
-      onCloseAutoFocus={(event) => {
-        onCloseAutoFocus?.(event);
-        if (event.defaultPrevented || !opener?.isConnected) return;
-        event.preventDefault();
-        opener.focus();
-      }}
-      {...props}
-    >
-      {children}
-      <DialogPrimitive.Close
-        className="absolute top-4 right-4 rounded-sm opacity-70 transition-opacity hover:opacity-100 focus-visible:ring-2 focus-visible:ring-ring focus-visible:outline-none"
-        aria-label={closeLabel}
+      <DialogPrimitive.Content
+        className={cn(
+          'fixed top-1/2 left-1/2 z-50 grid w-full max-w-[calc(100%-2rem)] -translate-x-1/2 -translate-y-1/2 gap-4 rounded-lg border bg-background p-6 shadow-lg sm:max-w-lg',
+          className,
+        )}
+        onCloseAutoFocus={(event) => {
+          onCloseAutoFocus?.(event);
+          const opener = lastFocusedControl();
+          if (event.defaultPrevented || !opener) return;
+          event.preventDefault();
+          opener.focus({ preventScroll: true });
+        }}
+        {...props}
       >
-        <XIcon className="size-4" aria-hidden="true" />
-      </DialogPrimitive.Close>
-    </DialogPrimitive.Content>
+        {children}
+        <DialogPrimitive.Close
+          className="absolute top-4 right-4 rounded-sm opacity-70 transition-opacity hover:opacity-100 focus-visible:ring-2 focus-visible:ring-ring focus-visible:outline-none"
+          aria-label={closeLabel}
+        >
+          <XIcon className="size-4" aria-hidden="true" />
+        </DialogPrimitive.Close>
+      </DialogPrimitive.Content>
+    </DialogPrimitive.Portal>
   );
 }
 

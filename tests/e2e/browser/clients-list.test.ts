@@ -93,6 +93,14 @@ describe('the client list', () => {
     await page.keyboard.press('Escape');
     await dialog.waitFor({ state: 'detached' });
     await expect.poll(() => hasFocus(trigger)).toBe(true);
+
+    // With the mouse the menu's button does not take the focus on the press, yet gets it back.
+    const other = rowOf(page, 'Bloom Bakery').getByRole('button', { name: 'Open actions menu' });
+    await other.click();
+    await page.getByRole('menuitem', { name: 'Rename client' }).click();
+    await dialog.getByRole('button', { name: 'Close' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await expect.poll(() => hasFocus(other)).toBe(true);
   });
 
   it('deletes a client only once its exact name is typed', async () => {
