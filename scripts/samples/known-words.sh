@@ -3,6 +3,7 @@
 # the page from its top-left corner, to JSON_OUT. Widths come from troff itself; the box runs
 # from the font's ascender to its descender (Helvetica: 0.718 and 0.207 of the size).
 set -euo pipefail
+# shellcheck source=scripts/samples/lib.sh
 source "$(dirname "$0")/lib.sh"
 table=${1:?usage: known-words.sh TABLE PDF_OUT JSON_OUT} pdf=${2:?} json=${3:?}
 work=$(mktemp -d)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables are for the scripts that source this
 # Sourced by the sample scripts: fixed dates, locale and fonts, so that every run writes the
 # same bytes, and the few steps more than one script needs.
 export SOURCE_DATE_EPOCH=1764547200 # 2025-12-01 00:00:00 UTC

@@ -2,6 +2,7 @@
 # Makes an N-page PDF of text for benchmarks: each page headed "Section i", with paragraphs
 # taken in turn from the brand guidelines.
 set -euo pipefail
+# shellcheck source=scripts/samples/lib.sh
 source "$(dirname "$0")/lib.sh"
 pages=${1:?usage: make-big-pdf.sh PAGES OUT} pdf=${2:?usage: make-big-pdf.sh PAGES OUT}
 work=$(mktemp -d)

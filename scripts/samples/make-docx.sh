@@ -2,6 +2,7 @@
 # Makes proposal.docx (with a comment and a tracked change) and proposal-clean.docx (changes
 # accepted, no comment) in OUT_DIR from the WordprocessingML parts in sources/proposal.
 set -euo pipefail
+# shellcheck source=scripts/samples/lib.sh
 source "$(dirname "$0")/lib.sh"
 out=$(cd "${1:?usage: make-docx.sh OUT_DIR}" && pwd)
 work=$(mktemp -d)

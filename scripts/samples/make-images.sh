@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Makes hero.png (1600×900 banner) and moodboard.jpg (1200×1600 portrait) in OUT_DIR.
 set -euo pipefail
+# shellcheck source=scripts/samples/lib.sh
 source "$(dirname "$0")/lib.sh"
 out=${1:?usage: make-images.sh OUT_DIR}
 bold="$font_dir/NimbusSans-Bold.otf"
 regular="$font_dir/NimbusSans-Regular.otf"
 # No time stamps or tool comments in the files; the same pseudo-random texture every run.
-plain=(-strip -define png:exclude-chunks=date,time,tEXt,zTXt,iTXt)
+plain=(-strip -define 'png:exclude-chunks=date,time,tEXt,zTXt,iTXt')
 
 convert -size 1600x900 -define gradient:angle=135 gradient:'#E9B949-#B5651D' \
   -fill 'rgba(247,241,227,0.18)' -draw 'circle 1280,220 1280,520' -draw 'circle 1460,760 1460,900' \

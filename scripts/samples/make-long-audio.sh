@@ -2,6 +2,7 @@
 # Makes SECONDS of sound as an MP3 for benchmarks: a tone whose loudness swells and fades,
 # so that a waveform drawn from it has shape.
 set -euo pipefail
+# shellcheck source=scripts/samples/lib.sh
 source "$(dirname "$0")/lib.sh"
 seconds=${1:?usage: make-long-audio.sh SECONDS OUT} mp3=${2:?usage: make-long-audio.sh SECONDS OUT}
 ffmpeg -nostdin -hide_banner -loglevel error -y \

@@ -2,6 +2,7 @@
 # Makes teaser.mp4 (H.264/AAC), teaser.webm (VP9/Opus), voiceover.wav and voiceover.mp3 in
 # OUT_DIR: the video from ffmpeg's own sources, the voice from espeak-ng.
 set -euo pipefail
+# shellcheck source=scripts/samples/lib.sh
 source "$(dirname "$0")/lib.sh"
 out=${1:?usage: make-media.sh OUT_DIR}
 work=$(mktemp -d)

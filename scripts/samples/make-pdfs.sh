@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes brand-guidelines.pdf, scan.pdf, known-words.pdf and known-words.json in OUT_DIR.
 set -euo pipefail
+# shellcheck source=scripts/samples/lib.sh
 source "$(dirname "$0")/lib.sh"
 out=${1:?usage: make-pdfs.sh OUT_DIR}
 work=$(mktemp -d)
