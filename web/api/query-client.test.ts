@@ -1,7 +1,7 @@
 import { onlineManager, QueryObserver, type QueryClient } from '@tanstack/react-query';
 import { toast } from 'sonner';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { reportError } from '../foundation/error-reporting';
+import { reportError } from '../foundation/base/error-reporting';
 import { ApiRequestError } from './api-request-error';
 import { NetworkError } from './network-error';
 import { createQueryClient } from './query-client';
@@ -9,7 +9,7 @@ import { queryKeys } from './query-keys';
 import { refreshQueries } from './refresh-queries';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn() } }));
-vi.mock('../foundation/error-reporting', () => ({ reportError: vi.fn() }));
+vi.mock('../foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
 
 let client: QueryClient;
 const unsubscribers: (() => void)[] = [];

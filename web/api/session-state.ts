@@ -1,6 +1,6 @@
-import { apiClient } from '../api/api-client';
-import { organizationBaseUrl } from './base-urls';
-import { saveDesktopSession, type DesktopSession } from './desktop-session';
+import { apiClient } from './api-client';
+import { organizationBaseUrl } from '../foundation/base/base-urls';
+import { saveDesktopSession, type DesktopSession } from '../foundation/base/desktop-session';
 
 // One per page load. The token lives only here and in the keychain, never in web storage.
 let sessionToken: string | null = null;

@@ -1,6 +1,6 @@
 import { MoreHorizontalIcon } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { useT } from '../foundation/use-t';
+import { useT } from '../foundation/base/use-t';
 import { Button } from '../ui/button';
 import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from '../ui/dropdown-menu';
 

@@ -1,15 +1,11 @@
-import { useQueryClient } from '@tanstack/react-query';
 import { useEffect, useState } from 'react';
-import { toast } from 'sonner';
 import { apiClient } from '../api/api-client';
 import type { Member, MemberPermissions } from '../api/records/membership';
-import { refreshQueries } from '../api/refresh-queries';
-import { useT } from '../foundation/use-t';
+import { useT } from '../foundation/base/use-t';
 import { Button } from '../ui/button';
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
 import { accessTierOf, tierPermissions, type AccessTier } from './access-tiers';
-import { membersKeyOf } from './member-scope';
-import { useAction } from './perform-action';
+import { useServerAction } from './use-server-action';
 import { PermissionCheckboxes } from './permission-checkboxes';
 import { TierSelector } from './tier-selector';
 
@@ -19,8 +15,7 @@ const nl = { title: 'Rechten bewerken', save: 'Opslaan', saving: 'Opslaan...', u
 /** Team members are edited by tier, everyone else by the three single permissions. */
 export function EditPermissionsDialog({ member, open, onOpenChange }: { member: Member; open: boolean; onOpenChange: (open: boolean) => void }) {
   const t = useT(en, nl);
-  const queryClient = useQueryClient();
-  const { sending, run } = useAction();
+  const { sending, run } = useServerAction('updateMemberPermissions', { failure: 'toast', success: t.updated });
   const byTier = member.role === 'member';
   const [tier, setTier] = useState<AccessTier>(accessTierOf(member.permissions));
   const [boxes, setBoxes] = useState<MemberPermissions>(member.permissions);
@@ -34,15 +29,8 @@ export function EditPermissionsDialog({ member, open, onOpenChange }: { member: 
 
   const save = async () => {
     const permissions = byTier ? tierPermissions(tier) : boxes;
-    const outcome = await run(() => apiClient.updateMemberPermissions(member.id, permissions));
-    if (!outcome) return;
-    if (!outcome.ok) {
-      toast.error(outcome.message);
-      return;
-    }
-    void refreshQueries(queryClient, [membersKeyOf(member)]);
-    toast.success(t.updated);
-    onOpenChange(false);
+    const outcome = await run(() => apiClient.updateMemberPermissions(member.id, permissions), member);
+    if (outcome?.ok) onOpenChange(false);
   };
 
   return (

@@ -1,17 +1,13 @@
-import { useQueryClient } from '@tanstack/react-query';
 import { PlusIcon } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
-import { toast } from 'sonner';
 import { apiClient } from '../api/api-client';
 import type { Invitation, MemberPermissions } from '../api/records/membership';
-import { queryKeys } from '../api/query-keys';
-import { refreshQueries } from '../api/refresh-queries';
-import { useT } from '../foundation/use-t';
+import { useT } from '../foundation/base/use-t';
 import { Button } from '../ui/button';
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
 import { Input } from '../ui/input';
 import { tierPermissions, type AccessTier } from './access-tiers';
-import { useAction } from './perform-action';
+import { useServerAction } from './use-server-action';
 import { PermissionCheckboxes } from './permission-checkboxes';
 import { TierSelector } from './tier-selector';
 
@@ -45,8 +41,9 @@ export type InvitationTarget = { role: 'client'; clientId: string } | { role: 'm
 
 export function InvitationDialog({ target }: { target: InvitationTarget }) {
   const t = useT(en, nl);
-  const queryClient = useQueryClient();
-  const { sending, run } = useAction();
+  const inviteClientUser = useServerAction('inviteClientUser', { failure: 'inline', success: t.sent });
+  const inviteOrganizationMember = useServerAction('inviteOrganizationMember', { failure: 'inline', success: t.sent });
+  const sending = inviteClientUser.sending || inviteOrganizationMember.sending;
   const [open, setOpen] = useState(false);
   const [name, setName] = useState('');
   const [email, setEmail] = useState('');
@@ -68,7 +65,10 @@ export function InvitationDialog({ target }: { target: InvitationTarget }) {
       target.role === 'client'
         ? { role: 'client', clientId: target.clientId, email, name, permissions: boxes }
         : { role: 'member', email, name, permissions: tierPermissions(tier) };
-    const outcome = await run(() => apiClient.inviteMember(invitation));
+    const outcome =
+      target.role === 'client'
+        ? await inviteClientUser.run(() => apiClient.inviteMember(invitation), { clientId: target.clientId })
+        : await inviteOrganizationMember.run(() => apiClient.inviteMember(invitation));
     if (!outcome) return;
     if (!outcome.ok) {
       setError(outcome.message);
@@ -76,8 +76,6 @@ export function InvitationDialog({ target }: { target: InvitationTarget }) {
     }
     reset();
     setOpen(false);
-    toast.success(t.sent);
-    void refreshQueries(queryClient, [target.role === 'client' ? queryKeys.clientMembers(target.clientId) : queryKeys.organizationMembers]);
   };
 
   return (

@@ -1,5 +1,5 @@
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '../ui/select';
-import { normaliseLocale, type Locale } from './locale';
+import { normaliseLocale, type Locale } from '../foundation/base/locale';
 
 const LANGUAGE_NAMES: Record<Locale, string> = { en: 'English', nl: 'Nederlands' };
 

@@ -1,19 +1,15 @@
-import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
-import { toast } from 'sonner';
 import { apiClient } from '../api/api-client';
 import type { Member } from '../api/records/membership';
-import { refreshQueries } from '../api/refresh-queries';
-import { formatMessage } from '../foundation/format-message';
-import { useT } from '../foundation/use-t';
+import { formatMessage } from '../foundation/base/format-message';
+import { useT } from '../foundation/base/use-t';
 import { Button } from '../ui/button';
 import { cn } from '../ui/cn';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
 import { DropdownMenuItem } from '../ui/dropdown-menu';
 import { ActionsMenu } from './actions-menu-button';
 import { EditPermissionsDialog } from './edit-permissions-dialog';
-import { membersKeyOf } from './member-scope';
-import { useAction } from './perform-action';
+import { useServerAction } from './use-server-action';
 import { usePermissionSummary } from './permission-checkboxes';
 import { UserAvatar } from './user-avatar';
 
@@ -69,43 +65,19 @@ export function StatusBadge({ tone, children }: { tone: 'amber' | 'green'; child
 export function MemberRow({ member, readOnly = false }: { member: Member; readOnly?: boolean }) {
   const t = useT(en, nl);
   const summary = usePermissionSummary();
-  const queryClient = useQueryClient();
   const [editing, setEditing] = useState(false);
   const [removing, setRemoving] = useState(false);
-  const resend = useAction();
-  const cancelInvitation = useAction();
-  const remove = useAction();
+  const resend = useServerAction('resendInvitation', { failure: 'toast', success: t.resent });
+  const cancelInvitation = useServerAction('cancelInvitation', { failure: 'toast', success: t.cancelled });
+  const remove = useServerAction('removeMember', { failure: 'toast', success: t.removed });
   const pending = member.status === 'pending';
   const displayName = member.name?.trim() ? member.name : null;
 
-  const onResend = async () => {
-    const outcome = await resend.run(() => apiClient.resendInvite(member.id));
-    if (!outcome) return;
-    if (outcome.ok) toast.success(t.resent);
-    else toast.error(outcome.message);
-  };
-
-  const onCancelInvitation = async () => {
-    const outcome = await cancelInvitation.run(() => apiClient.cancelInvitation(member.id));
-    if (!outcome) return;
-    if (!outcome.ok) {
-      toast.error(outcome.message);
-      return;
-    }
-    void refreshQueries(queryClient, [membersKeyOf(member)]);
-    toast.success(t.cancelled);
-  };
-
+  const onResend = () => resend.run(() => apiClient.resendInvite(member.id));
+  const onCancelInvitation = () => cancelInvitation.run(() => apiClient.cancelInvitation(member.id), member);
   const onRemove = async () => {
-    const outcome = await remove.run(() => apiClient.removeMember(member.id));
-    if (!outcome) return;
-    if (!outcome.ok) {
-      toast.error(outcome.message);
-      return;
-    }
-    void refreshQueries(queryClient, [membersKeyOf(member)]);
-    toast.success(t.removed);
-    setRemoving(false);
+    const outcome = await remove.run(() => apiClient.removeMember(member.id), member);
+    if (outcome?.ok) setRemoving(false);
   };
 
   return (

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import type { Member } from '../api/records/membership';
-import { useT } from '../foundation/use-t';
+import { useT } from '../foundation/base/use-t';
 import { Skeleton } from '../ui/skeleton';
 import { MemberRow } from './member-row';
 

@@ -2,7 +2,7 @@ import { useEffect, useState, type FormEvent } from 'react';
 import { Button } from '../ui/button';
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
 import { Input } from '../ui/input';
-import type { ActionOutcome } from './perform-action';
+import type { ActionOutcome } from './use-server-action';
 
 export interface NameFormDialogProps {
   open: boolean;

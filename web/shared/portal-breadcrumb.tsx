@@ -1,7 +1,7 @@
 import { ChevronRightIcon } from 'lucide-react';
 import { Fragment, type ReactNode } from 'react';
 import { Link } from 'react-router';
-import { isDesktop } from '../foundation/desktop-bridge';
+import { isDesktop } from '../foundation/base/desktop-bridge';
 
 export interface Crumb {
   label: string;

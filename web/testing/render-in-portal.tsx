@@ -3,9 +3,9 @@ import { render } from '@testing-library/react';
 import type { ReactElement, ReactNode } from 'react';
 import { createMemoryRouter, Outlet, RouterProvider } from 'react-router';
 import type { Membership } from '../api/records/membership';
-import { AppTopBarProvider } from '../foundation/app-top-bar';
-import { InPageTopBar } from '../foundation/in-page-top-bar';
-import { LocaleProvider } from '../foundation/locale-provider';
+import { AppTopBarProvider } from '../shared/app-top-bar';
+import { InPageTopBar } from '../shared/in-page-top-bar';
+import { LocaleProvider } from '../foundation/base/locale-provider';
 
 export const ADMIN: Membership = { role: 'admin', userId: 'u-admin', clientId: null, permissions: { comment: true, download: true, upload: true } };
 export const MEMBER: Membership = { ...ADMIN, role: 'member', userId: 'u-member' };

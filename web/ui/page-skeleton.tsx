@@ -1,4 +1,4 @@
-import { Skeleton } from '../ui/skeleton';
+import { Skeleton } from './skeleton';
 
 /** Stands in for a screen while its module or data loads. */
 export function PageSkeleton() {

@@ -3,17 +3,17 @@ import { useMemo } from 'react';
 import { Link, Navigate, useNavigate } from 'react-router';
 import { portalQueries } from '../api/portal-queries';
 import type { ClientTeamMember } from '../api/records/clients';
-import { useAppTopBar } from '../foundation/app-top-bar';
-import { useLocale } from '../foundation/locale-provider';
-import { usePortalMembership } from '../foundation/portal-context';
-import { useT } from '../foundation/use-t';
+import { useAppTopBar } from '../shared/app-top-bar';
+import { useLocale } from '../foundation/base/locale-provider';
+import { usePortalMembership } from '../shared/portal-membership';
+import { useT } from '../foundation/base/use-t';
 import { Skeleton } from '../ui/skeleton';
 import { ClientActionsMenu } from './client-actions-menu';
-import { EmptyState } from './empty-state';
+import { EmptyState } from '../shared/empty-state';
 import { NewClientDialog } from './new-client-dialog';
-import { PortalBreadcrumb } from './portal-breadcrumb';
+import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
 import { StarToggle } from './star-toggle';
-import { UserAvatar } from './user-avatar';
+import { UserAvatar } from '../shared/user-avatar';
 
 const en = {
   clients: 'Clients',

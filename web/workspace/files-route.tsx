@@ -1,4 +1,4 @@
-import { useT } from '../foundation/use-t';
+import { useT } from '../foundation/base/use-t';
 import { PlannedScreen } from '../ui/planned-screen';
 
 const en = { title: 'All files', description: 'The folder and file browser of the organisation: folders, files, uploads and moves.' };

@@ -4,13 +4,13 @@ import { useMemo, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import { portalQueries } from '../api/portal-queries';
 import type { Membership } from '../api/records/membership';
-import { useAppTopBar } from '../foundation/app-top-bar';
-import { useLocale } from '../foundation/locale-provider';
-import { usePortalMembership } from '../foundation/portal-context';
-import { useT } from '../foundation/use-t';
+import { useAppTopBar } from '../shared/app-top-bar';
+import { useLocale } from '../foundation/base/locale-provider';
+import { usePortalMembership } from '../shared/portal-membership';
+import { useT } from '../foundation/base/use-t';
 import { Skeleton } from '../ui/skeleton';
-import { EmptyState } from './empty-state';
-import { PortalBreadcrumb } from './portal-breadcrumb';
+import { EmptyState } from '../shared/empty-state';
+import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
 import { activeByName } from './project-lists';
 
 const en = {

@@ -1,4 +1,4 @@
-import { version } from '../../package.json';
+import { version } from '../../../package.json';
 
 /** Settings fixed when the user interface is built; nothing here changes at run time. */
 export const buildConfig = {

@@ -40,7 +40,7 @@ describe('pre-paint theme script', () => {
 });
 
 describe('entry page', () => {
-  const source = readFileSync(join(import.meta.dirname, '..', 'index.html'), 'utf8');
+  const source = readFileSync(join(import.meta.dirname, '..', '..', 'index.html'), 'utf8');
   const page = new Window();
   page.document.write(withPrePaintTheme(source));
   const { document } = page;

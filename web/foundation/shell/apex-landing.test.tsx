@@ -2,9 +2,9 @@ import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { LocaleProvider } from './locale-provider';
-import { setSessionToken } from './session-state';
-import { sessionStandIn } from './test-support';
+import { LocaleProvider } from '../base/locale-provider';
+import { setSessionToken } from '../../api/session-state';
+import { sessionStandIn } from '../../testing/test-support';
 
 const auth = vi.hoisted(() => ({ useSession: vi.fn(), list: vi.fn(), setActive: vi.fn() }));
 const toastError = vi.hoisted(() => vi.fn());

@@ -1,17 +1,17 @@
 import { lazy, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { toast } from 'sonner';
-import { Button } from '../ui/button';
-import { Card, CardDescription, CardHeader, CardTitle } from '../ui/card';
+import { Button } from '../../ui/button';
+import { Card, CardDescription, CardHeader, CardTitle } from '../../ui/card';
 import { authClient } from './auth-client';
 import { useAuthSession } from './use-auth-session';
-import { isDesktop } from './desktop-bridge';
+import { isDesktop } from '../base/desktop-bridge';
 import { landingTargetSlug } from './landing-target';
-import { loadModuleWithReload } from './load-module-with-reload';
-import { useLocale } from './locale-provider';
+import { loadModuleWithReload } from '../base/load-module-with-reload';
+import { useLocale } from '../base/locale-provider';
 import { mapAuthError } from './map-auth-error';
 import { goToOrganization, signOutWithNotice } from './session-actions';
-import { bindDesktopSession } from './session-state';
-import { useT, type Dictionary } from './use-t';
+import { bindDesktopSession } from '../../api/session-state';
+import { useT, type Dictionary } from '../base/use-t';
 
 const en = {
   somethingWentWrong: 'Something went wrong',
@@ -44,7 +44,7 @@ const nl: Dictionary<typeof en> = {
 };
 
 const OrganizationsAdmin = lazy(() =>
-  loadModuleWithReload(() => import('../admin/organizations-admin')).then((module) => ({
+  loadModuleWithReload(() => import('../../admin/organizations-admin')).then((module) => ({
     default: module.OrganizationsAdmin,
   })),
 );

@@ -1,10 +1,10 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, describe, expect, it } from 'vitest';
-import { AppTopBarProvider, isTopBarConfigPresent, useAppTopBar, useAppTopBarUserMenu, type TopBarConfig } from './app-top-bar';
+import { AppTopBarProvider, isTopBarConfigPresent, useAppTopBar, useAppTopBarUserMenu, type TopBarConfig } from '../../shared/app-top-bar';
 import { DesktopTitleBar } from './desktop-title-bar';
-import { InPageTopBar } from './in-page-top-bar';
-import { LocaleProvider } from './locale-provider';
+import { InPageTopBar } from '../../shared/in-page-top-bar';
+import { LocaleProvider } from '../base/locale-provider';
 
 function Screen({ config }: { config: TopBarConfig }) {
   useAppTopBar(config);

@@ -2,17 +2,17 @@ import { QueryClientProvider } from '@tanstack/react-query';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { createBrowserRouter, RouterProvider } from 'react-router';
-import { queryClient } from '../api/query-client';
-import { Toaster } from '../ui/toaster';
-import { TooltipProvider } from '../ui/tooltip';
+import { queryClient } from '../../api/query-client';
+import { Toaster } from '../../ui/toaster';
+import { TooltipProvider } from '../../ui/tooltip';
 import { useAuthSession } from './use-auth-session';
-import { buildConfig } from './build-config';
-import { isDesktop } from './desktop-bridge';
-import { LocaleProvider } from './locale-provider';
+import { buildConfig } from '../base/build-config';
+import { isDesktop } from '../base/desktop-bridge';
+import { LocaleProvider } from '../base/locale-provider';
 import { chooseRouteSet } from './route-set';
 import { createRoutes } from './routes';
-import { hasBoundSlug } from './session-state';
-import { ThemeProvider, useTheme } from './theme-provider';
+import { hasBoundSlug } from '../../api/session-state';
+import { ThemeProvider, useTheme } from '../base/theme-provider';
 
 // Chosen once per page: switching between the app host and a portal takes a page load.
 const routeSet = chooseRouteSet({

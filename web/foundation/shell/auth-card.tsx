@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { Card, CardContent, CardDescription, CardHeader } from '../ui/card';
+import { Card, CardContent, CardDescription, CardHeader } from '../../ui/card';
 import { BrandLogo } from './brand-logo';
 
 /** The centred card of the sign-in and first-name screens. */

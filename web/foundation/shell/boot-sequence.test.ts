@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
-import { apiClient } from '../api/api-client';
+import { apiClient } from '../../api/api-client';
 import { runBoot, type ApplicationModule } from './boot-sequence';
-import { bindDesktopSession, getBoundSlug, getSessionToken, hasBoundSlug, setSessionToken } from './session-state';
+import { bindDesktopSession, getBoundSlug, getSessionToken, hasBoundSlug, setSessionToken } from '../../api/session-state';
 
 const pageLocation = window.location;
 let setBaseUrl: MockInstance<typeof apiClient.setBaseUrl>;

@@ -1,7 +1,7 @@
-import { isDesktop } from './desktop-bridge';
-import { loadDesktopSession } from './desktop-session';
-import { startErrorReporting } from './start-error-reporting';
-import { applyDesktopSession } from './session-state';
+import { isDesktop } from '../base/desktop-bridge';
+import { loadDesktopSession } from '../base/desktop-session';
+import { startErrorReporting } from '../base/start-error-reporting';
+import { applyDesktopSession } from '../../api/session-state';
 
 /** What the application module offers the boot: mounting itself on the page. */
 export interface ApplicationModule {

@@ -3,8 +3,8 @@ import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { createMemoryRouter, RouterProvider, useOutletContext } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Membership } from '../api/records/membership';
-import { LocaleProvider } from './locale-provider';
+import type { Membership } from '../../api/records/membership';
+import { LocaleProvider } from '../base/locale-provider';
 
 const signOutWithNotice = vi.hoisted(() => vi.fn());
 vi.mock('./session-actions', () => ({ signOutWithNotice }));

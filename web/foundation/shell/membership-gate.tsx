@@ -2,15 +2,15 @@ import { useQuery } from '@tanstack/react-query';
 import { WifiOffIcon } from 'lucide-react';
 import { useEffect, type ReactNode } from 'react';
 import { Outlet } from 'react-router';
-import { ApiRequestError } from '../api/api-request-error';
-import { NetworkError } from '../api/network-error';
-import { portalQueries } from '../api/portal-queries';
-import { Button } from '../ui/button';
-import { Card, CardDescription, CardHeader, CardTitle } from '../ui/card';
-import { useLocale } from './locale-provider';
+import { ApiRequestError } from '../../api/api-request-error';
+import { NetworkError } from '../../api/network-error';
+import { portalQueries } from '../../api/portal-queries';
+import { Button } from '../../ui/button';
+import { Card, CardDescription, CardHeader, CardTitle } from '../../ui/card';
+import { useLocale } from '../base/locale-provider';
 import { portalThemeStyle } from './portal-theme';
 import { signOutWithNotice } from './session-actions';
-import { useT } from './use-t';
+import { useT } from '../base/use-t';
 
 const en = {
   somethingWentWrong: 'Something went wrong',

@@ -1,9 +1,9 @@
 import { Suspense } from 'react';
 import { Navigate, NavLink, Outlet } from 'react-router';
-import { cn } from '../ui/cn';
-import { PageSkeleton } from './page-skeleton';
-import { isOrganizationStaff, usePortalMembership } from './portal-context';
-import { useT } from './use-t';
+import { cn } from '../../ui/cn';
+import { PageSkeleton } from '../../ui/page-skeleton';
+import { isOrganizationStaff, usePortalMembership } from '../../shared/portal-membership';
+import { useT } from '../base/use-t';
 
 const en = { settings: 'Settings', organization: 'Organization', domain: 'Custom domain', branding: 'Branding', team: 'Team' };
 const nl = { settings: 'Instellingen', organization: 'Organisatie', domain: 'Eigen domein', branding: 'Branding', team: 'Team' };

@@ -1,15 +1,15 @@
 import { lazy, Suspense, useMemo } from 'react';
 import { Outlet } from 'react-router';
-import { useAppTopBarUserMenu } from './app-top-bar';
+import { useAppTopBarUserMenu } from '../../shared/app-top-bar';
 import { useAuthSession } from './use-auth-session';
-import { isDesktop } from './desktop-bridge';
-import { InPageTopBar } from './in-page-top-bar';
-import { loadModuleWithReload } from './load-module-with-reload';
-import { PageSkeleton } from './page-skeleton';
+import { isDesktop } from '../base/desktop-bridge';
+import { InPageTopBar } from '../../shared/in-page-top-bar';
+import { loadModuleWithReload } from '../base/load-module-with-reload';
+import { PageSkeleton } from '../../ui/page-skeleton';
 import { UserMenu } from './user-menu';
 
 const Sidebar = lazy(() =>
-  loadModuleWithReload(() => import('../admin/sidebar')).then((module) => ({ default: module.Sidebar })),
+  loadModuleWithReload(() => import('./platform-sidebar')).then((module) => ({ default: module.Sidebar })),
 );
 
 /** The app host: platform administrators get their sidebar; everyone else the content alone. */

@@ -1,17 +1,17 @@
 import { FilesIcon, InboxIcon, UploadIcon } from 'lucide-react';
 import { Suspense, useMemo } from 'react';
 import { Outlet } from 'react-router';
-import { cn } from '../ui/cn';
-import { useAppTopBarUserMenu } from './app-top-bar';
-import { isDesktop } from './desktop-bridge';
-import { InPageTopBar } from './in-page-top-bar';
-import { PageSkeleton } from './page-skeleton';
-import { isOrganizationStaff, usePortalMembership } from './portal-context';
+import { cn } from '../../ui/cn';
+import { useAppTopBarUserMenu } from '../../shared/app-top-bar';
+import { isDesktop } from '../base/desktop-bridge';
+import { InPageTopBar } from '../../shared/in-page-top-bar';
+import { PageSkeleton } from '../../ui/page-skeleton';
+import { isOrganizationStaff, usePortalMembership } from '../../shared/portal-membership';
 import { RailLink } from './rail-link';
-import { SidebarClientList } from '../workspace/sidebar-client-list';
-import { SidebarActiveProjects, SidebarClientProjects } from '../workspace/sidebar-project-lists';
+import { SidebarClientList } from '../../workspace/sidebar-client-list';
+import { SidebarActiveProjects, SidebarClientProjects } from '../../workspace/sidebar-project-lists';
 import { UserMenu } from './user-menu';
-import { useT } from './use-t';
+import { useT } from '../base/use-t';
 
 const en = { files: 'Files', allFiles: 'All files', received: 'Received', uploads: 'Uploads', navigation: 'Portal' };
 const nl = {

@@ -1,5 +1,5 @@
 import type { CSSProperties } from 'react';
-import type { Branding } from '../api/records/organization';
+import type { Branding } from '../../api/records/organization';
 
 const HEX_COLOR = /^#[0-9a-f]{6}$/i;
 

@@ -1,7 +1,7 @@
 import { lazy, Suspense, type ComponentType } from 'react';
 import { Navigate, type RouteObject } from 'react-router';
 import { AppFrame } from './app-frame';
-import { loadModuleWithReload } from './load-module-with-reload';
+import { loadModuleWithReload } from '../base/load-module-with-reload';
 import { MembershipGate } from './membership-gate';
 import { OrganizationSettingsLayout } from './organization-settings-layout';
 import { PlatformLayout } from './platform-layout';
@@ -20,26 +20,26 @@ function lazyScreen<Name extends string, Module extends Record<Name, ComponentTy
 }
 
 const ApexLanding = lazyScreen(() => import('./apex-landing'), 'ApexLanding');
-const OrganizationDetailRoute = lazyScreen(() => import('../admin/organization-detail-route'), 'OrganizationDetailRoute');
-const Settings = lazyScreen(() => import('../admin/settings'), 'Settings');
-const FilesRoute = lazyScreen(() => import('../workspace/files-route'), 'FilesRoute');
-const MyUploadsRoute = lazyScreen(() => import('../portal/my-uploads-route'), 'MyUploadsRoute');
-const ProjectsRoute = lazyScreen(() => import('../workspace/projects-route'), 'ProjectsRoute');
-const ProjectRoute = lazyScreen(() => import('../workspace/project-route'), 'ProjectRoute');
-const ReceivedRoute = lazyScreen(() => import('../portal/received-route'), 'ReceivedRoute');
-const ClientsRoute = lazyScreen(() => import('../workspace/clients-route'), 'ClientsRoute');
-const SearchResultsRoute = lazyScreen(() => import('../workspace/search-results-route'), 'SearchResultsRoute');
-const ClientDetailLayout = lazyScreen(() => import('../workspace/client-detail-layout'), 'ClientDetailLayout');
-const ClientProjectsRoute = lazyScreen(() => import('../workspace/client-projects-route'), 'ClientProjectsRoute');
-const ProjectDetailRoute = lazyScreen(() => import('../workspace/project-detail-route'), 'ProjectDetailRoute');
+const OrganizationDetailRoute = lazyScreen(() => import('../../admin/organization-detail-route'), 'OrganizationDetailRoute');
+const Settings = lazyScreen(() => import('../../admin/settings'), 'Settings');
+const FilesRoute = lazyScreen(() => import('../../workspace/files-route'), 'FilesRoute');
+const MyUploadsRoute = lazyScreen(() => import('../../portal/my-uploads-route'), 'MyUploadsRoute');
+const ProjectsRoute = lazyScreen(() => import('../../workspace/projects-route'), 'ProjectsRoute');
+const ProjectRoute = lazyScreen(() => import('../../workspace/project-route'), 'ProjectRoute');
+const ReceivedRoute = lazyScreen(() => import('../../portal/received-route'), 'ReceivedRoute');
+const ClientsRoute = lazyScreen(() => import('../../workspace/clients-route'), 'ClientsRoute');
+const SearchResultsRoute = lazyScreen(() => import('../../workspace/search-results-route'), 'SearchResultsRoute');
+const ClientDetailLayout = lazyScreen(() => import('../../workspace/client-detail-layout'), 'ClientDetailLayout');
+const ClientProjectsRoute = lazyScreen(() => import('../../workspace/client-projects-route'), 'ClientProjectsRoute');
+const ProjectDetailRoute = lazyScreen(() => import('../../workspace/project-detail-route'), 'ProjectDetailRoute');
 const OrganizationSettingsRoute = lazyScreen(
-  () => import('../admin/organization-settings-route'),
+  () => import('../../admin/organization-settings-route'),
   'OrganizationSettingsRoute',
 );
-const CustomDomainRoute = lazyScreen(() => import('../admin/custom-domain-route'), 'CustomDomainRoute');
-const BrandingSection = lazyScreen(() => import('../admin/branding-section'), 'BrandingSection');
-const OrganizationTeamTab = lazyScreen(() => import('../admin/organization-team-tab'), 'OrganizationTeamTab');
-const FileDetailRoute = lazyScreen(() => import('../review/file-detail-route'), 'FileDetailRoute');
+const CustomDomainRoute = lazyScreen(() => import('../../admin/custom-domain-route'), 'CustomDomainRoute');
+const BrandingSection = lazyScreen(() => import('../../admin/branding-section'), 'BrandingSection');
+const OrganizationTeamTab = lazyScreen(() => import('../../admin/organization-team-tab'), 'OrganizationTeamTab');
+const FileDetailRoute = lazyScreen(() => import('../../review/file-detail-route'), 'FileDetailRoute');
 
 /** The app host: sign-in's landing, platform administration and the account page. */
 export const appHostRoutes: RouteObject = {

@@ -1,15 +1,15 @@
 import { toast } from 'sonner';
-import { isApiErrorBody, type ApiResult } from '../api/api-error';
-import { apiErrorMessage } from '../api/api-request-error';
-import { queryClient } from '../api/query-client';
-import type { Impersonation } from '../api/records/platform';
+import { isApiErrorBody, type ApiResult } from '../../api/api-error';
+import { apiErrorMessage } from '../../api/api-request-error';
+import { queryClient } from '../../api/query-client';
+import type { Impersonation } from '../../api/records/platform';
 import { authClient } from './auth-client';
-import { appHostUrl, organizationBaseUrl } from './base-urls';
-import { isDesktop } from './desktop-bridge';
-import { clearDesktopSession } from './desktop-session';
-import { reportError } from './error-reporting';
+import { appHostUrl, organizationBaseUrl } from '../base/base-urls';
+import { isDesktop } from '../base/desktop-bridge';
+import { clearDesktopSession } from '../base/desktop-session';
+import { reportError } from '../base/error-reporting';
 import { mapAuthError } from './map-auth-error';
-import { bindDesktopSession, getSessionToken, setSessionToken } from './session-state';
+import { bindDesktopSession, getSessionToken, setSessionToken } from '../../api/session-state';
 
 const SOMETHING_WENT_WRONG = 'Something went wrong. Please try again.';
 

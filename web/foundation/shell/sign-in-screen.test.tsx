@@ -3,8 +3,8 @@ import userEvent from '@testing-library/user-event';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { LocaleProvider } from './locale-provider';
-import { sessionStandIn } from './test-support';
+import { LocaleProvider } from '../base/locale-provider';
+import { sessionStandIn } from '../../testing/test-support';
 
 const auth = vi.hoisted(() => ({
   useSession: vi.fn(),

@@ -1,16 +1,16 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { Navigate, useNavigate, useSearchParams } from 'react-router';
-import { Button } from '../ui/button';
-import { Input } from '../ui/input';
-import { Label } from '../ui/label';
+import { Button } from '../../ui/button';
+import { Input } from '../../ui/input';
+import { Label } from '../../ui/label';
 import { authClient } from './auth-client';
 import { useAuthSession } from './use-auth-session';
 import { AuthCard, FormMessage } from './auth-card';
-import { formatMessage } from './format-message';
-import { LanguageSelect } from './language-select';
-import { useLocale } from './locale-provider';
+import { formatMessage } from '../base/format-message';
+import { LanguageSelect } from '../../shared/language-select';
+import { useLocale } from '../base/locale-provider';
 import { mapAuthError } from './map-auth-error';
-import { useT, type Dictionary } from './use-t';
+import { useT, type Dictionary } from '../base/use-t';
 
 const en = {
   title: 'Sign in to Vellumdesk',

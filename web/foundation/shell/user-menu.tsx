@@ -6,11 +6,11 @@ import {
   DropdownMenuItem,
   DropdownMenuSeparator,
   DropdownMenuTrigger,
-} from '../ui/dropdown-menu';
+} from '../../ui/dropdown-menu';
 import { useAuthSession } from './use-auth-session';
 import { signOutWithNotice, stopImpersonating } from './session-actions';
-import { UserAvatar } from '../workspace/user-avatar';
-import { useT } from './use-t';
+import { UserAvatar } from '../../shared/user-avatar';
+import { useT } from '../base/use-t';
 
 const en = { settings: 'Settings', userMenu: 'User menu' };
 const nl = { settings: 'Instellingen', userMenu: 'Gebruikersmenu' };

@@ -1,13 +1,13 @@
 import { useState, type FormEvent } from 'react';
-import { Button } from '../ui/button';
-import { Input } from '../ui/input';
-import { Label } from '../ui/label';
+import { Button } from '../../ui/button';
+import { Input } from '../../ui/input';
+import { Label } from '../../ui/label';
 import { authClient } from './auth-client';
 import { AuthCard, FormMessage } from './auth-card';
-import { useLocale } from './locale-provider';
+import { useLocale } from '../base/locale-provider';
 import { mapAuthError } from './map-auth-error';
 import { signOutWithNotice } from './session-actions';
-import { useT, type Dictionary } from './use-t';
+import { useT, type Dictionary } from '../base/use-t';
 
 const en = {
   title: 'Welcome to Vellumdesk',
