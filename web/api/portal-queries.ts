@@ -43,23 +43,23 @@ export function portalQueries(locale: Locale, api: ApiClient = apiClient) {
     organizationBranding: () =>
       queryOptions({
         queryKey: queryKeys.organizationBranding,
-        queryFn: read(api.getOrganizationBranding),
+        queryFn: read(() => api.getOrganizationBranding()),
       }),
     myOrganization: () =>
-      queryOptions({ queryKey: queryKeys.myOrganization, queryFn: read(api.getMyOrganization) }),
+      queryOptions({ queryKey: queryKeys.myOrganization, queryFn: read(() => api.getMyOrganization()) }),
     /** Null when no domain is connected. */
     customDomain: () =>
-      queryOptions({ queryKey: queryKeys.customDomain, queryFn: read(api.getCustomDomain) }),
+      queryOptions({ queryKey: queryKeys.customDomain, queryFn: read(() => api.getCustomDomain()) }),
     organizationMembers: () =>
-      queryOptions({ queryKey: queryKeys.organizationMembers, queryFn: read(api.listMembers) }),
+      queryOptions({ queryKey: queryKeys.organizationMembers, queryFn: read(() => api.listMembers()) }),
     organizations: () =>
-      queryOptions({ queryKey: queryKeys.organizations, queryFn: read(api.listOrganizations) }),
+      queryOptions({ queryKey: queryKeys.organizations, queryFn: read(() => api.listOrganizations()) }),
     organization: (organizationId: string) =>
       queryOptions({
         queryKey: queryKeys.organization(organizationId),
         queryFn: read(() => api.getOrganization(organizationId)),
       }),
-    clients: () => queryOptions({ queryKey: queryKeys.clients, queryFn: read(api.listClients) }),
+    clients: () => queryOptions({ queryKey: queryKeys.clients, queryFn: read(() => api.listClients()) }),
     client: (clientId: string) =>
       queryOptions({
         queryKey: queryKeys.client(clientId),
@@ -76,7 +76,7 @@ export function portalQueries(locale: Locale, api: ApiClient = apiClient) {
         queryFn: read(() => api.listClientMembers(clientId)),
       }),
     activeProjects: () =>
-      queryOptions({ queryKey: queryKeys.activeProjects, queryFn: read(api.listActiveProjects) }),
+      queryOptions({ queryKey: queryKeys.activeProjects, queryFn: read(() => api.listActiveProjects()) }),
     folder: (folderId: string | null) =>
       queryOptions({
         queryKey: fileQueryKeys.folder(folderId),
@@ -90,7 +90,7 @@ export function portalQueries(locale: Locale, api: ApiClient = apiClient) {
     flat: (scope: 'all' | 'mine') =>
       queryOptions({
         queryKey: fileQueryKeys.flat(scope),
-        queryFn: read(scope === 'all' ? api.listAllActiveFiles : api.listMyFiles),
+        queryFn: read(() => (scope === 'all' ? api.listAllActiveFiles() : api.listMyFiles())),
       }),
     clientUploads: () =>
       queryOptions({

@@ -16,10 +16,10 @@ interface TopBarState {
 }
 
 interface TopBarControls {
-  setConfig(config: TopBarConfig | null): void;
-  setSearch(content: ReactNode): void;
-  setUserMenu(content: ReactNode): void;
-  setSlot(element: HTMLElement | null): void;
+  setConfig: (config: TopBarConfig | null) => void;
+  setSearch: (content: ReactNode) => void;
+  setUserMenu: (content: ReactNode) => void;
+  setSlot: (element: HTMLElement | null) => void;
 }
 
 const TopBarStateContext = createContext<TopBarState | null>(null);

@@ -5,7 +5,7 @@ const LANGUAGE_NAMES: Record<Locale, string> = { en: 'English', nl: 'Nederlands'
 
 interface LanguageSelectProps {
   value: Locale;
-  onValueChange(locale: Locale): void;
+  onValueChange: (locale: Locale) => void;
   disabled?: boolean;
   className?: string;
 }

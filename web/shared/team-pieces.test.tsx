@@ -34,7 +34,7 @@ describe('typing the name to delete', () => {
   ])('"%s" enables Delete: %s', async (typed, enabled) => {
     renderInPortal(<ConfirmNameDialog open onOpenChange={() => {}} name="Acme Co" title="Delete Acme Co?" textBefore="Type " textAfter=" to confirm." fieldLabel="Client name" cancelLabel="Cancel" confirmLabel="Delete" sending={false} onConfirm={() => {}} />);
     await userEvent.type(await screen.findByLabelText('Client name'), typed);
-    expect((screen.getByRole('button', { name: 'Delete' }) as HTMLButtonElement).disabled).toBe(!enabled);
+    expect((screen.getByRole<HTMLButtonElement>('button', { name: 'Delete' })).disabled).toBe(!enabled);
   });
 });
 
@@ -83,7 +83,7 @@ describe('member row', () => {
     );
     await menuEntries(await screen.findByTestId('member-row'));
     await userEvent.click(screen.getByRole('menuitem', { name: 'Edit permissions' }));
-    expect((await screen.findByRole('radio', { name: /Contributor/ })) as HTMLInputElement).toHaveProperty('checked', true);
+    expect(await screen.findByRole<HTMLInputElement>('radio', { name: /Contributor/ })).toHaveProperty('checked', true);
     await userEvent.click(screen.getByRole('button', { name: 'Save' }));
     await waitFor(() => expect(update).toHaveBeenCalledWith('m1', { comment: true, download: true, upload: true }));
   });
@@ -98,7 +98,7 @@ describe('invitation dialog', () => {
     await userEvent.type(screen.getByPlaceholderText('Email'), 'robin@example.test');
     await userEvent.click(screen.getByRole('button', { name: 'Invite' }));
     expect(await screen.findByRole('alert')).toHaveProperty('textContent', 'Something went wrong. Please try again.');
-    expect((screen.getByRole('button', { name: 'Invite' }) as HTMLButtonElement).disabled).toBe(false);
+    expect((screen.getByRole<HTMLButtonElement>('button', { name: 'Invite' })).disabled).toBe(false);
     expect(screen.getByPlaceholderText('Name')).toHaveProperty('value', 'Robin');
   });
 

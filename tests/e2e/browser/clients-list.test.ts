@@ -87,7 +87,7 @@ describe('the client list', () => {
     await rowOf(page, 'Acme Co').waitFor();
     expect(await main(page).getByTestId('client-row').allInnerTexts()).not.toContainEqual(expect.stringContaining('Quill'));
     const answer = await portalApi(page).call<{ error?: { code: string } }>('GET', `/api/portal/clients/${id}`).catch((error: Error) => error);
-    expect(String(answer)).toContain('client_not_found');
+    expect(answer instanceof Error ? answer.message : JSON.stringify(answer)).toContain('client_not_found');
   });
 
   it('shows the starred clients first, fills up to 20 entries and links to all of them', async () => {

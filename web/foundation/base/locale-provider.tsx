@@ -4,7 +4,7 @@ import { writeStored } from './safe-storage';
 
 interface LocaleState {
   locale: Locale;
-  setLocale(locale: Locale): void;
+  setLocale: (locale: Locale) => void;
 }
 
 const LocaleContext = createContext<LocaleState | null>(null);

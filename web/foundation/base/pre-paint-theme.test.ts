@@ -7,11 +7,14 @@ import { prePaintThemeScript, withPrePaintTheme } from './pre-paint-theme';
 function runOnFreshDocument(stored: string | null, system: 'light' | 'dark', storage?: Storage) {
   const page = new Window({ settings: { device: { prefersColorScheme: system } } });
   if (stored !== null) page.localStorage.setItem('vellumdesk:theme', stored);
-  new Function('localStorage', 'matchMedia', 'document', prePaintThemeScript)(
-    storage ?? page.localStorage,
-    page.matchMedia.bind(page),
-    page.document,
-  );
+  // Runs the inline script's own text, as the entry page does, against a fresh document.
+  // eslint-disable-next-line @typescript-eslint/no-implied-eval
+  const run = new Function('localStorage', 'matchMedia', 'document', prePaintThemeScript) as (
+    storage: Storage,
+    matchMedia: typeof page.matchMedia,
+    document: typeof page.document,
+  ) => void;
+  run(storage ?? page.localStorage, page.matchMedia.bind(page), page.document);
   return page.document.documentElement.classList.contains('dark');
 }
 

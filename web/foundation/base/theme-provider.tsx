@@ -25,7 +25,7 @@ import {
 interface ThemeState {
   theme: ThemePreference;
   resolvedTheme: ResolvedTheme;
-  setTheme(theme: ThemePreference): void;
+  setTheme: (theme: ThemePreference) => void;
 }
 
 const ThemeContext = createContext<ThemeState | null>(null);

@@ -59,8 +59,7 @@ type ListState = { status: 'loading' } | { status: 'failed' } | { status: 'ready
 
 function useOrganizationList(enabled: boolean) {
   const [state, setState] = useState<ListState>({ status: 'loading' });
-  const load = useCallback(async () => {
-    setState({ status: 'loading' });
+  const fetchList = useCallback(async () => {
     try {
       const { data, error } = await authClient.organization.list();
       setState(error || !Array.isArray(data) ? { status: 'failed' } : { status: 'ready', organizations: data });
@@ -68,10 +67,14 @@ function useOrganizationList(enabled: boolean) {
       setState({ status: 'failed' });
     }
   }, []);
+  const reload = useCallback(async () => {
+    setState({ status: 'loading' });
+    await fetchList();
+  }, [fetchList]);
   useEffect(() => {
-    if (enabled) void load();
-  }, [enabled, load]);
-  return { state, reload: load };
+    if (enabled) void fetchList();
+  }, [enabled, fetchList]);
+  return { state, reload };
 }
 
 /** Takes the user into an organisation's portal: the desktop binds the window, a browser moves host. */

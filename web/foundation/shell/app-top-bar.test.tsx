@@ -67,7 +67,7 @@ describe('app top bar', () => {
     const titleBar = screen.getByRole('banner');
     expect(titleBar.getAttribute('data-vellumdesk-drag-region')).toBe('deep');
     expect(titleBar.querySelectorAll('div:not([data-vellumdesk-drag-region])')).toHaveLength(0);
-    expect((screen.getByRole('button', { name: 'Back' }) as HTMLButtonElement).disabled).toBe(true);
-    expect((screen.getByRole('button', { name: 'Forward' }) as HTMLButtonElement).disabled).toBe(true);
+    expect((screen.getByRole<HTMLButtonElement>('button', { name: 'Back' })).disabled).toBe(true);
+    expect((screen.getByRole<HTMLButtonElement>('button', { name: 'Forward' })).disabled).toBe(true);
   });
 });

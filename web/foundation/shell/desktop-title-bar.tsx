@@ -25,7 +25,7 @@ export function DesktopTitleBar() {
       className="relative z-20 flex h-14 w-full shrink-0 items-center gap-3 border-b bg-background pr-4 pl-[90px] select-none [&_input]:select-text [&_textarea]:select-text"
     >
       <div {...DRAG_REGION} className="flex items-center gap-1">
-        <Button variant="ghost" size="icon" aria-label={t.back} disabled={!history.canGoBack} onClick={() => navigate(-1)}>
+        <Button variant="ghost" size="icon" aria-label={t.back} disabled={!history.canGoBack} onClick={() => void navigate(-1)}>
           <ChevronLeftIcon />
         </Button>
         <Button
@@ -33,7 +33,7 @@ export function DesktopTitleBar() {
           size="icon"
           aria-label={t.forward}
           disabled={!history.canGoForward}
-          onClick={() => navigate(1)}
+          onClick={() => void navigate(1)}
         >
           <ChevronRightIcon />
         </Button>

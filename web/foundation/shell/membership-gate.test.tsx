@@ -48,7 +48,7 @@ function renderGate() {
 beforeEach(() => {
   brandingAnswer = { body: { primaryColor: null, logoUrl: null, logoFileName: null } };
   vi.spyOn(globalThis, 'fetch').mockImplementation((input) =>
-    respond(String(input).endsWith('/api/portal/me') ? membershipAnswer : brandingAnswer),
+    respond((input instanceof Request ? input.url : input.toString()).endsWith('/api/portal/me') ? membershipAnswer : brandingAnswer),
   );
 });
 

@@ -67,7 +67,9 @@ function SignInForms() {
 
   // Texts of the moment a request ends, so that a language switch meanwhile still applies.
   const latest = useRef({ t, locale });
-  latest.current = { t, locale };
+  useEffect(() => {
+    latest.current = { t, locale };
+  });
 
   async function sendCode(address: string) {
     setState('submitting');
@@ -119,7 +121,7 @@ function SignInForms() {
       setState('error');
       return;
     }
-    navigate('/');
+    void navigate('/');
   }
 
   const codeForm = state === 'otp-sent' || state === 'verifying';
@@ -129,11 +131,13 @@ function SignInForms() {
       subtitle={codeForm ? formatMessage(t.otpSubtitle, { email: email.trim() }) : t.emailSubtitle}
     >
       {codeForm ? (
-        <form className="flex flex-col gap-4" onSubmit={verifyCode}>
+        <form className="flex flex-col gap-4" onSubmit={(event) => void verifyCode(event)}>
           <div className="flex flex-col gap-2">
             <Label htmlFor="sign-in-code">{t.codeLabel}</Label>
             <Input
               id="sign-in-code"
+              // The code is all this form asks for, and the user arrives here to type it.
+              // eslint-disable-next-line jsx-a11y/no-autofocus
               autoFocus
               required
               inputMode="numeric"
@@ -171,6 +175,8 @@ function SignInForms() {
             <Input
               id="sign-in-email"
               type="email"
+              // Signing in is all this screen is for; the address is the first thing to type.
+              // eslint-disable-next-line jsx-a11y/no-autofocus
               autoFocus
               required
               autoComplete="email"

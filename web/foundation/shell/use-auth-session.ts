@@ -1,4 +1,4 @@
-import { useMemo, useRef } from 'react';
+import { useMemo, useState } from 'react';
 import { authClient, type AuthSession } from './auth-client';
 
 /** A session answer is used only when it has the shape of one; anything else counts as signed out. */
@@ -18,8 +18,8 @@ export function asAuthSession(data: unknown): AuthSession | null {
  */
 export function useAuthSession(): { session: AuthSession | null; isPending: boolean } {
   const { data, isPending } = authClient.useSession();
-  const answered = useRef(false);
-  if (!isPending) answered.current = true;
+  const [answered, setAnswered] = useState(false);
+  if (!isPending && !answered) setAnswered(true);
   const session = useMemo(() => asAuthSession(data), [data]);
-  return { session, isPending: isPending && !answered.current };
+  return { session, isPending: isPending && !answered };
 }

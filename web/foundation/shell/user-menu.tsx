@@ -50,12 +50,12 @@ export function UserMenu({ form, showOrganizationSettings = false }: UserMenuPro
       </DropdownMenuTrigger>
       <DropdownMenuContent className="w-56" align={form === 'icon' ? 'end' : 'start'}>
         {showOrganizationSettings && (
-          <DropdownMenuItem onSelect={() => navigate('/organization-settings')}>
+          <DropdownMenuItem onSelect={() => void navigate('/organization-settings')}>
             <SettingsIcon aria-hidden="true" />
             {t.settings}
           </DropdownMenuItem>
         )}
-        <DropdownMenuItem onSelect={() => navigate('/settings')}>
+        <DropdownMenuItem onSelect={() => void navigate('/settings')}>
           <UserIcon aria-hidden="true" />
           Account
         </DropdownMenuItem>

@@ -57,11 +57,13 @@ export function WelcomeScreen() {
 
   return (
     <AuthCard title={t.title} subtitle={t.subtitle}>
-      <form className="flex flex-col gap-4" onSubmit={submit}>
+      <form className="flex flex-col gap-4" onSubmit={(event) => void submit(event)}>
         <div className="flex flex-col gap-2">
           <Label htmlFor="welcome-name">{t.nameLabel}</Label>
           <Input
             id="welcome-name"
+            // The name is all this screen asks for before the portal opens.
+            // eslint-disable-next-line jsx-a11y/no-autofocus
             autoFocus
             autoComplete="name"
             placeholder={t.nameLabel}
