@@ -26,8 +26,11 @@ describe('team tab', () => {
     renderInPortal(<OrganizationTeamTab />, { membership });
     const rows = await screen.findAllByTestId('member-row');
     expect(rows.map((row) => within(row).getByText(/^(Ada|Milo|Cleo)$/).textContent)).toEqual(shown);
-    expect(rows.filter((row) => within(row).queryByRole('button', { name: 'Open actions menu' })).map((row) => within(row).getByText(/^(Ada|Milo)$/).textContent)).toEqual(editable);
+    expect(
+      rows
+        .filter((row) => within(row).queryByRole('button', { name: 'Open actions menu' }))
+        .map((row) => within(row).getByText(/^(Ada|Milo)$/).textContent),
+    ).toEqual(editable);
     expect(screen.queryByRole('button', { name: 'Add team member' }) !== null).toBe(canInvite);
   });
 });
-

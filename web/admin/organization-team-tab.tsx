@@ -24,7 +24,11 @@ export function OrganizationTeamTab() {
   return (
     <div className="grid justify-items-start gap-4">
       <div className="w-full">
-        <MemberTable members={members.isPending ? undefined : (team ?? [])} isReadOnly={isReadOnly} empty={<EmptyState title={t.empty} text={t.emptyText} />} />
+        <MemberTable
+          members={members.isPending ? undefined : (team ?? [])}
+          isReadOnly={isReadOnly}
+          empty={<EmptyState title={t.empty} text={t.emptyText} />}
+        />
       </div>
       {isAdmin && <InvitationDialog target={{ role: 'member' }} />}
     </div>

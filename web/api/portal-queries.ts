@@ -48,8 +48,7 @@ export function portalQueries(locale: Locale, api: ApiClient = apiClient) {
     myOrganization: () =>
       queryOptions({ queryKey: queryKeys.myOrganization, queryFn: read(() => api.getMyOrganization()) }),
     /** Null when no domain is connected. */
-    customDomain: () =>
-      queryOptions({ queryKey: queryKeys.customDomain, queryFn: read(() => api.getCustomDomain()) }),
+    customDomain: () => queryOptions({ queryKey: queryKeys.customDomain, queryFn: read(() => api.getCustomDomain()) }),
     organizationMembers: () =>
       queryOptions({ queryKey: queryKeys.organizationMembers, queryFn: read(() => api.listMembers()) }),
     organizations: () =>

@@ -24,7 +24,9 @@ function messageOf(error: ApiError, locale: Locale): string {
 export async function runServerCall<T>(call: () => Promise<ApiResult<T>>, locale: Locale): Promise<ActionOutcome<T>> {
   try {
     const result = await call();
-    return isApiErrorBody(result) ? { ok: false, message: messageOf(result.error, locale) } : { ok: true, value: result };
+    return isApiErrorBody(result)
+      ? { ok: false, message: messageOf(result.error, locale) }
+      : { ok: true, value: result };
   } catch (error) {
     if (!(error instanceof NetworkError)) reportError(error);
     return { ok: false, message: messageOf({ code: 'internal_error' }, locale) };

@@ -8,7 +8,15 @@ const en = { member: 'Member', permissions: 'Permissions', status: 'Status', act
 const nl = { member: 'Teamlid', permissions: 'Rechten', status: 'Status', actions: 'Acties' };
 
 /** A team as a table of member rows; placeholder rows while `members` is undefined. */
-export function MemberTable({ members, isReadOnly, empty }: { members: readonly Member[] | undefined; isReadOnly: (member: Member) => boolean; empty: ReactNode }) {
+export function MemberTable({
+  members,
+  isReadOnly,
+  empty,
+}: {
+  members: readonly Member[] | undefined;
+  isReadOnly: (member: Member) => boolean;
+  empty: ReactNode;
+}) {
   const t = useT(en, nl);
   if (members && members.length === 0) return <>{empty}</>;
   return (

@@ -32,9 +32,23 @@ describe('typing the name to delete', () => {
     [' Acme Co', false],
     ['Acme', false],
   ])('"%s" enables Delete: %s', async (typed, enabled) => {
-    renderInPortal(<ConfirmNameDialog open onOpenChange={() => {}} name="Acme Co" title="Delete Acme Co?" textBefore="Type " textAfter=" to confirm." fieldLabel="Client name" cancelLabel="Cancel" confirmLabel="Delete" sending={false} onConfirm={() => {}} />);
+    renderInPortal(
+      <ConfirmNameDialog
+        open
+        onOpenChange={() => {}}
+        name="Acme Co"
+        title="Delete Acme Co?"
+        textBefore="Type "
+        textAfter=" to confirm."
+        fieldLabel="Client name"
+        cancelLabel="Cancel"
+        confirmLabel="Delete"
+        sending={false}
+        onConfirm={() => {}}
+      />,
+    );
     await userEvent.type(await screen.findByLabelText('Client name'), typed);
-    expect((screen.getByRole<HTMLButtonElement>('button', { name: 'Delete' })).disabled).toBe(!enabled);
+    expect(screen.getByRole<HTMLButtonElement>('button', { name: 'Delete' }).disabled).toBe(!enabled);
   });
 });
 
@@ -77,7 +91,13 @@ describe('member row', () => {
     renderInPortal(
       <table>
         <tbody>
-          <MemberRow member={member({ role: 'member', clientId: null, permissions: { comment: false, download: false, upload: true } })} />
+          <MemberRow
+            member={member({
+              role: 'member',
+              clientId: null,
+              permissions: { comment: false, download: false, upload: true },
+            })}
+          />
         </tbody>
       </table>,
     );
@@ -98,7 +118,7 @@ describe('invitation dialog', () => {
     await userEvent.type(screen.getByPlaceholderText('Email'), 'robin@example.test');
     await userEvent.click(screen.getByRole('button', { name: 'Invite' }));
     expect(await screen.findByRole('alert')).toHaveProperty('textContent', 'Something went wrong. Please try again.');
-    expect((screen.getByRole<HTMLButtonElement>('button', { name: 'Invite' })).disabled).toBe(false);
+    expect(screen.getByRole<HTMLButtonElement>('button', { name: 'Invite' }).disabled).toBe(false);
     expect(screen.getByPlaceholderText('Name')).toHaveProperty('value', 'Robin');
   });
 
@@ -113,11 +133,12 @@ describe('invitation dialog', () => {
     await userEvent.type(screen.getByPlaceholderText('Email'), 'robin@example.test');
     await userEvent.click(screen.getByRole('radio', { name: new RegExp(tier) }));
     await userEvent.click(screen.getByRole('button', { name: 'Invite' }));
-    await waitFor(() => expect(invite).toHaveBeenCalledWith({ role: 'member', email: 'robin@example.test', name: 'Robin', permissions }));
+    await waitFor(() =>
+      expect(invite).toHaveBeenCalledWith({ role: 'member', email: 'robin@example.test', name: 'Robin', permissions }),
+    );
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     await userEvent.click(screen.getByRole('button', { name: 'Add team member' }));
     expect(screen.getByPlaceholderText('Name')).toHaveProperty('value', '');
     expect(screen.getByRole('radio', { name: /Viewer/ })).toHaveProperty('checked', true);
   });
 });
-

@@ -84,7 +84,11 @@ export function ClientProjects({ client }: { client: Client }) {
           <TabsTrigger value="projects">{t.projects}</TabsTrigger>
           <TabsTrigger value="team">{t.team}</TabsTrigger>
         </TabsList>
-        {tab === 'projects' ? <NewProjectDialog clientId={client.id} /> : <InvitationDialog target={{ role: 'client', clientId: client.id }} />}
+        {tab === 'projects' ? (
+          <NewProjectDialog clientId={client.id} />
+        ) : (
+          <InvitationDialog target={{ role: 'client', clientId: client.id }} />
+        )}
       </div>
       <TabsContent value="projects">
         <ClientProjectGrid client={client} />

@@ -87,7 +87,11 @@ function AdminProjects() {
   if (projects.data?.length === 0) return <EmptyState title={t.empty} text={t.adminEmptyText} />;
   const rows = projects.data?.map((project) => {
     const to = `/clients/${project.clientId}/projects/${project.id}`;
-    return { id: project.id, to, cells: [<NameLink key="name" to={to} name={project.name} />, project.clientName ?? ''] };
+    return {
+      id: project.id,
+      to,
+      cells: [<NameLink key="name" to={to} name={project.name} />, project.clientName ?? ''],
+    };
   });
   return <ProjectTable heads={[t.name, t.client]} rows={projects.isError ? [] : rows} />;
 }

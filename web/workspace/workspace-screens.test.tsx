@@ -45,8 +45,14 @@ describe('client pages', () => {
   });
 
   it('shows four avatars of a larger team and counts the others', async () => {
-    const team = Array.from({ length: 6 }, (_, index) => ({ id: `t${index}`, name: `Person ${index}`, email: `p${index}@example.test` }));
-    vi.spyOn(apiClient, 'listClients').mockResolvedValue([{ client: { id: 'c1', name: 'Acme Co', starred: false, folderId: 'f1' }, teamMembers: team }]);
+    const team = Array.from({ length: 6 }, (_, index) => ({
+      id: `t${index}`,
+      name: `Person ${index}`,
+      email: `p${index}@example.test`,
+    }));
+    vi.spyOn(apiClient, 'listClients').mockResolvedValue([
+      { client: { id: 'c1', name: 'Acme Co', starred: false, folderId: 'f1' }, teamMembers: team },
+    ]);
     renderInPortal(<ClientsRoute />, { path: '/clients' });
     const row = await screen.findByTestId('client-row');
     expect(within(row).getAllByTitle(/^Person/)).toHaveLength(4);
@@ -58,7 +64,20 @@ describe('project card', () => {
   it('counts files and tells when it was last active', async () => {
     const now = new Date(2026, 5, 15, 18, 0);
     const lastActivityAt = new Date(2026, 5, 15, 9, 5).toISOString();
-    renderInPortal(<ProjectCard now={now} project={{ id: 'p1', name: 'Launch', clientId: 'c1', folderId: 'f', archivedAt: null, lastActivityAt, fileCount: 3 }} />);
+    renderInPortal(
+      <ProjectCard
+        now={now}
+        project={{
+          id: 'p1',
+          name: 'Launch',
+          clientId: 'c1',
+          folderId: 'f',
+          archivedAt: null,
+          lastActivityAt,
+          fileCount: 3,
+        }}
+      />,
+    );
     expect(await screen.findByText('3 files · updated Today at 09:05')).toBeTruthy();
   });
 });

@@ -39,15 +39,11 @@ export function folderMethods(request: Requester) {
     },
     /** The crumbs from the top folder down to the given one; empty for the top level. */
     getFolderPath(folderId?: string | null) {
-      return request.json<FolderPathEntry[]>(
-        withOptionalId('/api/portal/folders/path', 'folderId', folderId),
-      );
+      return request.json<FolderPathEntry[]>(withOptionalId('/api/portal/folders/path', 'folderId', folderId));
     },
     /** The version of each file under the folder that a share would send. */
     listActiveVersionsUnderFolder(folderId: string) {
-      return request.json<ShareTarget[]>(
-        apiPath`/api/portal/folders/${folderId}/shareable-versions`,
-      );
+      return request.json<ShareTarget[]>(apiPath`/api/portal/folders/${folderId}/shareable-versions`);
     },
     /** The organisation's flat file list. */
     listAllActiveFiles() {

@@ -175,9 +175,7 @@ export function ApexLanding() {
   return (
     <CenteredCard>
       <CardTitle>{t.chooseOrganization}</CardTitle>
-      <CardDescription>
-        {organizations.length > 1 ? t.multipleOrganizations : t.chooserBindFailedError}
-      </CardDescription>
+      <CardDescription>{organizations.length > 1 ? t.multipleOrganizations : t.chooserBindFailedError}</CardDescription>
       <div className="flex flex-col gap-2 pt-2">
         {organizations.map((organization) => (
           <Button

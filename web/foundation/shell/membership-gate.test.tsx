@@ -30,12 +30,16 @@ let brandingAnswer: Answer;
 
 function respond(answer: Answer): Promise<Response> {
   if ('offline' in answer) return Promise.reject(new TypeError('Failed to fetch'));
-  return Promise.resolve(new Response(JSON.stringify(answer.body), { headers: { 'content-type': 'application/json' } }));
+  return Promise.resolve(
+    new Response(JSON.stringify(answer.body), { headers: { 'content-type': 'application/json' } }),
+  );
 }
 
 function renderGate() {
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  const router = createMemoryRouter([{ path: '/', element: <MembershipGate />, children: [{ index: true, element: <PortalStandIn /> }] }]);
+  const router = createMemoryRouter([
+    { path: '/', element: <MembershipGate />, children: [{ index: true, element: <PortalStandIn /> }] },
+  ]);
   return render(
     <QueryClientProvider client={queryClient}>
       <LocaleProvider>
@@ -48,7 +52,11 @@ function renderGate() {
 beforeEach(() => {
   brandingAnswer = { body: { primaryColor: null, logoUrl: null, logoFileName: null } };
   vi.spyOn(globalThis, 'fetch').mockImplementation((input) =>
-    respond((input instanceof Request ? input.url : input.toString()).endsWith('/api/portal/me') ? membershipAnswer : brandingAnswer),
+    respond(
+      (input instanceof Request ? input.url : input.toString()).endsWith('/api/portal/me')
+        ? membershipAnswer
+        : brandingAnswer,
+    ),
   );
 });
 
@@ -72,8 +80,18 @@ describe('MembershipGate', () => {
   });
 
   it.each([
-    { code: 'forbidden', text: "You don't have access to this organization's portal.", button: 'Sign out', signsOut: true },
-    { code: 'organization_not_found', text: "You don't have access to this organization's portal.", button: 'Sign out', signsOut: true },
+    {
+      code: 'forbidden',
+      text: "You don't have access to this organization's portal.",
+      button: 'Sign out',
+      signsOut: true,
+    },
+    {
+      code: 'organization_not_found',
+      text: "You don't have access to this organization's portal.",
+      button: 'Sign out',
+      signsOut: true,
+    },
     { code: 'unauthorized', text: 'Something went wrong', button: 'Sign in again', signsOut: true },
     { code: 'internal_error', text: 'Something went wrong', button: 'Try again', signsOut: false },
   ])('answers $code with "$button"', async ({ code, text, button, signsOut }) => {

@@ -98,7 +98,9 @@ export function MembershipGate() {
     );
   }
   if (!membership.data) {
-    return <GateCard text={t.noAccess} action={<Button onClick={() => void signOutWithNotice()}>{t.signOut}</Button>} />;
+    return (
+      <GateCard text={t.noAccess} action={<Button onClick={() => void signOutWithNotice()}>{t.signOut}</Button>} />
+    );
   }
   return (
     <div className="h-full" data-portal-area={branded ? 'branded' : ''} style={portalTheme}>
