@@ -337,6 +337,13 @@ const catalogue: CatalogueCase[] = [
     body: { name: 'Drafts', parentFolderId: 'f1' },
   },
   {
+    method: 'createFolder',
+    call: (c) => c.createFolder({ name: 'Drafts', parentFolderId: null }),
+    http: 'POST',
+    path: '/api/portal/folders',
+    body: { name: 'Drafts', parentFolderId: null },
+  },
+  {
     method: 'renameFolder',
     call: (c) => c.renameFolder('f1', 'Final'),
     http: 'PATCH',

@@ -1,11 +1,15 @@
-import { cleanup, screen, waitFor, within } from '@testing-library/react';
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../api/api-client';
 import { NetworkError } from '../api/network-error';
 import { member } from '../testing/members';
 import { renderInPortal } from '../testing/render-in-portal';
+import type { Member } from '../api/records/membership';
+import { LocaleProvider } from '../foundation/base/locale-provider';
 import { ConfirmNameDialog } from './confirm-name-dialog';
+import { EditPermissionsDialog } from './edit-permissions-dialog';
 import { InvitationDialog } from './invitation-dialog';
 import { MemberRow } from './member-row';
 import { avatarLetter } from './user-avatar';
@@ -140,5 +144,23 @@ describe('invitation dialog', () => {
     await userEvent.click(screen.getByRole('button', { name: 'Add team member' }));
     expect(screen.getByPlaceholderText('Name')).toHaveProperty('value', '');
     expect(screen.getByRole('radio', { name: /Viewer/ })).toHaveProperty('checked', true);
+  });
+});
+
+describe('edit permissions dialog', () => {
+  it('sets its controls again when a refetch brings the row with other permissions', async () => {
+    const queryClient = new QueryClient();
+    const dialog = (row: Member) => (
+      <QueryClientProvider client={queryClient}>
+        <LocaleProvider user={null}>
+          <EditPermissionsDialog member={row} open onOpenChange={() => {}} />
+        </LocaleProvider>
+      </QueryClientProvider>
+    );
+    const { rerender } = render(dialog(member({})));
+    const download = () => screen.getByRole<HTMLInputElement>('checkbox', { name: /Download files/ });
+    expect(download().checked).toBe(false);
+    rerender(dialog(member({ permissions: { comment: true, download: true, upload: false } })));
+    await waitFor(() => expect(download().checked).toBe(true));
   });
 });

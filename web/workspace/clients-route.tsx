@@ -61,7 +61,7 @@ function ClientList() {
   const { locale } = useLocale();
   const navigate = useNavigate();
   const clients = useQuery(portalQueries(locale).clients());
-  const breadcrumb = useMemo(() => <PortalBreadcrumb crumbs={[{ label: t.clients }]} />, [t.clients]);
+  const breadcrumb = useMemo(() => <PortalBreadcrumb crumbs={[{ label: t.clients }]} alwaysShow />, [t.clients]);
   useAppTopBar({ start: breadcrumb });
 
   const heads = (

@@ -11,6 +11,8 @@ export function folderMethods(request: Requester) {
       return request.json<Folder>('/api/portal/folders', {
         method: 'POST',
         body: { name: fields.name, parentFolderId: fields.parentFolderId },
+        // A null parent is the top level, so it is sent rather than left out.
+        keepNulls: true,
       });
     },
     renameFolder(folderId: string, name: string) {

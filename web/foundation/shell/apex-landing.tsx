@@ -59,14 +59,15 @@ type ListState = { status: 'loading' } | { status: 'failed' } | { status: 'ready
 
 function useOrganizationList(enabled: boolean) {
   const [state, setState] = useState<ListState>({ status: 'loading' });
-  const fetchList = useCallback(async () => {
-    try {
-      const { data, error } = await authClient.organization.list();
-      setState(error || !Array.isArray(data) ? { status: 'failed' } : { status: 'ready', organizations: data });
-    } catch {
-      setState({ status: 'failed' });
-    }
-  }, []);
+  const fetchList = useCallback(
+    () =>
+      authClient.organization.list().then(
+        ({ data, error }) =>
+          setState(error || !Array.isArray(data) ? { status: 'failed' } : { status: 'ready', organizations: data }),
+        () => setState({ status: 'failed' }),
+      ),
+    [],
+  );
   const reload = useCallback(async () => {
     setState({ status: 'loading' });
     await fetchList();
