@@ -3,6 +3,7 @@ import { join } from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { fakeDesktopBridgeScript, launchChromium, resourceStarts, serveStatic } from '../../scripts/lib/chromium.mjs';
+import { expectAccessible } from './support/accessibility';
 
 const distWeb = join(import.meta.dirname, '..', '..', 'dist', 'web');
 let server: Awaited<ReturnType<typeof serveStatic>>;
@@ -85,8 +86,8 @@ describe('entry page in Chromium', () => {
     await target.getByRole('heading', { name: 'Sign in to Vellumdesk' }).waitFor();
     expect(await target.getByRole('img', { name: 'Vellumdesk' }).count()).toBe(1);
 
-    await target.getByRole('combobox', { name: 'Language' }).click();
-    await target.getByRole('option', { name: 'Nederlands' }).click();
+    await expectAccessible(target, 'the sign-in screen with a stored theme');
+    await target.getByRole('combobox', { name: 'Language' }).selectOption({ label: 'Nederlands' });
     await target.getByRole('heading', { name: 'Log in bij Vellumdesk' }).waitFor();
     expect(await pageIsDark(target)).toBe(true);
 
@@ -113,6 +114,38 @@ describe('entry page in Chromium', () => {
       expect(appModule?.startTime).toBeGreaterThanOrEqual(answeredAt);
     },
   );
+
+  it('keeps each text colour of the theme readable on the surfaces it is drawn on, in light and dark', async () => {
+    // Text colour on surface colour, as the screens and primitives pair them.
+    const pairs: [text: string, surfaces: string[]][] = [
+      ['foreground', ['background', 'card', 'popover', 'muted', 'secondary', 'accent']],
+      ['muted-foreground', ['background', 'card', 'popover', 'muted', 'secondary', 'accent']],
+      ['primary', ['background', 'card', 'popover']],
+      ['primary-foreground', ['primary']],
+      ['secondary-foreground', ['secondary']],
+      ['accent-foreground', ['accent']],
+      ['destructive', ['background', 'card', 'popover', 'accent']],
+      ['destructive-foreground', ['destructive']],
+    ];
+    const target = await openPage();
+    await target.goto(`${server.origin}/login`);
+    await target.getByRole('heading', { name: 'Sign in to Vellumdesk' }).waitFor();
+    await target.evaluate((pairs) => {
+      const sheet = document.createElement('div');
+      sheet.style.cssText = 'position: fixed; inset: 0; z-index: 100; overflow: auto; background: var(--background)';
+      for (const [text, surfaces] of pairs) {
+        for (const surface of surfaces) {
+          const sample = document.createElement('p');
+          sample.id = `${text}-on-${surface}`;
+          sample.textContent = `${text} on ${surface}`;
+          sample.style.cssText = `margin: 0; padding: 2px 8px; font-size: 14px; color: var(--${text}); background: var(--${surface})`;
+          sheet.append(sample);
+        }
+      }
+      document.body.append(sheet);
+    }, pairs);
+    await expectAccessible(target, 'the pairs of theme colours');
+  });
 
   it('serves both icons, the .ico holding the mark at six sizes', async () => {
     const svg = await fetch(`${server.origin}/favicon.svg`);

@@ -1,4 +1,5 @@
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '../ui/select';
+import { ChevronDownIcon } from 'lucide-react';
+import { cn } from '../ui/cn';
 import { normaliseLocale, type Locale } from '../foundation/base/locale';
 
 const LANGUAGE_NAMES: Record<Locale, string> = { en: 'English', nl: 'Nederlands' };
@@ -10,20 +11,31 @@ interface LanguageSelectProps {
   className?: string;
 }
 
-/** A small select between English and Dutch; the caller decides what a choice changes. */
+/**
+ * A small select between English and Dutch; the caller decides what a choice changes. The
+ * browser's own select: its list leaves the rest of the page as it is for assistive technology
+ * and keyboard alike.
+ */
 export function LanguageSelect({ value, onValueChange, disabled, className }: LanguageSelectProps) {
   return (
-    <Select value={value} onValueChange={(next) => onValueChange(normaliseLocale(next))} disabled={disabled}>
-      <SelectTrigger className={className} aria-label={value === 'nl' ? 'Taal' : 'Language'}>
-        <SelectValue />
-      </SelectTrigger>
-      <SelectContent>
+    <div className={cn('relative w-fit', className)}>
+      <select
+        aria-label={value === 'nl' ? 'Taal' : 'Language'}
+        value={value}
+        disabled={disabled}
+        onChange={(event) => onValueChange(normaliseLocale(event.target.value))}
+        className="h-9 cursor-pointer appearance-none rounded-md border border-input bg-background py-2 pr-9 pl-3 text-sm shadow-xs outline-none focus-visible:ring-2 focus-visible:ring-ring disabled:cursor-not-allowed disabled:opacity-50"
+      >
         {(Object.keys(LANGUAGE_NAMES) as Locale[]).map((locale) => (
-          <SelectItem key={locale} value={locale} lang={locale}>
+          <option key={locale} value={locale} lang={locale}>
             {LANGUAGE_NAMES[locale]}
-          </SelectItem>
+          </option>
         ))}
-      </SelectContent>
-    </Select>
+      </select>
+      <ChevronDownIcon
+        aria-hidden="true"
+        className="pointer-events-none absolute top-1/2 right-3 size-4 -translate-y-1/2 opacity-50"
+      />
+    </div>
   );
 }

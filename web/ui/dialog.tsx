@@ -3,6 +3,7 @@ import { Dialog as DialogPrimitive } from 'radix-ui';
 import type { ComponentProps } from 'react';
 import { useT } from '../foundation/base/use-t';
 import { cn } from './cn';
+import { lastFocusedControl } from './focus-return';
 
 const en = { close: 'Close' };
 const nl = { close: 'Sluiten' };
@@ -11,10 +12,12 @@ export const Dialog = DialogPrimitive.Root;
 export const DialogTrigger = DialogPrimitive.Trigger;
 export const DialogClose = DialogPrimitive.Close;
 
+/** A modal dialog; on closing, the focus goes back to the control that opened it. */
 export function DialogContent({
   className,
   children,
   closeLabel,
+  onCloseAutoFocus,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content> & { closeLabel?: string }) {
   const t = useT(en, nl);
@@ -26,6 +29,13 @@ export function DialogContent({
           'fixed top-1/2 left-1/2 z-50 grid w-full max-w-[calc(100%-2rem)] -translate-x-1/2 -translate-y-1/2 gap-4 rounded-lg border bg-background p-6 shadow-lg sm:max-w-lg',
           className,
         )}
+        onCloseAutoFocus={(event) => {
+          onCloseAutoFocus?.(event);
+          const opener = lastFocusedControl();
+          if (event.defaultPrevented || !opener) return;
+          event.preventDefault();
+          opener.focus({ preventScroll: true });
+        }}
         {...props}
       >
         {children}

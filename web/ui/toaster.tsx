@@ -1,6 +1,15 @@
 import type { CSSProperties } from 'react';
 import { Toaster as Sonner, type ToasterProps } from 'sonner';
 
+// The library's light success, info, warning and error texts read below 4.5 : 1 on their own
+// tints; these darker shades of the same hues keep them above 5 : 1.
+const READABLE_LIGHT_TEXTS = {
+  '--success-text': 'hsl(140, 100%, 24%)',
+  '--info-text': 'hsl(210, 92%, 40%)',
+  '--warning-text': 'hsl(31, 92%, 32%)',
+  '--error-text': 'hsl(360, 100%, 40%)',
+};
+
 /** The toast area, drawn in the page's resolved theme. */
 export function Toaster({ theme, ...props }: ToasterProps & { theme: 'light' | 'dark' }) {
   return (
@@ -11,6 +20,7 @@ export function Toaster({ theme, ...props }: ToasterProps & { theme: 'light' | '
           '--normal-bg': 'var(--popover)',
           '--normal-text': 'var(--popover-foreground)',
           '--normal-border': 'var(--border)',
+          ...(theme === 'light' ? READABLE_LIGHT_TEXTS : {}),
         } as CSSProperties
       }
       {...props}

@@ -22,10 +22,12 @@ constexpr const char* kStyle = R"CSS(
 }
 )CSS";
 
-GtkWidget* control_button(const char* icon, const char* style_class, const char* tooltip) {
+// The label is both the tooltip and the name a screen reader announces for the round button.
+GtkWidget* control_button(const char* icon, const char* style_class, const char* label) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_MENU);
   gtk_style_context_add_class(gtk_widget_get_style_context(button), style_class);
-  gtk_widget_set_tooltip_text(button, tooltip);
+  gtk_widget_set_tooltip_text(button, label);
+  atk_object_set_name(gtk_widget_get_accessible(button), label);
   gtk_widget_set_focus_on_click(button, FALSE);
   gtk_widget_set_can_focus(button, FALSE);
   return button;

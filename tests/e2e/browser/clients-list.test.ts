@@ -2,7 +2,9 @@
 // deleting clients, and the side rail's choice of clients.
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { expectAccessible } from '../support/accessibility';
 import { usePortalUnderTest } from '../support/browser';
+import { expectVisibleFocus, hasFocus, holdsFocus } from '../support/keyboard';
 import { portalApi } from '../support/portal-api';
 
 const ADMIN = 'admin@studio-north.test';
@@ -25,10 +27,12 @@ describe('the client list', () => {
     const page = await openAsAdmin('/clients');
     await main(page).getByTestId('client-row').first().waitFor();
     expect(await page.getByTestId('portal-breadcrumb').locator('ol').innerText()).toBe('Clients');
+    await expectAccessible(page, 'the client list');
 
     await main(page).getByRole('button', { name: 'New client' }).click();
     const create = page.getByRole('dialog', { name: 'New client' });
     await create.getByPlaceholder('Client name').fill('Orchard Films');
+    await expectAccessible(page, 'the new client dialog');
     await create.getByRole('button', { name: 'Create' }).click();
     await page.getByText('Client created').waitFor();
     await create.waitFor({ state: 'detached' });
@@ -36,10 +40,13 @@ describe('the client list', () => {
     await sidebarClients(page).getByRole('link', { name: 'Orchard Films' }).waitFor();
 
     await rowOf(page, 'Orchard Films').getByRole('button', { name: 'Open actions menu' }).click();
+    await page.getByRole('menuitem', { name: 'Rename client' }).waitFor();
+    await expectAccessible(page, "a client row's actions menu");
     await page.getByRole('menuitem', { name: 'Rename client' }).click();
     const rename = page.getByRole('dialog', { name: 'Rename client' });
     const field = rename.getByRole('textbox');
     expect(await field.inputValue()).toBe('Orchard Films');
+    await expectAccessible(page, 'the rename client dialog');
     await field.fill('Orchard Pictures');
     await rename.getByRole('button', { name: 'Save' }).click();
     await page.getByText('Client renamed').waitFor();
@@ -59,12 +66,54 @@ describe('the client list', () => {
     await page.getByRole('tab', { name: 'Projects', selected: true }).waitFor();
   });
 
+  it('is operable by keyboard: every stop shows its focus; a dialog from a menu keeps the focus and gives it back', async () => {
+    const page = await openAsAdmin('/clients');
+    await rowOf(page, 'Acme Co').waitFor();
+    await expectVisibleFocus(page, 'the client list');
+
+    const trigger = rowOf(page, 'Acme Co').getByRole('button', { name: 'Open actions menu' });
+    await trigger.focus();
+    await page.keyboard.press('Enter');
+    const menu = page.getByRole('menu');
+    await menu.waitFor();
+    expect(await holdsFocus(menu)).toBe(true);
+    const rename = page.getByRole('menuitem', { name: 'Rename client' });
+    for (let step = 0; step < 3 && !(await hasFocus(rename)); step += 1) await page.keyboard.press('ArrowDown');
+    expect(await hasFocus(rename)).toBe(true);
+    await page.keyboard.press('Enter');
+
+    const dialog = page.getByRole('dialog', { name: 'Rename client' });
+    await dialog.waitFor();
+    await expect.poll(() => hasFocus(dialog.getByRole('textbox'))).toBe(true);
+    // The walk goes round inside the dialog: the trap never lets the focus out.
+    await expectVisibleFocus(page, 'the rename client dialog');
+    for (const key of ['Tab', 'Shift+Tab']) {
+      await page.keyboard.press(key);
+      expect(await holdsFocus(dialog), key).toBe(true);
+    }
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    await expect.poll(() => hasFocus(trigger)).toBe(true);
+
+    // With the mouse the menu's button does not take the focus on the press, yet gets it back.
+    const other = rowOf(page, 'Bloom Bakery').getByRole('button', { name: 'Open actions menu' });
+    await other.click();
+    await page.getByRole('menuitem', { name: 'Rename client' }).click();
+    await dialog.getByRole('button', { name: 'Close' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await expect.poll(() => hasFocus(other)).toBe(true);
+  });
+
   it('deletes a client only once its exact name is typed', async () => {
     const page = await openAsAdmin('/clients');
     const id = (await portalApi(page).createClient('Quill & Co')).id;
     await page.goto(`${local.server.organizationUrl()}/clients/${id}`);
     await page.getByRole('tab', { name: 'Projects' }).waitFor();
+    await page.getByText('No Projects yet').waitFor();
+    await expectAccessible(page, "a client's page without projects");
     await page.getByRole('button', { name: 'Open actions menu' }).click();
+    await page.getByRole('menuitem', { name: 'Delete client…' }).waitFor();
+    await expectAccessible(page, "a client's actions menu");
     await page.getByRole('menuitem', { name: 'Delete client…' }).click();
 
     const dialog = page.getByRole('dialog', { name: 'Delete Quill & Co?' });
@@ -74,6 +123,7 @@ describe('the client list', () => {
       await field.fill(typed);
       expect(await confirm.isDisabled(), `"${typed}"`).toBe(true);
     }
+    await expectAccessible(page, 'the delete client dialog');
     // Closing the dialog forgets what was typed.
     await field.fill('Quill & Co');
     await dialog.getByRole('button', { name: 'Cancel' }).click();

@@ -2,6 +2,7 @@
 // their file counts, creation reaching the admin's side rail at once, and archiving.
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { expectAccessible } from '../support/accessibility';
 import { usePortalUnderTest } from '../support/browser';
 import { changeDatabase, portalApi } from '../support/portal-api';
 
@@ -56,12 +57,14 @@ describe("a client's projects", () => {
       expect.stringMatching(/^Website\s+0 files · updated Yesterday at 14:30$/),
       expect.stringMatching(new RegExp(`^Poster series\\s+0 files · updated 3 March ${lastYear} at 08:00$`)),
     ]);
+    await expectAccessible(page, "a client's projects");
 
     // The rail has read the active projects already; a new one shows there without a reload.
     await railProjects(page).getByRole('link', { name: 'Website' }).waitFor();
     await page.getByRole('main').getByRole('button', { name: 'New project' }).click();
     const create = page.getByRole('dialog', { name: 'New project' });
     await create.getByPlaceholder('Project name').fill('Annual report');
+    await expectAccessible(page, 'the new project dialog');
     await create.getByRole('button', { name: 'Create' }).click();
     await page.getByText('Project created').waitFor();
     await railProjects(page).getByRole('link', { name: 'Annual report' }).waitFor({ timeout: 5_000 });
@@ -73,6 +76,8 @@ describe("a client's projects", () => {
     );
 
     await cards(page).filter({ hasText: 'Website' }).getByRole('button', { name: 'Open actions menu' }).click();
+    await page.getByRole('menuitem', { name: 'Archive' }).waitFor();
+    await expectAccessible(page, "a project card's actions menu");
     await page.getByRole('menuitem', { name: 'Archive' }).click();
     await page.getByText('Project archived').waitFor();
     await cards(page).filter({ hasText: 'Website' }).waitFor({ state: 'detached' });
@@ -92,5 +97,6 @@ describe("a client's projects", () => {
     const texts = await rows.allInnerTexts();
     expect(texts).toContainEqual(expect.stringMatching(/^Rebrand\s+Northwind Studio$/));
     expect(texts.some((text) => text.startsWith('Website'))).toBe(false);
+    await expectAccessible(page, 'the projects page');
   });
 });

@@ -3,7 +3,9 @@
 // team page of a team member.
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { expectAccessible } from '../support/accessibility';
 import { enterCode, usePortalUnderTest } from '../support/browser';
+import { expectVisibleFocus } from '../support/keyboard';
 import { portalApi } from '../support/portal-api';
 
 const ADMIN = 'admin@studio-north.test';
@@ -29,19 +31,27 @@ async function openAcmeTeam(): Promise<Page> {
 
 const rowOf = (page: Page, text: string) => page.getByTestId('member-row').filter({ hasText: text });
 
-async function rowAction(page: Page, text: string, entry: string) {
+async function openRowMenu(page: Page, text: string) {
   await rowOf(page, text).getByRole('button', { name: 'Open actions menu' }).click();
+  await page.getByRole('menu').waitFor();
+}
+
+async function rowAction(page: Page, text: string, entry: string) {
+  await openRowMenu(page, text);
   await page.getByRole('menuitem', { name: entry }).click();
 }
 
 describe("a client's team", () => {
   it('invites a client user who signs in and turns active', async () => {
     const page = await openAcmeTeam();
+    await expectAccessible(page, "a client's team tab");
+    await expectVisibleFocus(page, "a client's team tab");
     await page.getByRole('button', { name: 'Add team member' }).click();
     const dialog = page.getByRole('dialog', { name: 'Invite to team' });
     await dialog.getByPlaceholder('Name').fill('Rosa Green');
     await dialog.getByPlaceholder('Client email').fill(INVITEE);
     expect(await dialog.getByRole('checkbox', { name: 'Comment on files' }).isChecked()).toBe(true);
+    await expectAccessible(page, 'the invitation dialog');
     await dialog.getByRole('checkbox', { name: 'Upload files' }).click();
     await dialog.getByRole('button', { name: 'Invite' }).click();
     await page.getByText('Invitation sent').waitFor();
@@ -79,16 +89,20 @@ describe("a client's team", () => {
     await dialog.getByPlaceholder('Client email').fill('client@acme.test');
     await dialog.getByRole('button', { name: 'Invite' }).click();
     expect(await dialog.getByRole('alert').innerText()).toBe('Already a member of Acme Co.');
+    await expectAccessible(page, 'the invitation dialog with an error');
     expect(await dialog.getByPlaceholder('Name').inputValue()).toBe('Cleo');
   });
 
   it("edits a client user's permissions and removes them", async () => {
     const page = await openAcmeTeam();
-    await rowAction(page, 'Rosa Green', 'Edit permissions');
+    await openRowMenu(page, 'Rosa Green');
+    await expectAccessible(page, "a client user's actions menu");
+    await page.getByRole('menuitem', { name: 'Edit permissions' }).click();
     const edit = page.getByRole('dialog', { name: 'Edit permissions' });
     const download = edit.getByRole('checkbox', { name: 'Download files' });
     expect(await edit.getByRole('checkbox', { name: 'Upload files' }).isChecked()).toBe(true);
     expect(await download.isChecked()).toBe(false);
+    await expectAccessible(page, 'the edit permissions dialog');
     await download.click();
     await edit.getByRole('button', { name: 'Save' }).click();
     await page.getByText('Permissions updated').waitFor();
@@ -101,6 +115,7 @@ describe("a client's team", () => {
     await rowAction(page, 'Rosa Green', 'Remove from team');
     const confirm = page.getByRole('dialog', { name: 'Remove from team?' });
     await confirm.getByText(/^Rosa Green will lose access to this Client's files and comments\./).waitFor();
+    await expectAccessible(page, 'the remove from team dialog');
     await confirm.getByRole('button', { name: 'Remove' }).click();
     await page.getByText('Removed from team').waitFor();
     await rowOf(page, 'Rosa Green').waitFor({ state: 'detached' });
@@ -120,6 +135,7 @@ describe("the organisation's team page", () => {
     expect(rows.some((row) => row.includes('Cleo Acme'))).toBe(false);
     expect(await page.getByRole('button', { name: 'Open actions menu' }).count()).toBe(0);
     expect(await page.getByRole('button', { name: 'Add team member' }).count()).toBe(0);
+    await expectAccessible(page, "the organisation's team page of a team member");
   });
 
   it("lets an admin manage team members but never an admin's row", async () => {
@@ -127,5 +143,6 @@ describe("the organisation's team page", () => {
     await rowOf(page, 'Milo Member').getByRole('button', { name: 'Open actions menu' }).waitFor();
     expect(await rowOf(page, 'Ada North').getByRole('button', { name: 'Open actions menu' }).count()).toBe(0);
     await page.getByRole('button', { name: 'Add team member' }).waitFor();
+    await expectAccessible(page, "the organisation's team page of an admin");
   });
 });

@@ -5,6 +5,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { expectAccessible } from '../support/accessibility';
 import { enterCode, requestCode, signInInBrowser, usePortalUnderTest } from '../support/browser';
 
 const screenshots = join(import.meta.dirname, '..', '..', '..', 'build', 'test-results');
@@ -35,10 +36,12 @@ describe('signing in', () => {
     await page.getByRole('heading', { name: 'Welcome to Vellumdesk' }).waitFor();
     const submit = page.getByRole('button', { name: 'Continue' });
     expect(await submit.isDisabled()).toBe(true);
+    await expectAccessible(page, 'the welcome screen');
     await page.getByLabel('Your name').fill('  Nina Newcomer ');
     await submit.click();
     await page.getByText('No organization access').waitFor();
     await page.getByText('Your account is not a member of any organization.', { exact: false }).waitFor();
+    await expectAccessible(page, 'the screen without an organisation');
     await page.getByRole('button', { name: 'Sign out' }).click();
     await page.waitForURL(`${local.server.appUrl}/login`);
     await page.getByRole('heading', { name: 'Sign in to Vellumdesk' }).waitFor();
@@ -56,6 +59,7 @@ describe('signing in', () => {
     await signInInBrowser(page, local.server, 'freelancer@vellumdesk.test');
     await page.getByRole('heading', { name: 'Choose an organization' }).waitFor();
     await page.getByText('Your account belongs to more than one organization.').waitFor();
+    await expectAccessible(page, 'the choice of organisation');
     await page.getByRole('button', { name: 'Harbour Lights' }).click();
     await page.waitForURL(`${local.server.organizationUrl('harbour-lights')}/files`);
     expect(await railLinks(page)).toEqual(['All files', 'Received']);
@@ -66,15 +70,19 @@ describe('signing in', () => {
     await signInInBrowser(page, local.server, 'superadmin@vellumdesk.test');
     await page.getByRole('navigation', { name: 'Administration' }).waitFor();
     expect(new URL(page.url()).origin).toBe(local.server.appUrl);
+    await expectAccessible(page, 'the platform administration');
   });
 
   it('shows a wrong code and keeps the email', async () => {
     await freshPage();
     await page.goto(`${local.server.appUrl}/login`);
+    await page.getByLabel('Email').waitFor();
+    await expectAccessible(page, 'the sign-in screen');
     await requestCode(page, 'member@studio-north.test');
     const right = await local.server.latestCode('member@studio-north.test');
     await enterCode(page, right === '000000' ? '111111' : '000000');
     await page.getByText('Invalid code. Please try again.').waitFor();
+    await expectAccessible(page, 'the sign-in screen with a wrong code');
     expect(await page.getByLabel('Email').inputValue()).toBe('member@studio-north.test');
     await page.screenshot({ path: join(screenshots, 'browser-sign-in-error.png') });
   });
@@ -124,8 +132,10 @@ describe('the portal shell', () => {
         .getByRole('region')
         .evaluateAll((regions) => regions.map((region) => region.getAttribute('aria-label')));
     await expect.poll(sections).toEqual(['Files', ...lists]);
+    await expectAccessible(page, `the files page of ${email}`);
     await page.getByRole('button', { name: 'User menu' }).click();
     expect(await page.getByRole('menuitem').allInnerTexts()).toEqual(menu);
+    await expectAccessible(page, `the user menu of ${email}`);
   });
 
   it("shows an admin the organisation's clients in the rail, in the organisation's brand colour", async () => {
@@ -145,6 +155,7 @@ describe('the portal shell', () => {
 
     await page.goto(`${portal}/files/mine`);
     await page.getByRole('heading', { name: 'Uploads' }).waitFor();
+    await expectAccessible(page, "a client user's uploads");
     for (const path of ['/organization-settings', '/organization-settings/team', '/received', '/clients']) {
       await page.goto(`${portal}${path}`);
       await page.waitForURL(`${portal}/files`);
@@ -152,6 +163,7 @@ describe('the portal shell', () => {
     await page.goto(`${portal}/files/file/f-123`);
     await page.getByRole('heading', { name: 'File' }).waitFor();
     expect(await page.getByRole('navigation', { name: 'Portal' }).count()).toBe(0);
+    await expectAccessible(page, 'the file page');
   });
 
   it('shows an admin the organisation settings tabs and a member only the team tab', async () => {
@@ -167,6 +179,7 @@ describe('the portal shell', () => {
     await page.getByRole('menuitem', { name: 'Settings' }).click();
     await page.waitForURL(`${local.server.organizationUrl()}/organization-settings`);
     expect(await tabs(page)).toEqual(['Organization', 'Custom domain', 'Branding', 'Team']);
+    await expectAccessible(page, 'the organisation settings');
     await page.screenshot({ path: join(screenshots, 'browser-organization-settings.png') });
   });
 
@@ -176,6 +189,7 @@ describe('the portal shell', () => {
     const tab = await local.browser.context.newPage();
     await tab.goto(`${local.server.organizationUrl()}/received`);
     await tab.getByRole('heading', { name: 'Received' }).waitFor();
+    await expectAccessible(tab, 'the received files');
     await tab.goto(`${local.server.organizationUrl()}/`);
     await tab.waitForURL(`${local.server.organizationUrl()}/files`);
     await tab.goBack();
@@ -183,6 +197,7 @@ describe('the portal shell', () => {
 
     await tab.goto(`${local.server.organizationUrl()}/no/such/page`);
     await tab.getByRole('heading', { name: 'Page not found' }).waitFor();
+    await expectAccessible(tab, 'the page for an unknown path');
     await tab.getByRole('link', { name: 'Go home' }).click();
     await tab.waitForURL(`${local.server.organizationUrl()}/files`);
     await tab.close();
@@ -209,6 +224,7 @@ describe('the portal shell', () => {
     await page.getByRole('link', { name: 'Received' }).click();
     await page.getByRole('heading', { name: 'Something went wrong' }).waitFor();
     await page.getByText('An unexpected error occurred. Try going back home.').waitFor();
+    await expectAccessible(page, 'the error page');
   });
 
   it('signs out from the user menu and ends on /login', async () => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { accentTint, contrastRatio, portalThemeStyle, readableTextColor } from './portal-theme';
+import { accentTint, contrastRatio, focusRingColor, portalThemeStyle, readableTextColor } from './portal-theme';
 
 describe('portal theme from the brand colour', () => {
   it('tints and picks readable text as the branding rule says', () => {
@@ -16,6 +16,17 @@ describe('portal theme from the brand colour', () => {
   ])('contrast of %s and %s is %d', (a, b, ratio) => {
     expect(contrastRatio(a, b)).toBeCloseTo(ratio, 2);
     expect(contrastRatio(b, a)).toBeCloseTo(ratio, 2);
+  });
+
+  it.each([
+    { brand: '#3D00A6', ring: '#3D00A6' },
+    { brand: '#0F766E', ring: '#0F766E' },
+    { brand: '#FFD60A', ring: '#a68a06' },
+    { brand: '#ffffff', ring: '#868686' },
+  ])('rings the focus in $brand as $ring, at least 3 : 1 on white', ({ brand, ring }) => {
+    expect(focusRingColor(brand)).toBe(ring);
+    expect(contrastRatio(focusRingColor(brand), '#ffffff')).toBeGreaterThanOrEqual(3);
+    expect((portalThemeStyle({ primaryColor: brand }) as Record<string, string>)['--portal-ring']).toBe(ring);
   });
 
   it('declares the portal colours only for a valid brand colour', () => {

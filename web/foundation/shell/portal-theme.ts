@@ -24,20 +24,32 @@ export function contrastRatio(first: string, second: string): number {
   return (lighter + 0.05) / (darker + 0.05);
 }
 
+function hexOf(rgb: number[]): string {
+  return `#${rgb.map((c) => c.toString(16).padStart(2, '0')).join('')}`;
+}
+
 /** A light tint of the colour: each channel 85 % of the way to white. */
 export function accentTint(hex: string): string {
-  return `#${channels(hex)
-    .map((c) =>
-      Math.round(c + (255 - c) * 0.85)
-        .toString(16)
-        .padStart(2, '0'),
-    )
-    .join('')}`;
+  return hexOf(channels(hex).map((c) => Math.round(c + (255 - c) * 0.85)));
 }
 
 /** Black or white, whichever reads better on the colour. */
 export function readableTextColor(hex: string): string {
   return contrastRatio(hex, '#000000') >= contrastRatio(hex, '#ffffff') ? '#000000' : '#ffffff';
+}
+
+/**
+ * The colour of the focus ring on the light page: the brand colour while it stands out from
+ * white by 3 : 1, the least a focus indicator needs; a lighter one darkened until it does.
+ */
+export function focusRingColor(hex: string): string {
+  let rgb = channels(hex);
+  let ring = hex;
+  while (contrastRatio(ring, '#ffffff') < 3) {
+    rgb = rgb.map((c) => Math.floor(c * 0.9)) as [number, number, number];
+    ring = hexOf(rgb);
+  }
+  return ring;
 }
 
 /**
@@ -55,6 +67,6 @@ export function portalThemeStyle(
     '--portal-primary-foreground': readableTextColor(brand),
     '--portal-accent': accent,
     '--portal-accent-foreground': readableTextColor(accent),
-    '--portal-ring': brand,
+    '--portal-ring': focusRingColor(brand),
   } as CSSProperties;
 }

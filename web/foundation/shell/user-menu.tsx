@@ -31,9 +31,10 @@ export function UserMenu({ form, showOrganizationSettings = false }: UserMenuPro
   const { name, email } = session.user;
   const displayName = name.trim() || email;
   return (
-    <DropdownMenu>
+    <DropdownMenu modal={false}>
       <DropdownMenuTrigger
-        aria-label={t.userMenu}
+        // The full form's name starts with the name it shows, so speech control finds it.
+        aria-label={form === 'icon' ? t.userMenu : undefined}
         className={
           form === 'icon'
             ? 'rounded-full outline-none focus-visible:ring-2 focus-visible:ring-ring'
@@ -44,6 +45,7 @@ export function UserMenu({ form, showOrganizationSettings = false }: UserMenuPro
         {form === 'full' && (
           <>
             <span className="min-w-0 flex-1 truncate font-medium">{displayName}</span>
+            <span className="sr-only">{t.userMenu}</span>
             <ChevronsUpDownIcon aria-hidden="true" className="size-4 text-muted-foreground" />
           </>
         )}
