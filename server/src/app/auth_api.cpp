@@ -2,6 +2,7 @@
 
 #include "app/email_address.h"
 #include "app/json_body.h"
+#include "app/names.h"
 #include "app/records_json.h"
 #include "app/responses.h"
 #include "app/session_auth.h"
@@ -16,7 +17,6 @@ namespace vellumdesk {
 namespace {
 
 constexpr Millis kCodeLifetime = 5 * kMinute;
-constexpr std::size_t kMaxNameLength = 200;
 
 using Body = Json;
 
@@ -88,12 +88,33 @@ http::Response too_many_requests(Millis retry_after) {
   return response;
 }
 
+// The refusal when `source` may not have another code mailed to `to` now.
+std::optional<http::Response> refuse_code_send(AppContext& ctx, const std::string& source,
+                                               const std::string& to) {
+  const Millis now = ctx.clock();
+  for (auto [limiter, key] : {std::pair{&ctx.code_sends_per_source, source},
+                              std::pair{&ctx.code_sends_per_address_and_source, source + " " + to},
+                              std::pair{&ctx.code_sends_per_address, to}}) {
+    if (const auto wait = limiter->try_acquire(key, now)) return too_many_requests(*wait);
+  }
+  return std::nullopt;
+}
+
+// The refusal when `source` may not try another code now.
+std::optional<http::Response> refuse_code_check(AppContext& ctx, const std::string& source) {
+  if (const auto wait = ctx.code_checks_per_source.try_acquire(source, ctx.clock())) {
+    return too_many_requests(*wait);
+  }
+  return std::nullopt;
+}
+
 // Issues a fresh code for `identifier` and mails it; nullopt when it went out.
 std::optional<http::Response> send_code(AppContext& ctx, db::Connection& db,
-                                        const std::string& identifier, const std::string& to,
-                                        const std::string& subject, const std::string& purpose) {
+                                        const std::string& source, const std::string& identifier,
+                                        const std::string& to, const std::string& subject,
+                                        const std::string& purpose) {
+  if (auto refused = refuse_code_send(ctx, source, to)) return refused;
   const Millis now = ctx.clock();
-  if (const auto wait = ctx.code_sends.try_acquire(to, now)) return too_many_requests(*wait);
   const std::string code = random_digits(6);
   db::Transaction transaction(db);
   codes::issue(db, identifier, code_hash(ctx, identifier, code), now + kCodeLifetime, now);
@@ -181,8 +202,9 @@ http::Response send_verification_otp(AuthCall& call) {
     throw ValidationError("type must be sign-in");
   }
   if (error) return *error;
-  if (auto refused = send_code(call.ctx, call.db, sign_in_identifier(email), email,
-                               "Your Vellumdesk sign-in code", "Vellumdesk sign-in")) {
+  if (auto refused =
+          send_code(call.ctx, call.db, call.request.remote_address, sign_in_identifier(email),
+                    email, "Your Vellumdesk sign-in code", "Vellumdesk sign-in")) {
     return *refused;
   }
   return json_response({{"success", true}});
@@ -194,6 +216,7 @@ http::Response sign_in_with_code(AuthCall& call) {
   const std::string email = email_field(call.body, "email", error);
   const std::string otp = require_string(call.body, "otp");
   if (error) return *error;
+  if (auto refused = refuse_code_check(call.ctx, call.request.remote_address)) return *refused;
   const Millis now = call.ctx.clock();
   const std::string identifier = sign_in_identifier(email);
 
@@ -243,9 +266,9 @@ http::Response update_user(AuthCall& call) {
   }
   require_known_fields(body, {"name", "locale", "theme", "viewMode"});
   users::Changes changes;
-  changes.name = optional_string(body, "name");
-  if (changes.name && changes.name->size() > kMaxNameLength) {
-    throw ValidationError("name is too long");
+  if (const auto name = optional_string(body, "name")) {
+    changes.name = checked_name(*name);
+    if (!changes.name) throw ValidationError("name is not a valid name");
   }
   changes.locale = choice_field(body, "locale", {"en", "nl"});
   changes.theme = choice_field(body, "theme", {"system", "light", "dark"});
@@ -298,12 +321,22 @@ http::Response request_email_change(AuthCall& call) {
   if (email == current.user.email) {
     return auth_error(400, "EMAIL_IS_THE_SAME", "Email is the same");
   }
+  // The answer is the same whether the address has an account or not, so that nobody learns
+  // which addresses do; the mail tells the address's owner what happened.
+  const std::string& source = call.request.remote_address;
   if (users::find_by_email(call.db, email)) {
-    return auth_error(400, "USER_ALREADY_EXISTS", "User already exists");
+    if (auto refused = refuse_code_send(call.ctx, source, email)) return *refused;
+    call.ctx.mailer.send(call.db, email, "Someone tried to move an account to this address",
+                         "Someone asked to change the email address of a Vellumdesk account to "
+                         "this address, but it already has an account of its own, so nothing "
+                         "was changed. If that was you, sign in with this address instead. If "
+                         "not, you can ignore this message.",
+                         call.ctx.clock());
+    return json_response({{"success", true}});
   }
-  if (auto refused =
-          send_code(call.ctx, call.db, email_change_identifier(current.user.id, email), email,
-                    "Confirm your new Vellumdesk email address", "Vellumdesk email confirmation")) {
+  if (auto refused = send_code(
+          call.ctx, call.db, source, email_change_identifier(current.user.id, email), email,
+          "Confirm your new Vellumdesk email address", "Vellumdesk email confirmation")) {
     return *refused;
   }
   return json_response({{"success", true}});
@@ -316,6 +349,7 @@ http::Response change_email(AuthCall& call) {
   const std::string email = email_field(call.body, "newEmail", error);
   const std::string otp = require_string(call.body, "otp");
   if (error) return *error;
+  if (auto refused = refuse_code_check(call.ctx, call.request.remote_address)) return *refused;
   const std::string identifier = email_change_identifier(current.user.id, email);
   const Millis now = call.ctx.clock();
   db::Transaction transaction(db);

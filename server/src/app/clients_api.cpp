@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "app/names.h"
 #include "app/portal_access.h"
 #include "app/portal_json.h"
 #include "app/portal_request.h"
@@ -37,7 +38,7 @@ PortalHandler with_client(bool admin_only, ClientHandler handler) {
 }
 
 std::optional<std::string> name_field(PortalCall& call) {
-  return valid_name(require_string(require_object(call.body), "name"));
+  return checked_name(require_string(require_object(call.body), "name"));
 }
 
 http::Response success() { return json_response({{"success", true}}); }

@@ -1,6 +1,7 @@
 #include "app/members_api.h"
 
 #include "app/email_address.h"
+#include "app/names.h"
 #include "app/portal_access.h"
 #include "app/portal_json.h"
 #include "app/portal_request.h"
@@ -84,7 +85,7 @@ http::Response invite(PortalCall& call) {
   const std::string email = normalize_email(require_string(body, "email"));
   const std::string role = require_string(body, "role");
   const auto permissions = read_permissions(body.value("permissions", Json()));
-  const auto name = valid_name(require_string(body, "name"));
+  const auto name = checked_name(require_string(body, "name"));
   if (role != "member" && role != "client") {
     throw ValidationError("role must be member or client");
   }

@@ -1,5 +1,6 @@
 #include "app/projects_api.h"
 
+#include "app/names.h"
 #include "app/portal_access.h"
 #include "app/portal_json.h"
 #include "app/portal_request.h"
@@ -39,7 +40,7 @@ http::Response list_projects(PortalCall& call) {
 }
 
 http::Response rename_project(PortalCall& call, const projects::Project& project) {
-  const auto name = valid_name(require_string(require_object(call.body), "name"));
+  const auto name = checked_name(require_string(require_object(call.body), "name"));
   if (!name) return portal_error("invalid_name", 400);
   db::Transaction transaction(call.db);
   projects::rename(call.db, project.id, *name, call.ctx.clock());
