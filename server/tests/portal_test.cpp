@@ -102,5 +102,33 @@ TEST_F(PortalTest, TheUserInterfaceIsServedOnEveryHostWithTheEntryPageFallback) 
             "public, max-age=31536000, immutable");
 }
 
+TEST_F(PortalTest, EveryAnswerCarriesTheSafetyHeadersAndPagesRefuseFraming) {
+  struct Case {
+    const char* name;
+    Call call;
+    bool page;
+  };
+  http::Headers too_many;
+  for (int i = 0; i < 200; ++i) too_many.emplace("X-" + std::to_string(i), "1");
+  const Case cases[] = {
+      {"a page", Call{.path = "/"}, true},
+      {"a client-side route", Call{.host_label = "studio-north", .path = "/clients"}, true},
+      {"an asset", Call{.path = "/assets/app.js"}, false},
+      {"a missing asset", Call{.path = "/assets/missing.js"}, false},
+      {"an auth answer", Call{.path = "/api/auth/get-session"}, false},
+      {"a portal error", Call{.host_label = "studio-north", .path = "/api/portal/me"}, false},
+      {"a preflight", Call{.method = "OPTIONS", .path = "/api/auth/get-session"}, false},
+      {"a refused head", Call{.path = "/api/health", .headers = too_many}, false},
+  };
+  for (const auto& c : cases) {
+    const auto reply = server_->send(c.call);
+    ASSERT_NE(reply.status, 0) << c.name;
+    EXPECT_EQ(reply.header("X-Content-Type-Options"), "nosniff") << c.name;
+    EXPECT_EQ(reply.header("Referrer-Policy"), "strict-origin-when-cross-origin") << c.name;
+    const std::string policy = reply.header("Content-Security-Policy");
+    EXPECT_EQ(policy.find("frame-ancestors 'none'") != std::string::npos, c.page) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vellumdesk::testing

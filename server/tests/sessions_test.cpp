@@ -163,11 +163,12 @@ TEST_F(SessionsTest, OrganisationsAreListedAndOnlyOwnOnesCanBeActive) {
 
 TEST_F(SessionsTest, EmailChangesByACodeSentToTheNewAddress) {
   const auto token = server_->sign_in("member@studio-north.test");
+  // A taken address answers as a free one does; no code goes out for it.
   EXPECT_EQ(server_
                 ->post("/api/auth/email-otp/request-email-change",
                        {{"newEmail", "admin@studio-north.test"}}, token)
-                .json()["code"],
-            "USER_ALREADY_EXISTS");
+                .json(),
+            (Json{{"success", true}}));
   ASSERT_EQ(server_
                 ->post("/api/auth/email-otp/request-email-change",
                        {{"newEmail", "milo@studio-north.test"}}, token)

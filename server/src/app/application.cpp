@@ -5,8 +5,10 @@
 #include "app/auth_api.h"
 #include "app/origins.h"
 #include "app/outbox_page.h"
+#include "app/page_policy.h"
 #include "app/portal_api.h"
 #include "app/responses.h"
+#include "app/session_auth.h"
 #include "app/web_assets.h"
 
 namespace vellumdesk {
@@ -47,6 +49,7 @@ class CorsSink : public http::BodySink {
   http::Response finish(http::Request& request, http::BodyEnd end) override {
     http::Response response = inner_->finish(request, end);
     add_cors_headers(response, origin_);
+    add_safety_headers(response);
     return response;
   }
 
@@ -81,6 +84,7 @@ http::BodyPlan Application::plan_body(http::Request& head) {
   } else {
     plan = (*found.stream_handler)(head);
   }
+  if (plan.answer) add_safety_headers(*plan.answer);
   if (cors_origin) {
     if (plan.answer) add_cors_headers(*plan.answer, *cors_origin);
     if (plan.sink) plan.sink = std::make_unique<CorsSink>(std::move(plan.sink), *cors_origin);
@@ -92,18 +96,19 @@ http::Response Application::handle(http::Request& request) {
   try {
     const bool api = is_api_path(request.path);
     const auto cors_origin = api ? trusted_request_origin(request) : std::nullopt;
-    if (request.method == "OPTIONS") return preflight_response(cors_origin);
+    if (request.method == "OPTIONS") {
+      auto response = preflight_response(cors_origin);
+      add_safety_headers(response);
+      return response;
+    }
     http::Response response = route(request);
     if (cors_origin) add_cors_headers(response, *cors_origin);
+    add_safety_headers(response);
     return response;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "error: %s %s: %s\n", request.method.c_str(), request.path.c_str(),
                  error.what());
-    if (is_auth_path(request.path)) {
-      return auth_error(500, "INTERNAL_SERVER_ERROR", "Something went wrong");
-    }
-    if (is_api_path(request.path)) return portal_error("internal_error", 500);
-    return text_response(500, "Something went wrong");
+    return transport_error(request, 500);
   }
 }
 
@@ -129,7 +134,7 @@ http::Response Application::route(http::Request& request) {
   }
 
   if (request.method == "GET" || request.method == "HEAD") {
-    return serve_web_asset(ctx_.config.web_dir, request);
+    return serve_web_asset(ctx_.config.web_dir, ctx_.hosts, request);
   }
   return text_response(404, "Not found");
 }
@@ -137,14 +142,15 @@ http::Response Application::route(http::Request& request) {
 std::optional<http::Response> Application::refuse_cross_site(const http::Request& request) {
   // A browser sends cookies along with cross-site requests: a state-changing request that
   // rides on the session cookie alone must come from one of our own pages.
-  if (!changes_state(request.method) || !request.header("Cookie") ||
-      request.header("Authorization")) {
-    return std::nullopt;
-  }
+  if (!changes_state(request.method) || !request.header("Cookie")) return std::nullopt;
   const auto origin = request_origin(request);
-  if (origin) {
+  {
     auto db = ctx_.database.acquire();
-    if (is_trusted_origin(ctx_, *db, *origin)) return std::nullopt;
+    // Only a bearer token that names a live session vouches for the request; any other
+    // Authorization header leaves the cookie in charge.
+    const auto current = current_session(ctx_, *db, request);
+    if (current && !current->from_cookie) return std::nullopt;
+    if (origin && is_trusted_origin(ctx_, *db, *origin)) return std::nullopt;
   }
   if (!is_auth_path(request.path)) return portal_error("forbidden", 403);
   return origin ? auth_error(403, "INVALID_ORIGIN", "Invalid origin")
@@ -184,6 +190,7 @@ http::Response Application::transport_error(http::Request& request, int status) 
   } catch (const std::exception&) {
     // The answer stays a plain error without CORS headers.
   }
+  add_safety_headers(response);
   return response;
 }
 

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "app/names.h"
 #include "app/portal_access.h"
 #include "app/portal_json.h"
 #include "app/portal_request.h"
@@ -15,6 +16,8 @@ namespace {
 
 const std::string kClient = "/api/portal/clients/{clientId}";
 
+using ClientHandler = http::Response (*)(PortalCall&, const clients::ClientView&);
+
 // The client of the path as the caller may see it, or the error to answer.
 std::variant<clients::ClientView, http::Response> visible_client(PortalCall& call) {
   const std::string& id = call.request.path_params.at("clientId");
@@ -25,8 +28,7 @@ std::variant<clients::ClientView, http::Response> visible_client(PortalCall& cal
 }
 
 // Wraps a handler that needs the path's client.
-template <typename Handler>
-PortalHandler with_client(bool admin_only, Handler handler) {
+PortalHandler with_client(bool admin_only, ClientHandler handler) {
   return [admin_only, handler](PortalCall& call) -> http::Response {
     if (admin_only && !is_admin(call.membership)) return portal_error("forbidden", 403);
     auto found = visible_client(call);
@@ -36,98 +38,113 @@ PortalHandler with_client(bool admin_only, Handler handler) {
 }
 
 std::optional<std::string> name_field(PortalCall& call) {
-  return valid_name(require_string(require_object(call.body), "name"));
+  return checked_name(require_string(require_object(call.body), "name"));
 }
+
+http::Response success() { return json_response({{"success", true}}); }
+
+http::Response list_clients(PortalCall& call) {
+  const ClientScope scope = client_scope(call.membership);
+  if (scope.sees_no_client) return json_response(Json::array());
+  Json out = Json::array();
+  for (const auto& view :
+       clients::list(call.db, call.organization.id, call.current.user.id, scope.only)) {
+    Json team = Json::array();
+    for (const auto& person : clients::team_members(call.db, view.client.id)) {
+      team.push_back({{"id", person.id}, {"name", person.name}, {"email", person.email}});
+    }
+    out.push_back({{"client", client_json(view)}, {"teamMembers", team}});
+  }
+  return json_response(out);
+}
+
+http::Response create_client(PortalCall& call) {
+  if (!is_admin(call.membership)) return portal_error("forbidden", 403);
+  const auto name = name_field(call);
+  if (!name) return portal_error("invalid_name", 400);
+  db::Transaction transaction(call.db);
+  const auto client =
+      organizations::create_client(call.db, call.organization.id, *name, call.ctx.clock());
+  const auto view = clients::find(call.db, call.organization.id, client.id, call.current.user.id);
+  transaction.commit();
+  return json_response(client_json(*view), 201);
+}
+
+http::Response get_client(PortalCall&, const clients::ClientView& client) {
+  return json_response(client_json(client));
+}
+
+http::Response rename_client(PortalCall& call, const clients::ClientView& client) {
+  const auto name = name_field(call);
+  if (!name) return portal_error("invalid_name", 400);
+  db::Transaction transaction(call.db);
+  clients::rename(call.db, client.client.id, *name, call.ctx.clock());
+  transaction.commit();
+  return success();
+}
+
+http::Response delete_client(PortalCall& call, const clients::ClientView& client) {
+  db::Transaction transaction(call.db);
+  clients::remove(call.db, call.organization.id, client.client.id);
+  transaction.commit();
+  return success();
+}
+
+http::Response star_client(PortalCall& call, const clients::ClientView& client) {
+  clients::star(call.db, call.current.user.id, client.client.id, call.ctx.clock());
+  return success();
+}
+
+http::Response unstar_client(PortalCall& call, const clients::ClientView& client) {
+  clients::unstar(call.db, call.current.user.id, client.client.id);
+  return success();
+}
+
+http::Response list_client_projects(PortalCall& call, const clients::ClientView& client) {
+  Json out = Json::array();
+  for (const auto& project :
+       projects::list_for_client(call.db, call.organization.id, client.client.id)) {
+    out.push_back(project_json(project));
+  }
+  return json_response(out);
+}
+
+http::Response create_project(PortalCall& call, const clients::ClientView& client) {
+  const auto name = name_field(call);
+  if (!name) return portal_error("invalid_name", 400);
+  db::Transaction transaction(call.db);
+  const auto project = projects::create(call.db, call.organization.id, client.client.id, *name,
+                                        call.current.user.id, call.ctx.clock());
+  transaction.commit();
+  return json_response(project_json(project), 201);
+}
+
+struct ClientRoute {
+  const char* method;
+  const char* suffix;  // after the client's path
+  bool admin_only;
+  ClientHandler handler;
+};
+
+const ClientRoute kClientRoutes[] = {
+    {"GET", "", false, get_client},
+    {"PATCH", "", true, rename_client},
+    {"DELETE", "", true, delete_client},
+    {"POST", "/star", false, star_client},
+    {"DELETE", "/star", false, unstar_client},
+    {"GET", "/projects", false, list_client_projects},
+    {"POST", "/projects", true, create_project},
+};
 
 }  // namespace
 
 void add_client_routes(http::Router& router, AppContext& ctx) {
-  router.add(
-      "GET", "/api/portal/clients", portal_endpoint(ctx, [](PortalCall& call) {
-        const ClientScope scope = client_scope(call.membership);
-        if (scope.sees_no_client) return json_response(Json::array());
-        Json out = Json::array();
-        for (const auto& view :
-             clients::list(call.db, call.organization.id, call.current.user.id, scope.only)) {
-          Json team = Json::array();
-          for (const auto& person : clients::team_members(call.db, view.client.id)) {
-            team.push_back({{"id", person.id}, {"name", person.name}, {"email", person.email}});
-          }
-          out.push_back({{"client", client_json(view)}, {"teamMembers", team}});
-        }
-        return json_response(out);
-      }));
-
-  router.add("POST", "/api/portal/clients", portal_endpoint(ctx, [&ctx](PortalCall& call) {
-               if (!is_admin(call.membership)) return portal_error("forbidden", 403);
-               const auto name = name_field(call);
-               if (!name) return portal_error("invalid_name", 400);
-               db::Transaction transaction(call.db);
-               const auto client =
-                   organizations::create_client(call.db, call.organization.id, *name, ctx.clock());
-               const auto view =
-                   clients::find(call.db, call.organization.id, client.id, call.current.user.id);
-               transaction.commit();
-               return json_response(client_json(*view), 201);
-             }));
-
-  router.add("GET", kClient,
-             portal_endpoint(ctx, with_client(false, [](PortalCall&, const auto& client) {
-                               return json_response(client_json(client));
-                             })));
-
-  router.add("PATCH", kClient,
-             portal_endpoint(ctx, with_client(true, [&ctx](PortalCall& call, const auto& client) {
-                               const auto name = name_field(call);
-                               if (!name) return portal_error("invalid_name", 400);
-                               db::Transaction transaction(call.db);
-                               clients::rename(call.db, client.client.id, *name, ctx.clock());
-                               transaction.commit();
-                               return json_response({{"success", true}});
-                             })));
-
-  router.add("DELETE", kClient,
-             portal_endpoint(ctx, with_client(true, [](PortalCall& call, const auto& client) {
-                               db::Transaction transaction(call.db);
-                               clients::remove(call.db, call.organization.id, client.client.id);
-                               transaction.commit();
-                               return json_response({{"success", true}});
-                             })));
-
-  router.add("POST", kClient + "/star",
-             portal_endpoint(ctx, with_client(false, [&ctx](PortalCall& call, const auto& client) {
-                               clients::star(call.db, call.current.user.id, client.client.id,
-                                             ctx.clock());
-                               return json_response({{"success", true}});
-                             })));
-
-  router.add("DELETE", kClient + "/star",
-             portal_endpoint(ctx, with_client(false, [](PortalCall& call, const auto& client) {
-                               clients::unstar(call.db, call.current.user.id, client.client.id);
-                               return json_response({{"success", true}});
-                             })));
-
-  router.add("GET", kClient + "/projects",
-             portal_endpoint(ctx, with_client(false, [](PortalCall& call, const auto& client) {
-                               Json out = Json::array();
-                               for (const auto& project : projects::list_for_client(
-                                        call.db, call.organization.id, client.client.id)) {
-                                 out.push_back(project_json(project));
-                               }
-                               return json_response(out);
-                             })));
-
-  router.add("POST", kClient + "/projects",
-             portal_endpoint(ctx, with_client(true, [&ctx](PortalCall& call, const auto& client) {
-                               const auto name = name_field(call);
-                               if (!name) return portal_error("invalid_name", 400);
-                               db::Transaction transaction(call.db);
-                               const auto project =
-                                   projects::create(call.db, call.organization.id, client.client.id,
-                                                    *name, call.current.user.id, ctx.clock());
-                               transaction.commit();
-                               return json_response(project_json(project), 201);
-                             })));
+  router.add("GET", "/api/portal/clients", portal_endpoint(ctx, list_clients));
+  router.add("POST", "/api/portal/clients", portal_endpoint(ctx, create_client));
+  for (const auto& route : kClientRoutes) {
+    router.add(route.method, kClient + route.suffix,
+               portal_endpoint(ctx, with_client(route.admin_only, route.handler)));
+  }
 }
 
 }  // namespace vellumdesk

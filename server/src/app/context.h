@@ -31,7 +31,14 @@ struct AppContext {
   Clock clock;
   std::string code_key;  // keys the hashes of emailed codes
   Mailer mailer;
-  RateLimiter code_sends{5, 10 * kMinute};  // per address
+  // Emailed codes. An address gets five sends per ten minutes from each source (client
+  // address), so that one source cannot use up a person's sends, and a few more over all
+  // sources; one source may ask for codes for only so many addresses and try only so many codes,
+  // so that guesses cannot be sprayed across accounts.
+  RateLimiter code_sends_per_address_and_source{5, 10 * kMinute};
+  RateLimiter code_sends_per_address{15, 10 * kMinute};
+  RateLimiter code_sends_per_source{20, 10 * kMinute};
+  RateLimiter code_checks_per_source{30, 10 * kMinute};
 };
 
 }  // namespace vellumdesk

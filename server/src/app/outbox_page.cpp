@@ -78,7 +78,8 @@ http::Response outbox_page(AppContext& ctx, const http::Request& request) {
   response.content_type = "text/html; charset=utf-8";
   response.body = html_page(messages);
   response.set_header("Cache-Control", "no-store");
-  response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+  response.set_header("Content-Security-Policy",
+                      "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
   return response;
 }
 

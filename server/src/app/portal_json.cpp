@@ -5,8 +5,6 @@
 namespace vellumdesk {
 namespace {
 
-constexpr std::size_t kMaxNameLength = 200;
-
 Json permissions_json(const MemberPermissions& permissions) {
   return {{"comment", permissions.comment},
           {"download", permissions.download},
@@ -56,12 +54,6 @@ MemberPermissions read_permissions(const Json& value) {
   if (!value.is_object()) throw ValidationError("permissions must be an object");
   return {require_bool(value, "comment"), require_bool(value, "download"),
           require_bool(value, "upload")};
-}
-
-std::optional<std::string> valid_name(const std::string& text) {
-  std::string name = trim(text);
-  if (name.empty() || name.size() > kMaxNameLength) return std::nullopt;
-  return name;
 }
 
 }  // namespace vellumdesk

@@ -16,6 +16,5 @@ Json member_json(const Membership& member);
 MemberPermissions read_permissions(const Json& value);
 
 // A display name from a request: trimmed, not blank, at most 200 characters.
-std::optional<std::string> valid_name(const std::string& text);
 
 }  // namespace vellumdesk

@@ -26,7 +26,7 @@ http::Handler portal_endpoint(AppContext& ctx, PortalHandler handler) {
     auto membership = members::find_active(*db, organization->id, current->user.id);
     if (!membership) return portal_error("forbidden", 403);
 
-    PortalCall call{request, body, *db, *current, *organization, *membership};
+    PortalCall call{request, body, *db, *current, *organization, *membership, ctx};
     try {
       return handler(call);
     } catch (const ValidationError&) {

@@ -20,6 +20,7 @@ struct PortalCall {
   CurrentSession& current;
   Organization& organization;
   Membership& membership;
+  AppContext& ctx;
 };
 
 using PortalHandler = std::function<http::Response(PortalCall&)>;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/page_policy.h"
 #include "http/router.h"
 
 namespace vellumdesk {
@@ -58,7 +59,8 @@ http::Response not_found(const std::string& text) {
 
 }  // namespace
 
-http::Response serve_web_asset(const fs::path& root, const http::Request& request) {
+http::Response serve_web_asset(const fs::path& root, const PortalHosts& hosts,
+                               const http::Request& request) {
   // Only plain segments: no "..", no ".", no hidden files, so a path cannot leave the root.
   fs::path relative;
   for (const auto& segment : http::split_path(request.path)) {
@@ -85,7 +87,10 @@ http::Response serve_web_asset(const fs::path& root, const http::Request& reques
   const bool hashed_asset = relative.begin() != relative.end() && *relative.begin() == "assets";
   response.set_header("Cache-Control",
                       is_file && hashed_asset ? "public, max-age=31536000, immutable" : "no-cache");
-  response.set_header("X-Content-Type-Options", "nosniff");
+  if (file.extension() == ".html") {
+    response.set_header("Content-Security-Policy",
+                        page_content_security_policy(response.body, hosts));
+  }
   return response;
 }
 

@@ -19,6 +19,8 @@ std::string random_id();
 std::string random_digits(std::size_t count);
 
 std::string sha256_hex(std::string_view data);
+// The 32 raw bytes of the digest.
+std::string sha256_bytes(std::string_view data);
 std::string hmac_sha256_hex(std::string_view key, std::string_view data);
 
 std::string base64(std::string_view data);

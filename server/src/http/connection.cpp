@@ -270,7 +270,7 @@ class Connection {
       response.content_type = "text/plain; charset=utf-8";
     }
     co_await respond(request, response, 11, false);
-    if (status == 413) co_await linger();
+    co_await linger();
     co_return false;
   }
 

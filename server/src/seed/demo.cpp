@@ -71,15 +71,9 @@ void add_demo_data(db::Connection& db, Millis now) {
   join(studio, freelancer, "member", kContributor);
   join(harbour, freelancer, "admin", kEverything);
 
-  db.execute(
-      "UPDATE organizations SET owner_user_id = ?, owner_invite_status = 'activated' WHERE id = ?",
-      admin.id, studio.id);
-  db.execute(
-      "UPDATE organizations SET owner_user_id = ?, owner_invite_status = 'activated' WHERE id = ?",
-      freelancer.id, harbour.id);
-  db.execute(
-      "UPDATE branding SET primary_color = '#0F766E', updated_at = ? WHERE organization_id = ?",
-      now, studio.id);
+  organizations::set_active_owner(db, studio.id, admin.id);
+  organizations::set_active_owner(db, harbour.id, freelancer.id);
+  organizations::set_primary_color(db, studio.id, "#0F766E", now);
   transaction.commit();
 }
 

@@ -103,4 +103,17 @@ Branding branding(db::Connection& db, const std::string& organization_id) {
       .value_or(Branding{});
 }
 
+void set_primary_color(db::Connection& db, const std::string& organization_id,
+                       const std::string& color, Millis now) {
+  db.execute("UPDATE branding SET primary_color = ?, updated_at = ? WHERE organization_id = ?",
+             color, now, organization_id);
+}
+
+void set_active_owner(db::Connection& db, const std::string& organization_id,
+                      const std::string& user_id) {
+  db.execute(
+      "UPDATE organizations SET owner_user_id = ?, owner_invite_status = 'activated' WHERE id = ?",
+      user_id, organization_id);
+}
+
 }  // namespace vellumdesk::organizations

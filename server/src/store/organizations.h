@@ -35,5 +35,10 @@ Client create_client(db::Connection& db, const std::string& organization_id,
                      const std::string& name, Millis now);
 
 Branding branding(db::Connection& db, const std::string& organization_id);
+void set_primary_color(db::Connection& db, const std::string& organization_id,
+                       const std::string& color, Millis now);
+// Records the user as the organisation's owner, whose invitation is already accepted.
+void set_active_owner(db::Connection& db, const std::string& organization_id,
+                      const std::string& user_id);
 
 }  // namespace vellumdesk::organizations

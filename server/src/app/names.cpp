@@ -1,0 +1,79 @@
+#include "app/names.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <vector>
+
+namespace vellumdesk {
+namespace {
+
+struct Decoded {
+  UChar32 code_point;
+  std::size_t begin;  // byte offsets into the text
+  std::size_t end;
+};
+
+std::optional<std::vector<Decoded>> decode(std::string_view text) {
+  std::vector<Decoded> out;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  if (text.size() > 64 * 1024) return std::nullopt;
+  int32_t offset = 0;
+  while (offset < length) {
+    const int32_t begin = offset;
+    UChar32 c = 0;
+    U8_NEXT(bytes, offset, length, c);
+    if (c < 0) return std::nullopt;
+    out.push_back({c, static_cast<std::size_t>(begin), static_cast<std::size_t>(offset)});
+  }
+  return out;
+}
+
+bool is_bidi_embedding(UChar32 c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool is_forbidden(UChar32 c) {
+  const auto category = u_charType(c);
+  return category == U_CONTROL_CHAR || category == U_LINE_SEPARATOR ||
+         category == U_PARAGRAPH_SEPARATOR || is_bidi_embedding(c);
+}
+
+bool is_white_space(UChar32 c) { return u_hasBinaryProperty(c, UCHAR_WHITE_SPACE); }
+
+// Shows nothing on its own: spaces, format characters, fillers.
+bool is_invisible(UChar32 c) {
+  return is_white_space(c) || u_charType(c) == U_FORMAT_CHAR ||
+         u_charType(c) == U_SPACE_SEPARATOR ||
+         u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || c == 0x2800;
+}
+
+std::size_t max_length(NameKind kind) { return kind == NameKind::path_segment ? 255 : 200; }
+
+}  // namespace
+
+std::optional<std::string> checked_name(std::string_view text, NameKind kind) {
+  const auto decoded = decode(text);
+  if (!decoded) return std::nullopt;
+  std::size_t first = 0;
+  std::size_t last = decoded->size();
+  while (first < last && is_white_space((*decoded)[first].code_point)) ++first;
+  while (last > first && is_white_space((*decoded)[last - 1].code_point)) --last;
+  if (first == last || last - first > max_length(kind)) return std::nullopt;
+
+  bool visible = false;
+  for (std::size_t i = first; i < last; ++i) {
+    const UChar32 c = (*decoded)[i].code_point;
+    if (is_forbidden(c)) return std::nullopt;
+    if (kind == NameKind::path_segment && c == '/') return std::nullopt;
+    visible = visible || !is_invisible(c);
+  }
+  if (!visible) return std::nullopt;
+  std::string name(
+      text.substr((*decoded)[first].begin, (*decoded)[last - 1].end - (*decoded)[first].begin));
+  if (name == "." || name == "..") return std::nullopt;
+  return name;
+}
+
+}  // namespace vellumdesk

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vellumdesk {
+
+// Which stored names a rule is for.
+enum class NameKind {
+  record,        // clients, projects, organisations, people: up to 200 characters
+  path_segment,  // folders and files: up to 255 characters, no "/"
+};
+
+// The one rule for every stored name. Returns the name with white space trimmed from both ends,
+// or nullopt when it is not acceptable: not UTF-8; empty or only invisible characters after the
+// trim; longer than the kind allows, counted in characters rather than bytes; holding NUL, a
+// control character, a line or paragraph separator or a bidirectional embedding, override or
+// isolate (which can make a name read as something else); "." or ".."; or, for a path segment,
+// holding "/".
+std::optional<std::string> checked_name(std::string_view text, NameKind kind = NameKind::record);
+
+}  // namespace vellumdesk
