@@ -23,7 +23,7 @@ std::vector<std::string> Reply::headers_named(const std::string& name) const {
 
 std::string bearer(const std::string& token) { return "Bearer " + token; }
 
-TestServer::TestServer() {
+TestServer::TestServer(const Settings& settings) {
   char pattern[] = "/tmp/vellumdesk-server-test.XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
   data_dir_ = pattern;
@@ -37,6 +37,7 @@ TestServer::TestServer() {
   options.local = true;
   options.seed_demo = true;
   options.web_dir = data_dir_ / "web";
+  options.dns_server = settings.dns_server;
   options.clock = [this] { return system_now() + offset_.load(); };
   server_ = std::make_unique<PortalServer>(options);
   thread_ = std::thread([this] { server_->serve(); });
@@ -106,7 +107,8 @@ Reply TestServer::send(const Call& call) {
   auto client_owner = client_for(*server_);
   auto& client = *client_owner;
 
-  httplib::Headers headers{{"Host", call.host_label + "." + portal_domain()}};
+  httplib::Headers headers{
+      {"Host", call.host.empty() ? call.host_label + "." + portal_domain() : call.host}};
   for (const auto& [name, value] : call.headers) headers.emplace(name, value);
   httplib::Result result{nullptr, httplib::Error::Unknown};
   if (call.method == "GET") {
@@ -140,11 +142,14 @@ Reply TestServer::post(const std::string& path, const Json& body, const std::str
   return send(call);
 }
 
-std::string TestServer::latest_code(const std::string& email) {
+Json TestServer::outbox() {
   Call call{.path = "/dev/outbox"};
   call.headers.emplace("Accept", "application/json");
-  const auto reply = send(call);
-  for (const auto& message : reply.json()) {
+  return send(call).json();
+}
+
+std::string TestServer::latest_code(const std::string& email) {
+  for (const auto& message : outbox()) {
     if (message["to"] == email) {
       std::smatch match;
       const std::string text = message["text"];

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "dns/resolver.h"
 #include "seed/demo.h"
 
 namespace vellumdesk {
@@ -50,6 +51,8 @@ std::string help_text() {
       "  --tls-key FILE         the certificate's private key\n"
       "  --trusted-origin URL   another origin allowed to call the API with credentials\n"
       "                         (repeatable), e.g. a development server\n"
+      "  --dns-server HOST:PORT name server that custom domains are checked against\n"
+      "                         (default: the system's)\n"
       "  --help                 show this text\n"
       "\n"
       "Demo people (--seed demo); sign in with any of them, the code appears in the console\n"
@@ -74,7 +77,8 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
     }
     const bool takes_value = arg == "--data" || arg == "--listen" || arg == "--portal-domain" ||
                              arg == "--seed" || arg == "--web" || arg == "--tls-cert" ||
-                             arg == "--tls-key" || arg == "--trusted-origin";
+                             arg == "--tls-key" || arg == "--trusted-origin" ||
+                             arg == "--dns-server";
     if (!takes_value) return OptionError{"unknown option " + arg + " (see --help)"};
     if (i + 1 >= argc) return OptionError{arg + " needs a value"};
     const std::string value = argv[++i];
@@ -94,6 +98,11 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
       options.tls_cert = value;
     } else if (arg == "--tls-key") {
       options.tls_key = value;
+    } else if (arg == "--dns-server") {
+      if (!dns::parse_server_address(value)) {
+        return OptionError{"--dns-server wants HOST[:PORT], got " + value};
+      }
+      options.dns_server = value;
     } else {
       options.trusted_origins.push_back(value);
     }
