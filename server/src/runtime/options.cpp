@@ -51,6 +51,8 @@ std::string help_text() {
       "  --tls-key FILE         the certificate's private key\n"
       "  --trusted-origin URL   another origin allowed to call the API with credentials\n"
       "                         (repeatable), e.g. a development server\n"
+      "  --max-connections-per-address N\n"
+      "                         open connections one client address may hold (default 128)\n"
       "  --dns-server HOST:PORT name server that custom domains are checked against\n"
       "                         (default: the system's)\n"
       "  --help                 show this text\n"
@@ -78,6 +80,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
     const bool takes_value = arg == "--data" || arg == "--listen" || arg == "--portal-domain" ||
                              arg == "--seed" || arg == "--web" || arg == "--tls-cert" ||
                              arg == "--tls-key" || arg == "--trusted-origin" ||
+                             arg == "--max-connections-per-address" ||
                              arg == "--dns-server";
     if (!takes_value) return OptionError{"unknown option " + arg + " (see --help)"};
     if (i + 1 >= argc) return OptionError{arg + " needs a value"};
@@ -98,6 +101,13 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
       options.tls_cert = value;
     } else if (arg == "--tls-key") {
       options.tls_key = value;
+    } else if (arg == "--max-connections-per-address") {
+      std::size_t count = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+      if (error != std::errc() || end != value.data() + value.size() || count == 0) {
+        return OptionError{"--max-connections-per-address wants a positive number, got " + value};
+      }
+      options.max_connections_per_address = count;
     } else if (arg == "--dns-server") {
       if (!dns::parse_server_address(value)) {
         return OptionError{"--dns-server wants HOST[:PORT], got " + value};
