@@ -80,8 +80,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
     const bool takes_value = arg == "--data" || arg == "--listen" || arg == "--portal-domain" ||
                              arg == "--seed" || arg == "--web" || arg == "--tls-cert" ||
                              arg == "--tls-key" || arg == "--trusted-origin" ||
-                             arg == "--max-connections-per-address" ||
-                             arg == "--dns-server";
+                             arg == "--max-connections-per-address" || arg == "--dns-server";
     if (!takes_value) return OptionError{"unknown option " + arg + " (see --help)"};
     if (i + 1 >= argc) return OptionError{arg + " needs a value"};
     const std::string value = argv[++i];
