@@ -36,8 +36,10 @@ class StoreTest : public ::testing::Test {
 TEST_F(StoreTest, MigratingAgainKeepsTheSchemaAndData) {
   auto db = database_->acquire();
   users::create(*db, "a@example.test", "A", 1);
+  const int version = db::schema_version(*db);
+  EXPECT_GE(version, 1);
   db::migrate(*db);
-  EXPECT_EQ(db::schema_version(*db), 1);
+  EXPECT_EQ(db::schema_version(*db), version);
   EXPECT_TRUE(users::find_by_email(*db, "a@example.test").has_value());
 }
 

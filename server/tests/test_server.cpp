@@ -8,7 +8,7 @@ namespace vellumdesk::testing {
 
 std::string bearer(const std::string& token) { return "Bearer " + token; }
 
-TestServer::TestServer() {
+TestServer::TestServer(const Settings& settings) {
   char pattern[] = "/tmp/vellumdesk-server-test.XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
   data_dir_ = pattern;
@@ -22,6 +22,7 @@ TestServer::TestServer() {
   options.local = true;
   options.seed_demo = true;
   options.web_dir = data_dir_ / "web";
+  options.dns_server = settings.dns_server;
   options.clock = [this] { return system_now() + offset_.load(); };
   server_ = std::make_unique<PortalServer>(options);
   thread_ = std::thread([this] { server_->serve(); });
@@ -75,7 +76,7 @@ Reply TestServer::post_large(const std::string& path, std::size_t bytes, bool ch
 }
 
 Reply TestServer::send(const Call& call) {
-  http::Headers headers{{"Host", host(call.host_label)}};
+  http::Headers headers{{"Host", call.host.empty() ? host(call.host_label) : call.host}};
   const bool sends_body = call.method == "POST" || call.method == "PATCH" || call.method == "PUT";
   if (sends_body) headers.emplace("Content-Type", call.content_type);
   for (const auto& [name, value] : call.headers) headers.emplace(name, value);
@@ -98,11 +99,14 @@ Reply TestServer::post(const std::string& path, const Json& body, const std::str
   return send(call);
 }
 
-std::string TestServer::latest_code(const std::string& email) {
+Json TestServer::outbox() {
   Call call{.path = "/dev/outbox"};
   call.headers.emplace("Accept", "application/json");
-  const auto reply = send(call);
-  for (const auto& message : reply.json()) {
+  return send(call).json();
+}
+
+std::string TestServer::latest_code(const std::string& email) {
+  for (const auto& message : outbox()) {
     if (message["to"] == email) {
       std::smatch match;
       const std::string text = message["text"];

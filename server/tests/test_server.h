@@ -15,6 +15,7 @@ namespace vellumdesk::testing {
 struct Call {
   std::string method = "GET";
   std::string host_label = "app";  // the request goes to <label>.<portal domain>
+  std::string host;                // a whole host name instead, e.g. a custom domain
   std::string path;
   std::string body;
   std::string content_type = "application/json";
@@ -27,7 +28,11 @@ struct Call {
 // Host header of the portal host, checked against the server's own certificate authority.
 class TestServer {
  public:
-  TestServer();
+  struct Settings {
+    std::string dns_server;  // HOST:PORT of the resolver for domain checks
+  };
+  TestServer() : TestServer(Settings{}) {}
+  explicit TestServer(const Settings& settings);
   ~TestServer();
 
   Reply send(const Call& call);
@@ -49,6 +54,8 @@ class TestServer {
   const std::filesystem::path& data_dir() const { return data_dir_; }
   const PortalServer& server() const { return *server_; }
 
+  // Every message mailed so far, newest first: [{to, subject, text}].
+  Json outbox();
   // The newest code mailed to the address, read from the outbox page.
   std::string latest_code(const std::string& email);
   // Signs in with a fresh code and returns the session token.

@@ -8,6 +8,7 @@
 #include "app/session_auth.h"
 #include "core/crypto.h"
 #include "store/codes.h"
+#include "store/impersonations.h"
 #include "store/members.h"
 #include "store/organizations.h"
 #include "store/sessions.h"
@@ -184,7 +185,9 @@ http::Response get_session(AuthCall& call) {
   }
   const Millis now = ctx.clock();
   Session& session = current->session;
-  const bool refresh = session.expires_at - kSessionLifetime + kSessionRefreshAge <= now;
+  // An impersonation keeps the short life it was given.
+  const bool refresh =
+      !session.impersonated_by && session.expires_at - kSessionLifetime + kSessionRefreshAge <= now;
   if (refresh) {
     session.expires_at = now + kSessionLifetime;
     session.updated_at = now;
@@ -420,6 +423,7 @@ http::Response stop_impersonating(AuthCall& call) {
     admin_session = sessions::find_by_id(db, *current.session.impersonator_session_id);
   }
   sessions::remove(db, current.session.id);
+  impersonations::record_end(db, current.session.id, now);
   const auto admin = admin_session ? users::find_by_id(db, admin_session->user_id) : std::nullopt;
   if (!admin_session || admin_session->expires_at <= now || !admin ||
       admin_session->user_id != *current.session.impersonated_by) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "dns/resolver.h"
 
 namespace vellumdesk {
 
@@ -15,6 +18,8 @@ struct AppConfig {
   int listen_port = 0;
   std::filesystem::path web_dir;
   std::vector<std::string> extra_trusted_origins;
+  // The name server that custom domains are checked against; the system's when unset.
+  std::optional<dns::ServerAddress> dns_server;
 };
 
 }  // namespace vellumdesk

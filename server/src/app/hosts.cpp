@@ -28,4 +28,8 @@ std::string PortalHosts::origin_of(const std::string& label) const {
   return scheme_ + "://" + label + "." + domain_;
 }
 
+std::string PortalHosts::origin_of_host(const std::string& host_name) const {
+  return scheme_ + "://" + host_name + domain_.substr(domain_host_.size());
+}
+
 }  // namespace vellumdesk

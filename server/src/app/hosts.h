@@ -22,6 +22,8 @@ class PortalHosts {
 
   // https://<label>.<domain> (with the domain's port, if any).
   std::string origin_of(const std::string& label) const;
+  // https://<host> of a whole host name such as a custom domain, on the portal domain's port.
+  std::string origin_of_host(const std::string& host_name) const;
   // The domain's host name without port: the cookie domain shared by every portal host.
   const std::string& cookie_domain() const { return domain_host_; }
   const std::string& scheme() const { return scheme_; }

@@ -1,6 +1,7 @@
 #include "app/members_api.h"
 
 #include "app/email_address.h"
+#include "app/invitation_link.h"
 #include "app/names.h"
 #include "app/portal_access.h"
 #include "app/portal_json.h"
@@ -20,25 +21,9 @@ Json member_list_json(const std::vector<Membership>& rows) {
   return out;
 }
 
-std::string url_encoded(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 void send_invitation(AppContext& ctx, PortalCall& call, const Membership& member) {
   const Millis now = ctx.clock();
-  const std::string link =
-      ctx.hosts.origin_of(call.organization.slug) + "/login?email=" + url_encoded(member.email);
+  const std::string link = invitation_link(ctx.hosts, call.organization.slug, member.email);
   ctx.mailer.send(
       call.db, member.email, "You're invited to " + call.organization.name + " on Vellumdesk",
       call.current.user.name.empty()

@@ -3,12 +3,22 @@
 #include <algorithm>
 
 #include "app/json_body.h"
+#include "store/custom_domains.h"
 #include "store/organizations.h"
 
 namespace vellumdesk {
 namespace {
 
 constexpr const char* kDesktopOrigin = "vellumdesk://localhost";
+
+// The origin of a custom domain whose records have been verified, on the portal's port.
+bool is_verified_custom_origin(const AppContext& ctx, db::Connection& db, const std::string& origin,
+                               const std::string& prefix) {
+  const std::string rest = origin.substr(prefix.size());
+  const std::string host = rest.substr(0, rest.find(':'));
+  if (host.empty() || origin != ctx.hosts.origin_of_host(host)) return false;
+  return custom_domains::organization_serving(db, host).has_value();
+}
 
 }  // namespace
 
@@ -22,6 +32,7 @@ bool is_trusted_origin(const AppContext& ctx, db::Connection& db, const std::str
 
   const std::string prefix = ctx.hosts.scheme() + "://";
   if (origin.rfind(prefix, 0) != 0) return false;
+  if (is_verified_custom_origin(ctx, db, origin, prefix)) return true;
   const auto dot = origin.find('.', prefix.size());
   if (dot == std::string::npos) return false;
   const std::string label = origin.substr(prefix.size(), dot - prefix.size());

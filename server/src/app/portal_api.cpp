@@ -1,7 +1,10 @@
 #include "app/portal_api.h"
 
 #include "app/clients_api.h"
+#include "app/custom_domain_api.h"
 #include "app/members_api.h"
+#include "app/organization_api.h"
+#include "app/platform_api.h"
 #include "app/portal_request.h"
 #include "app/projects_api.h"
 #include "app/records_json.h"
@@ -37,6 +40,9 @@ void add_portal_routes(http::Router& router, AppContext& ctx) {
   add_client_routes(router, ctx);
   add_project_routes(router, ctx);
   add_member_routes(router, ctx);
+  add_organization_routes(router, ctx);
+  add_custom_domain_routes(router, ctx);
+  add_platform_routes(router, ctx);
 }
 
 }  // namespace vellumdesk

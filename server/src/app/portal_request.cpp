@@ -1,8 +1,9 @@
 #include "app/portal_request.h"
 
+#include "app/host_organization.h"
+#include "app/portal_access.h"
 #include "app/responses.h"
 #include "store/members.h"
-#include "store/organizations.h"
 
 namespace vellumdesk {
 
@@ -17,11 +18,7 @@ http::Handler portal_endpoint(AppContext& ctx, PortalHandler handler) {
     auto current = current_session(ctx, *db, request);
     if (!current) return portal_error("unauthorized", 401);
 
-    const auto host = ctx.hosts.resolve(request.host_name());
-    std::optional<Organization> organization;
-    if (host.kind == PortalHosts::Kind::organization) {
-      organization = organizations::find_by_slug(*db, host.slug);
-    }
+    auto organization = organization_of_host(ctx, *db, request.host_name());
     if (!organization) return portal_error("organization_not_found", 404);
     auto membership = members::find_active(*db, organization->id, current->user.id);
     if (!membership) return portal_error("forbidden", 403);
@@ -32,6 +29,13 @@ http::Handler portal_endpoint(AppContext& ctx, PortalHandler handler) {
     } catch (const ValidationError&) {
       return portal_error("invalid_input", 400);
     }
+  };
+}
+
+PortalHandler admins_only(PortalHandler handler) {
+  return [handler = std::move(handler)](PortalCall& call) {
+    if (!is_admin(call.membership)) return portal_error("forbidden", 403);
+    return handler(call);
   };
 }
 

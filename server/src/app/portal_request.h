@@ -31,4 +31,7 @@ using PortalHandler = std::function<http::Response(PortalCall&)>;
 // thrown as ValidationError become invalid_input.
 http::Handler portal_endpoint(AppContext& ctx, PortalHandler handler);
 
+// Wraps a handler that only the organisation's admins may call (forbidden for others).
+PortalHandler admins_only(PortalHandler handler);
+
 }  // namespace vellumdesk

@@ -288,8 +288,28 @@ CREATE TABLE outbox (
 );
 )sql";
 
+// The owner's address is kept apart from owner_user_id: an owner may be invited before they
+// have ever signed in. Every time a platform administrator acts as an organisation's admin is
+// recorded, and the record is closed when they stop.
+constexpr const char* kPlatformAdministration = R"sql(
+ALTER TABLE organizations ADD COLUMN owner_email TEXT;
+
+CREATE TABLE impersonations (
+  id TEXT PRIMARY KEY,
+  session_id TEXT UNIQUE,
+  administrator_user_id TEXT NOT NULL,
+  administrator_email TEXT NOT NULL,
+  organization_id TEXT NOT NULL,
+  organization_slug TEXT NOT NULL,
+  impersonated_user_id TEXT NOT NULL,
+  started_at INTEGER NOT NULL,
+  ended_at INTEGER
+);
+CREATE INDEX impersonations_by_organization ON impersonations(organization_id, started_at);
+)sql";
+
 // Append new steps; never edit one that has shipped.
-constexpr std::array kMigrations = {kPortalSchema};
+constexpr std::array kMigrations = {kPortalSchema, kPlatformAdministration};
 
 }  // namespace
 

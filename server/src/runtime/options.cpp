@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "dns/resolver.h"
 #include "seed/demo.h"
 
 namespace vellumdesk {
@@ -52,6 +53,8 @@ std::string help_text() {
       "                         (repeatable), e.g. a development server\n"
       "  --max-connections-per-address N\n"
       "                         open connections one client address may hold (default 128)\n"
+      "  --dns-server HOST:PORT name server that custom domains are checked against\n"
+      "                         (default: the system's)\n"
       "  --help                 show this text\n"
       "\n"
       "Demo people (--seed demo); sign in with any of them, the code appears in the console\n"
@@ -77,7 +80,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
     const bool takes_value = arg == "--data" || arg == "--listen" || arg == "--portal-domain" ||
                              arg == "--seed" || arg == "--web" || arg == "--tls-cert" ||
                              arg == "--tls-key" || arg == "--trusted-origin" ||
-                             arg == "--max-connections-per-address";
+                             arg == "--max-connections-per-address" || arg == "--dns-server";
     if (!takes_value) return OptionError{"unknown option " + arg + " (see --help)"};
     if (i + 1 >= argc) return OptionError{arg + " needs a value"};
     const std::string value = argv[++i];
@@ -104,6 +107,11 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
         return OptionError{"--max-connections-per-address wants a positive number, got " + value};
       }
       options.max_connections_per_address = count;
+    } else if (arg == "--dns-server") {
+      if (!dns::parse_server_address(value)) {
+        return OptionError{"--dns-server wants HOST[:PORT], got " + value};
+      }
+      options.dns_server = value;
     } else {
       options.trusted_origins.push_back(value);
     }

@@ -63,6 +63,12 @@ PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>
   self.options = std::move(options);
   auto& opts = self.options;
   if (opts.data_dir.empty()) throw std::runtime_error("no data directory given (--data DIR)");
+  std::optional<dns::ServerAddress> dns_server;
+  if (!opts.dns_server.empty()) {
+    dns_server = dns::parse_server_address(opts.dns_server);
+    if (!dns_server)
+      throw std::runtime_error("--dns-server wants HOST[:PORT], got " + opts.dns_server);
+  }
   fs::create_directories(opts.data_dir);
   fs::permissions(opts.data_dir, fs::perms::owner_all, fs::perm_options::replace);
 
@@ -109,6 +115,7 @@ PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>
   config.listen_port = self.port;
   config.web_dir = opts.web_dir;
   config.extra_trusted_origins = opts.trusted_origins;
+  config.dns_server = dns_server;
   self.context = std::make_unique<AppContext>(config, *self.database, opts.clock,
                                               load_or_create_secret(opts.data_dir / "secret.key"));
   self.application = std::make_unique<Application>(*self.context);

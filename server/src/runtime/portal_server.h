@@ -23,6 +23,7 @@ struct ServerOptions {
   std::optional<std::filesystem::path> tls_key;
   std::vector<std::string> trusted_origins;
   std::size_t max_connections_per_address = 128;
+  std::string dns_server;  // HOST[:PORT] of the name server for domain checks; empty: the system's
   Clock clock = system_now;
 };
 

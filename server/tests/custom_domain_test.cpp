@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "dns_server.h"
+#include "test_server.h"
+
+namespace vellumdesk::testing {
+namespace {
+
+constexpr const char* kPath = "/api/portal/custom-domain";
+constexpr const char* kHost = "portal.acme-studio.test";
+
+class CustomDomainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dns_ = std::make_unique<DnsServer>();
+    server_ = std::make_unique<TestServer>(TestServer::Settings{.dns_server = dns_->address()});
+    admin_ = server_->sign_in("admin@studio-north.test");
+  }
+
+  Reply call(const std::string& method, const std::string& path, const std::string& token,
+             const Json& body = nullptr, const std::string& label = "studio-north") {
+    Call c{.method = method, .host_label = label, .path = path};
+    if (!body.is_null()) c.body = body.dump();
+    c.headers.emplace("Authorization", bearer(token));
+    return server_->send(c);
+  }
+  static Json error_of(const Reply& reply) {
+    return reply.json().value("error", Json::object()).value("code", Json());
+  }
+  // A portal request sent to the custom host itself.
+  Reply on_custom_host(const std::string& path) {
+    Call c{.host = kHost, .path = path};
+    c.headers.emplace("Authorization", bearer(admin_));
+    return server_->send(c);
+  }
+  std::string custom_origin() const {
+    return "https://" + std::string(kHost) + ":" + std::to_string(server_->server().port());
+  }
+  std::string allowed_origin_for(const std::string& origin) {
+    Call preflight{.method = "OPTIONS", .path = "/api/portal/me"};
+    preflight.headers = {{"Origin", origin}, {"Access-Control-Request-Method", "GET"}};
+    return server_->send(preflight).header("Access-Control-Allow-Origin");
+  }
+
+  std::unique_ptr<DnsServer> dns_;
+  std::unique_ptr<TestServer> server_;
+  std::string admin_;
+};
+
+TEST_F(CustomDomainTest, HostNamesAreCheckedAndOneDomainPerOrganisation) {
+  struct Case {
+    std::string hostname;
+    const char* code;
+  };
+  const std::vector<Case> refused = {
+      {"", "invalid_hostname"},
+      {"localhost", "invalid_hostname"},
+      {"portal", "invalid_hostname"},
+      {"under_score.example.test", "invalid_hostname"},
+      {"-dash.example.test", "invalid_hostname"},
+      {"dash-.example.test", "invalid_hostname"},
+      {"double..dot.test", "invalid_hostname"},
+      {"192.168.1.10", "invalid_hostname"},
+      {"https://portal.example.test", "invalid_hostname"},
+      {"portal.example.test/path", "invalid_hostname"},
+      {std::string(64, 'a') + ".example.test", "invalid_hostname"},
+      {"vellumdesk.localhost", "hostname_unavailable"},
+      {"harbour-lights.vellumdesk.localhost", "hostname_unavailable"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(error_of(call("POST", kPath, admin_, {{"hostname", c.hostname}})), c.code)
+        << c.hostname;
+  }
+  EXPECT_TRUE(call("GET", kPath, admin_).json().is_null());
+
+  ASSERT_EQ(call("POST", kPath, admin_, {{"hostname", "  Portal.Acme-Studio.TEST. "}}).status, 200);
+  const auto domain = call("GET", kPath, admin_).json();
+  EXPECT_EQ(domain["hostname"], kHost);
+  EXPECT_EQ(domain["verificationStatus"], "pending");
+  EXPECT_EQ(domain["recordName"], kHost);
+  EXPECT_EQ(domain["verificationRecordName"], std::string("_vellumdesk-verification.") + kHost);
+  EXPECT_GE(domain["verificationToken"].get<std::string>().size(), 32u);
+
+  EXPECT_EQ(error_of(call("POST", kPath, admin_, {{"hostname", "other.acme-studio.test"}})),
+            "organization_already_has_domain");
+  const std::string harbour_admin = server_->sign_in("freelancer@vellumdesk.test");
+  EXPECT_EQ(error_of(call("POST", kPath, harbour_admin, {{"hostname", kHost}}, "harbour-lights")),
+            "hostname_unavailable");
+  for (const char* email : {"member@studio-north.test", "client@acme.test"}) {
+    const std::string token = server_->sign_in(email);
+    EXPECT_EQ(error_of(call("GET", kPath, token)), "forbidden") << email;
+    EXPECT_EQ(error_of(call("DELETE", kPath, token)), "forbidden") << email;
+  }
+  EXPECT_EQ(call("GET", kPath, admin_).json()["hostname"], kHost);
+}
+
+TEST_F(CustomDomainTest, VerifiedThroughDnsTheHostServesTheOrganisationUntilUnlinked) {
+  EXPECT_EQ(error_of(call("POST", std::string(kPath) + "/recheck", admin_, Json::object())),
+            "not_found");
+  ASSERT_EQ(call("POST", kPath, admin_, {{"hostname", kHost}}).status, 200);
+  const auto domain = call("GET", kPath, admin_).json();
+  const std::string txt_name = domain["verificationRecordName"];
+  const std::string token = domain["verificationToken"];
+  const std::string portal_host = "studio-north.vellumdesk.localhost";
+
+  struct Attempt {
+    const char* what;
+    DnsServer::Records records;
+  };
+  const std::vector<Attempt> failing = {
+      {"no records at all", {}},
+      {"only the TXT record", {.txt = {{txt_name, token}}}},
+      {"only the CNAME", {.cname = {{kHost, portal_host}}, .a = {{portal_host, "127.0.0.1"}}}},
+      {"a wrong token",
+       {.txt = {{txt_name, "vellumdesk-verification=guess"}},
+        .cname = {{kHost, portal_host}},
+        .a = {{portal_host, "127.0.0.1"}}}},
+      {"a CNAME to another organisation",
+       {.txt = {{txt_name, token}},
+        .cname = {{kHost, "harbour-lights.vellumdesk.localhost"}},
+        .a = {{"harbour-lights.vellumdesk.localhost", "127.0.0.1"}}}},
+  };
+  for (const auto& attempt : failing) {
+    dns_->serve(attempt.records);
+    EXPECT_EQ(error_of(call("POST", std::string(kPath) + "/recheck", admin_, Json::object())),
+              "verification_failed")
+        << attempt.what;
+    EXPECT_EQ(call("GET", kPath, admin_).json()["verificationStatus"], "pending") << attempt.what;
+  }
+  // Pending, the host answers for nobody and no page there may call with credentials.
+  EXPECT_EQ(error_of(on_custom_host("/api/portal/me")), "organization_not_found");
+  EXPECT_EQ(allowed_origin_for(custom_origin()), "");
+
+  dns_->serve({.txt = {{txt_name, token}},
+               .cname = {{kHost, portal_host}},
+               .a = {{portal_host, "127.0.0.1"}}});
+  ASSERT_EQ(call("POST", std::string(kPath) + "/recheck", admin_, Json::object()).status, 200);
+  EXPECT_EQ(call("GET", kPath, admin_).json()["verificationStatus"], "verified");
+
+  const auto me = on_custom_host("/api/portal/me");
+  ASSERT_EQ(me.status, 200) << me.body;
+  EXPECT_EQ(me.json()["role"], "admin");
+  EXPECT_EQ(allowed_origin_for(custom_origin()), custom_origin());
+  // Only the exact origin, on the portal's own port.
+  EXPECT_EQ(allowed_origin_for("https://" + std::string(kHost) + ":1"), "");
+  EXPECT_EQ(allowed_origin_for("http://" + std::string(kHost)), "");
+
+  ASSERT_EQ(call("DELETE", kPath, admin_).status, 200);
+  EXPECT_TRUE(call("GET", kPath, admin_).json().is_null());
+  EXPECT_EQ(error_of(on_custom_host("/api/portal/me")), "organization_not_found");
+  EXPECT_EQ(allowed_origin_for(custom_origin()), "");
+}
+
+}  // namespace
+}  // namespace vellumdesk::testing
