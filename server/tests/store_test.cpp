@@ -37,7 +37,7 @@ TEST_F(StoreTest, MigratingAgainKeepsTheSchemaAndData) {
   auto db = database_->acquire();
   users::create(*db, "a@example.test", "A", 1);
   db::migrate(*db);
-  EXPECT_EQ(db::schema_version(*db), 1);
+  EXPECT_EQ(db::schema_version(*db), 2);
   EXPECT_TRUE(users::find_by_email(*db, "a@example.test").has_value());
 }
 

@@ -38,6 +38,7 @@ TestServer::TestServer() {
   options.seed_demo = true;
   options.web_dir = data_dir_ / "web";
   options.clock = [this] { return system_now() + offset_.load(); };
+  options.upload_cleanup_interval = std::chrono::milliseconds(50);
   server_ = std::make_unique<PortalServer>(options);
   thread_ = std::thread([this] { server_->serve(); });
 }
@@ -100,6 +101,20 @@ Reply TestServer::post_large(const std::string& path, std::size_t bytes, bool ch
         return sink.write(block.data(), std::min({length, block.size(), bytes - offset}));
       },
       "application/json"));
+}
+
+Reply TestServer::put_cut_off(const std::string& path, std::size_t declared, std::size_t sent,
+                              const std::string& content_type, const std::string& label) {
+  auto client = client_for(*server_);
+  httplib::Headers headers{{"Host", label + "." + portal_domain()}};
+  const std::string block(16 * 1024, 'x');
+  return to_reply(client->Put(
+      path.c_str(), headers, declared,
+      [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        if (offset >= sent) return false;  // the connection drops
+        return sink.write(block.data(), std::min({length, block.size(), sent - offset}));
+      },
+      content_type.c_str()));
 }
 
 Reply TestServer::send(const Call& call) {

@@ -51,6 +51,10 @@ class TestServer {
   Reply post_large(const std::string& path, std::size_t bytes, bool chunked,
                    const std::string& label = "app");
 
+  // PUTs a body that announces `declared` bytes and breaks off after `sent` of them.
+  Reply put_cut_off(const std::string& path, std::size_t declared, std::size_t sent,
+                    const std::string& content_type, const std::string& label);
+
   std::string origin(const std::string& label) const;
   const std::string& portal_domain() const { return server_->portal_domain(); }
   const std::filesystem::path& data_dir() const { return data_dir_; }

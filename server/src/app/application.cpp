@@ -7,6 +7,7 @@
 #include "app/outbox_page.h"
 #include "app/portal_api.h"
 #include "app/responses.h"
+#include "app/storage_api.h"
 #include "app/web_assets.h"
 
 namespace vellumdesk {
@@ -55,8 +56,8 @@ std::optional<std::string> Application::trusted_request_origin(const http::Reque
 
 http::Response Application::handle(http::Request& request) {
   try {
-    const bool api = is_api_path(request.path);
-    const auto cors_origin = api ? trusted_request_origin(request) : std::nullopt;
+    const bool cross_origin = is_api_path(request.path) || is_storage_path(request.path);
+    const auto cors_origin = cross_origin ? trusted_request_origin(request) : std::nullopt;
     if (request.method == "OPTIONS") return preflight_response(cors_origin);
     http::Response response = route(request);
     if (cors_origin) add_cors_headers(response, *cors_origin);
@@ -97,6 +98,8 @@ http::Response Application::route(http::Request& request) {
     if (auth) return auth_error(404, "NOT_FOUND", "Not found");
     return portal_error("not_found", found.match == http::Router::Match::wrong_method ? 405 : 404);
   }
+
+  if (is_storage_path(request.path)) return handle_storage_request(ctx_, request);
 
   if (request.path == "/dev/outbox") {
     const bool app_host = ctx_.hosts.resolve(request.host_name()).kind == PortalHosts::Kind::app;

@@ -1,11 +1,16 @@
 #include "app/portal_api.h"
 
+#include "app/client_uploads_api.h"
 #include "app/clients_api.h"
+#include "app/files_api.h"
+#include "app/folders_api.h"
 #include "app/members_api.h"
 #include "app/portal_request.h"
 #include "app/projects_api.h"
 #include "app/records_json.h"
 #include "app/responses.h"
+#include "app/uploads_api.h"
+#include "app/versions_api.h"
 #include "store/organizations.h"
 
 namespace vellumdesk {
@@ -37,6 +42,11 @@ void add_portal_routes(http::Router& router, AppContext& ctx) {
   add_client_routes(router, ctx);
   add_project_routes(router, ctx);
   add_member_routes(router, ctx);
+  add_folder_routes(router, ctx);
+  add_upload_routes(router, ctx);
+  add_file_routes(router, ctx);
+  add_version_routes(router, ctx);
+  add_client_upload_routes(router, ctx);
 }
 
 }  // namespace vellumdesk

@@ -68,6 +68,8 @@ HttpServer::HttpServer(Handle handle, TransportError on_transport_error,
   // The application does its own routing; the library only hands every request over.
   const httplib::Server::Handler dispatch = [handle, secure](const httplib::Request& in,
                                                              httplib::Response& out) {
+    // The application answers byte ranges itself; the library must not cut its answer again.
+    const_cast<httplib::Request&>(in).ranges.clear();
     Request request = to_request(in, secure);
     write_response(handle(request), out);
   };
