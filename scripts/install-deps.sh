@@ -9,7 +9,8 @@ APT_PACKAGES=(
   libsodium-dev libarchive-dev libcurl4-openssl-dev
   libcpp-httplib-dev libssl-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   xvfb xauth openbox dbus dbus-x11 gnome-keyring libsecret-tools
-  brotli minisign imagemagick chromium wrk sqlite3
+  brotli minisign imagemagick chromium wrk sqlite3 clang-format
+  ffmpeg ghostscript fonts-urw-base35 groff perl espeak-ng poppler-utils xsltproc zip openssl
 )
 
 missing=()
