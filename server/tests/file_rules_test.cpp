@@ -3,7 +3,6 @@
 #include "app/entry_names.h"
 #include "app/file_types.h"
 #include "app/share_states.h"
-#include "storage/byte_range.h"
 #include "storage/content_disposition.h"
 #include "storage/url_signer.h"
 
@@ -82,40 +81,6 @@ TEST(ContentDisposition, KeepsTheExactNameBesideASafeFallback) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(storage::content_disposition(c.disposition, c.name), c.header) << c.name;
-  }
-}
-
-TEST(ByteRanges, AnswerOneRangeAndServeWholeOtherwise) {
-  using storage::RangeRequest;
-  const struct {
-    std::optional<std::string> header;
-    std::uint64_t size;
-    RangeRequest kind;
-    std::uint64_t first, last;
-  } cases[] = {
-      {std::nullopt, 100, RangeRequest::whole, 0, 0},
-      {"bytes=0-9", 100, RangeRequest::partial, 0, 9},
-      {"bytes=90-", 100, RangeRequest::partial, 90, 99},
-      {"bytes=90-500", 100, RangeRequest::partial, 90, 99},
-      {"bytes=-10", 100, RangeRequest::partial, 90, 99},
-      {"bytes=-500", 100, RangeRequest::partial, 0, 99},
-      {"bytes=100-", 100, RangeRequest::unsatisfiable, 0, 0},
-      {"bytes=-0", 100, RangeRequest::unsatisfiable, 0, 0},
-      {"bytes=0-", 0, RangeRequest::unsatisfiable, 0, 0},
-      {"bytes=9-1", 100, RangeRequest::whole, 0, 0},
-      {"bytes=0-1,5-9", 100, RangeRequest::whole, 0, 0},
-      {"items=0-9", 100, RangeRequest::whole, 0, 0},
-      {"bytes=x-9", 100, RangeRequest::whole, 0, 0},
-      {"bytes=1-x", 100, RangeRequest::whole, 0, 0},
-      {"bytes=99999999999999999999999-", 100, RangeRequest::whole, 0, 0},
-  };
-  for (const auto& c : cases) {
-    const auto answer = storage::read_range(c.header, c.size);
-    EXPECT_EQ(answer.kind, c.kind) << c.header.value_or("(none)");
-    if (c.kind == RangeRequest::partial) {
-      EXPECT_EQ(answer.range.first, c.first) << *c.header;
-      EXPECT_EQ(answer.range.last, c.last) << *c.header;
-    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "db/database.h"
+#include "http_client.h"
 #include "test_server.h"
 
 namespace vellumdesk::testing {
@@ -145,6 +146,21 @@ class FilesTest : public ::testing::Test {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++count;
     return count;
+  }
+  // The head of a storage upload announcing `length` bytes.
+  static std::string upload_head(const Json& ticket, std::size_t length) {
+    return "PUT " + path_of(ticket["uploadUrl"]) + " HTTP/1.1\r\nHost: " + server_->host(kOrg) +
+           "\r\nContent-Type: " + std::string(ticket["headers"]["Content-Type"]) +
+           "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+  }
+  template <typename Condition>
+  static bool eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
   }
   static std::filesystem::path incoming_dir() {
     return server_->data_dir() / "data" / "storage" / "incoming";
@@ -356,21 +372,34 @@ TEST_F(FilesTest, TheStorageLimitRefusesUploadsThatWouldPassIt) {
 
 TEST_F(FilesTest, ACutOffTransferLeavesNothing) {
   const std::string folder = create_folder(acme_project_folder_, "Cut off");
-  const Json fields = {
-      {"contentType", "text/plain"}, {"fileName", "cut.txt"}, {"folderId", folder}};
+  const Json fields = {{"contentType", "text/plain"}, {"fileName", "cut.txt"}, {"folderId", folder}};
   const Json ticket = ticket_for(admin_, fields);
   const std::int64_t used = storage_used();
   const auto incoming_before = files_in(incoming_dir());
-
-  const auto reply =
-      server_->put_cut_off(path_of(ticket["uploadUrl"]), 200 * 1024, 40 * 1024, "text/plain", kOrg);
-  EXPECT_NE(reply.status, 200);
-  EXPECT_EQ(files_in(incoming_dir()), incoming_before);
+  {
+    RawConnection connection(server_->endpoint());
+    ASSERT_TRUE(connection.write(upload_head(ticket, 200 * 1024)));
+    ASSERT_TRUE(connection.write(std::string(40 * 1024, 'x')));
+    // Wait until the transfer has begun on disk, then drop the connection.
+    EXPECT_TRUE(eventually([&] { return files_in(incoming_dir()) > incoming_before; }));
+  }
+  EXPECT_TRUE(eventually([&] { return files_in(incoming_dir()) == incoming_before; }));
   EXPECT_EQ(error_of(call("POST", "/api/portal/files/upload-confirm", admin_,
                           confirmation_of(ticket, fields))),
             "upload_not_found");
   EXPECT_TRUE(contents(folder)["files"].empty());
   EXPECT_EQ(storage_used(), used);
+}
+
+TEST_F(FilesTest, OneByteOverTheUploadLimitIsRefusedBeforeTheBody) {
+  const Json fields = {
+      {"contentType", "video/mp4"}, {"fileName", "huge.mp4"}, {"folderId", acme_project_folder_}};
+  const Json ticket = ticket_for(admin_, fields);
+  RawConnection connection(server_->endpoint());
+  ASSERT_TRUE(connection.write(upload_head(ticket, 524'288'001)));
+  const auto reply = connection.read_reply();
+  EXPECT_EQ(reply.status, 413);
+  EXPECT_EQ(error_of(reply), "file_too_large");
 }
 
 TEST_F(FilesTest, UnconfirmedBytesAreCleanedUpAfterTheTicketExpires) {
@@ -383,11 +412,7 @@ TEST_F(FilesTest, UnconfirmedBytesAreCleanedUpAfterTheTicketExpires) {
   ASSERT_TRUE(std::filesystem::exists(incoming));
 
   server_->advance_clock(2 * 60 * 60 * 1000);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::filesystem::exists(incoming) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_FALSE(std::filesystem::exists(incoming));
+  EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(incoming); }));
 }
 
 TEST_F(FilesTest, VersionsReplaceAndArchive) {

@@ -24,6 +24,7 @@ struct ServerOptions {
   std::optional<std::filesystem::path> tls_cert;
   std::optional<std::filesystem::path> tls_key;
   std::vector<std::string> trusted_origins;
+  std::size_t max_connections_per_address = 128;
   Clock clock = system_now;
   // How often expired upload tickets and their bytes are cleaned up.
   std::chrono::milliseconds upload_cleanup_interval{60 * 1000};
