@@ -10,10 +10,13 @@
 #ifndef VELLUMDESK_WEB_DIST
 #define VELLUMDESK_WEB_DIST "dist/web"
 #endif
+#ifndef VELLUMDESK_SAMPLES_DIR
+#define VELLUMDESK_SAMPLES_DIR "build/samples"
+#endif
 
 int main(int argc, char** argv) {
   using namespace vellumdesk;
-  const auto parsed = parse_options(argc, argv, VELLUMDESK_WEB_DIST);
+  const auto parsed = parse_options(argc, argv, VELLUMDESK_WEB_DIST, VELLUMDESK_SAMPLES_DIR);
   if (std::holds_alternative<ShowHelp>(parsed)) {
     std::fputs(help_text().c_str(), stdout);
     return 0;

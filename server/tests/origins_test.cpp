@@ -92,7 +92,7 @@ TEST_F(OriginsTest, PreflightsAreAnsweredOnlyForTrustedOrigins) {
     if (trusted) {
       EXPECT_EQ(reply.status, 204);
       EXPECT_EQ(reply.header("Access-Control-Allow-Credentials"), "true");
-      EXPECT_EQ(reply.header("Access-Control-Allow-Headers"), "authorization, content-type");
+      EXPECT_EQ(reply.header("Access-Control-Allow-Headers"), "authorization, content-type, range");
       EXPECT_EQ(reply.header("Access-Control-Allow-Methods"), "GET, POST, PUT, PATCH, DELETE");
     } else {
       EXPECT_EQ(reply.header("Access-Control-Allow-Credentials"), "") << origin;
@@ -110,7 +110,10 @@ TEST_F(OriginsTest, RealResponsesExposeTheTokenHeaderToTrustedCallersOnly) {
     EXPECT_EQ(reply.json()["role"], "admin") << "bearer calls work whatever the origin";
     const bool trusted = origin.starts_with("vellumdesk");
     EXPECT_EQ(reply.header("Access-Control-Allow-Origin"), trusted ? origin : "");
-    EXPECT_EQ(reply.header("Access-Control-Expose-Headers"), trusted ? "set-auth-token" : "");
+    EXPECT_EQ(reply.header("Access-Control-Expose-Headers"),
+              trusted ? "set-auth-token, content-range, content-disposition, accept-ranges, "
+                        "content-length"
+                      : "");
   }
 }
 

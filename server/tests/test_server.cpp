@@ -24,6 +24,7 @@ TestServer::TestServer(const Settings& settings) {
   options.web_dir = data_dir_ / "web";
   options.dns_server = settings.dns_server;
   options.clock = [this] { return system_now() + offset_.load(); };
+  options.upload_cleanup_interval = std::chrono::milliseconds(50);
   server_ = std::make_unique<PortalServer>(options);
   thread_ = std::thread([this] { server_->serve(); });
 }

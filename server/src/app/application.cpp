@@ -9,6 +9,7 @@
 #include "app/portal_api.h"
 #include "app/responses.h"
 #include "app/session_auth.h"
+#include "app/storage_api.h"
 #include "app/web_assets.h"
 
 namespace vellumdesk {
@@ -74,18 +75,21 @@ std::optional<std::string> Application::trusted_request_origin(const http::Reque
 }
 
 http::BodyPlan Application::plan_body(http::Request& head) {
-  if (!is_api_path(head.path) || is_auth_path(head.path) || head.method == "OPTIONS") return {};
-  const auto found = portal_routes_.find(head);
-  if (found.match != http::Router::Match::found || !found.stream_handler) return {};
   http::BodyPlan plan;
-  const auto cors_origin = trusted_request_origin(head);
-  if (auto refusal = refuse_cross_site(head)) {
-    plan.answer = std::move(refusal);
+  if (is_storage_path(head.path) && head.method == "PUT") {
+    plan = plan_storage_body(ctx_, head);
   } else {
-    plan = (*found.stream_handler)(head);
+    if (!is_api_path(head.path) || is_auth_path(head.path) || head.method == "OPTIONS") return {};
+    const auto found = portal_routes_.find(head);
+    if (found.match != http::Router::Match::found || !found.stream_handler) return {};
+    if (auto refusal = refuse_cross_site(head)) {
+      plan.answer = std::move(refusal);
+    } else {
+      plan = (*found.stream_handler)(head);
+    }
   }
   if (plan.answer) add_safety_headers(*plan.answer);
-  if (cors_origin) {
+  if (const auto cors_origin = trusted_request_origin(head)) {
     if (plan.answer) add_cors_headers(*plan.answer, *cors_origin);
     if (plan.sink) plan.sink = std::make_unique<CorsSink>(std::move(plan.sink), *cors_origin);
   }
@@ -94,8 +98,8 @@ http::BodyPlan Application::plan_body(http::Request& head) {
 
 http::Response Application::handle(http::Request& request) {
   try {
-    const bool api = is_api_path(request.path);
-    const auto cors_origin = api ? trusted_request_origin(request) : std::nullopt;
+    const bool cross_origin = is_api_path(request.path) || is_storage_path(request.path);
+    const auto cors_origin = cross_origin ? trusted_request_origin(request) : std::nullopt;
     if (request.method == "OPTIONS") {
       auto response = preflight_response(cors_origin);
       add_safety_headers(response);
@@ -123,6 +127,8 @@ http::Response Application::route(http::Request& request) {
     if (auth) return auth_error(404, "NOT_FOUND", "Not found");
     return portal_error("not_found", found.match == http::Router::Match::wrong_method ? 405 : 404);
   }
+
+  if (is_storage_path(request.path)) return handle_storage_request(ctx_, request);
 
   if (request.path == "/dev/outbox") {
     const bool app_host = ctx_.hosts.resolve(request.host_name()).kind == PortalHosts::Kind::app;
@@ -180,11 +186,13 @@ http::Response Application::transport_error(http::Request& request, int status) 
     response = auth_error(status, refusal.auth_code, what);
   } else if (is_api_path(request.path)) {
     response = portal_error(refusal.portal_code, status);
+  } else if (is_storage_path(request.path)) {
+    response = portal_error(status == 413 ? "file_too_large" : refusal.portal_code, status);
   } else {
     response = text_response(status, what);
   }
   try {
-    if (is_api_path(request.path)) {
+    if (is_api_path(request.path) || is_storage_path(request.path)) {
       if (const auto origin = trusted_request_origin(request)) add_cors_headers(response, *origin);
     }
   } catch (const std::exception&) {

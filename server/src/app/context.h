@@ -8,6 +8,7 @@
 #include "app/rate_limiter.h"
 #include "core/clock.h"
 #include "db/database.h"
+#include "storage/storage.h"
 
 namespace vellumdesk {
 
@@ -17,13 +18,14 @@ inline constexpr Millis kDay = 24 * 60 * kMinute;
 // What every request handler shares.
 struct AppContext {
   AppContext(AppConfig config_in, db::Database& database_in, Clock clock_in,
-             std::string code_key_in)
+             std::string code_key_in, storage::Storage& storage_in)
       : config(std::move(config_in)),
         hosts(config),
         database(database_in),
         clock(std::move(clock_in)),
         code_key(std::move(code_key_in)),
-        mailer(config.local) {}
+        mailer(config.local),
+        storage(storage_in) {}
 
   AppConfig config;
   PortalHosts hosts;
@@ -39,6 +41,7 @@ struct AppContext {
   RateLimiter code_sends_per_address{15, 10 * kMinute};
   RateLimiter code_sends_per_source{20, 10 * kMinute};
   RateLimiter code_checks_per_source{30, 10 * kMinute};
+  storage::Storage& storage;
 };
 
 }  // namespace vellumdesk

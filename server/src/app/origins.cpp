@@ -57,7 +57,10 @@ std::optional<std::string> request_origin(const http::Request& request) {
 void add_cors_headers(http::Response& response, const std::string& origin) {
   response.set_header("Access-Control-Allow-Origin", origin);
   response.set_header("Access-Control-Allow-Credentials", "true");
-  response.set_header("Access-Control-Expose-Headers", "set-auth-token");
+  // The storage service's answers are read by the PDF renderer and the media players.
+  response.set_header("Access-Control-Expose-Headers",
+                      "set-auth-token, content-range, content-disposition, accept-ranges, "
+                      "content-length");
   response.add_header("Vary", "Origin");
 }
 
@@ -69,7 +72,7 @@ http::Response preflight_response(const std::optional<std::string>& trusted_orig
   if (trusted_origin) {
     response.set_header("Access-Control-Allow-Origin", *trusted_origin);
     response.set_header("Access-Control-Allow-Credentials", "true");
-    response.set_header("Access-Control-Allow-Headers", "authorization, content-type");
+    response.set_header("Access-Control-Allow-Headers", "authorization, content-type, range");
     response.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE");
     response.set_header("Access-Control-Max-Age", "600");
   }

@@ -1,7 +1,10 @@
 #include "app/portal_api.h"
 
+#include "app/client_uploads_api.h"
 #include "app/clients_api.h"
 #include "app/custom_domain_api.h"
+#include "app/files_api.h"
+#include "app/folders_api.h"
 #include "app/members_api.h"
 #include "app/organization_api.h"
 #include "app/platform_api.h"
@@ -9,6 +12,8 @@
 #include "app/projects_api.h"
 #include "app/records_json.h"
 #include "app/responses.h"
+#include "app/uploads_api.h"
+#include "app/versions_api.h"
 #include "store/organizations.h"
 
 namespace vellumdesk {
@@ -43,6 +48,11 @@ void add_portal_routes(http::Router& router, AppContext& ctx) {
   add_organization_routes(router, ctx);
   add_custom_domain_routes(router, ctx);
   add_platform_routes(router, ctx);
+  add_folder_routes(router, ctx);
+  add_upload_routes(router, ctx);
+  add_file_routes(router, ctx);
+  add_version_routes(router, ctx);
+  add_client_upload_routes(router, ctx);
 }
 
 }  // namespace vellumdesk

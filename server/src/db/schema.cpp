@@ -308,8 +308,18 @@ CREATE TABLE impersonations (
 CREATE INDEX impersonations_by_organization ON impersonations(organization_id, started_at);
 )sql";
 
+// An upload ticket remembers where its file goes, so that a confirmation cannot redirect it;
+// lookups by storage key serve the signed storage addresses.
+constexpr const char* kUploadDestinations = R"sql(
+ALTER TABLE upload_sessions ADD COLUMN folder_id TEXT;
+ALTER TABLE upload_sessions ADD COLUMN replaces_file_id TEXT;
+CREATE INDEX upload_sessions_by_expiry ON upload_sessions(expires_at);
+CREATE INDEX file_versions_by_storage_key ON file_versions(storage_key);
+CREATE INDEX files_by_creator ON files(organization_id, created_by);
+)sql";
+
 // Append new steps; never edit one that has shipped.
-constexpr std::array kMigrations = {kPortalSchema, kPlatformAdministration};
+constexpr std::array kMigrations = {kPortalSchema, kPlatformAdministration, kUploadDestinations};
 
 }  // namespace
 

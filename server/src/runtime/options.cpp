@@ -46,6 +46,7 @@ std::string help_text() {
       "                         https://app.<portal domain>/dev/outbox\n"
       "  --seed demo            add the demo organisations and people (kept if already there)\n"
       "  --web DIR              the built user interface to serve\n"
+      "  --samples DIR          the demo data's files (default: the build's samples)\n"
       "  --tls-cert FILE        certificate to serve outside local mode (with --tls-key);\n"
       "                         without both, plain HTTP\n"
       "  --tls-key FILE         the certificate's private key\n"
@@ -67,9 +68,11 @@ std::string help_text() {
   return text;
 }
 
-ParsedOptions parse_options(int argc, const char* const* argv, const std::string& default_web_dir) {
+ParsedOptions parse_options(int argc, const char* const* argv, const std::string& default_web_dir,
+                            const std::string& default_samples_dir) {
   ServerOptions options;
   options.web_dir = default_web_dir;
+  options.samples_dir = default_samples_dir;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") return ShowHelp{};
@@ -78,9 +81,10 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
       continue;
     }
     const bool takes_value = arg == "--data" || arg == "--listen" || arg == "--portal-domain" ||
-                             arg == "--seed" || arg == "--web" || arg == "--tls-cert" ||
-                             arg == "--tls-key" || arg == "--trusted-origin" ||
-                             arg == "--max-connections-per-address" || arg == "--dns-server";
+                             arg == "--seed" || arg == "--web" || arg == "--samples" ||
+                             arg == "--tls-cert" || arg == "--tls-key" ||
+                             arg == "--trusted-origin" || arg == "--max-connections-per-address" ||
+                             arg == "--dns-server";
     if (!takes_value) return OptionError{"unknown option " + arg + " (see --help)"};
     if (i + 1 >= argc) return OptionError{arg + " needs a value"};
     const std::string value = argv[++i];
@@ -96,6 +100,8 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
       options.seed_demo = true;
     } else if (arg == "--web") {
       options.web_dir = value;
+    } else if (arg == "--samples") {
+      options.samples_dir = value;
     } else if (arg == "--tls-cert") {
       options.tls_cert = value;
     } else if (arg == "--tls-key") {

@@ -14,7 +14,8 @@ struct OptionError {
 
 using ParsedOptions = std::variant<ServerOptions, ShowHelp, OptionError>;
 
-ParsedOptions parse_options(int argc, const char* const* argv, const std::string& default_web_dir);
+ParsedOptions parse_options(int argc, const char* const* argv, const std::string& default_web_dir,
+                            const std::string& default_samples_dir = "");
 std::string help_text();
 
 }  // namespace vellumdesk

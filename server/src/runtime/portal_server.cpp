@@ -13,7 +13,11 @@
 #include "core/crypto.h"
 #include "db/schema.h"
 #include "http/http_server.h"
+#include "runtime/periodic_task.h"
 #include "seed/demo.h"
+#include "seed/demo_files.h"
+#include "storage/storage.h"
+#include "storage/upload_cleanup.h"
 #include "store/sessions.h"
 
 namespace vellumdesk {
@@ -52,9 +56,11 @@ struct PortalServer::Impl {
   ServerOptions options;
   std::optional<tls::LocalCertificate> certificate;
   std::unique_ptr<db::Database> database;
+  std::unique_ptr<storage::Storage> storage;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<Application> application;
   std::unique_ptr<http::HttpServer> http;
+  std::unique_ptr<PeriodicTask> upload_cleanup;
   int port = 0;
 };
 
@@ -85,11 +91,19 @@ PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>
 
   self.database =
       std::make_unique<db::Database>(opts.data_dir / "vellumdesk.db", kDatabaseConnections);
+  // Storage addresses are signed with a key of their own, never shown to anyone.
+  self.storage = std::make_unique<storage::Storage>(
+      opts.data_dir / "storage", load_or_create_secret(opts.data_dir / "storage-url.key"));
   {
     auto db = self.database->acquire();
     db::migrate(*db);
     sessions::remove_expired(*db, opts.clock());
-    if (opts.seed_demo) seed::add_demo_data(*db, opts.clock());
+    if (opts.seed_demo) {
+      seed::add_demo_data(*db, opts.clock());
+      if (!opts.samples_dir.empty()) {
+        seed::add_demo_files(*db, self.storage->blobs, opts.samples_dir, opts.clock());
+      }
+    }
   }
 
   http::ServerHandlers handlers{
@@ -117,8 +131,13 @@ PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>
   config.extra_trusted_origins = opts.trusted_origins;
   config.dns_server = dns_server;
   self.context = std::make_unique<AppContext>(config, *self.database, opts.clock,
-                                              load_or_create_secret(opts.data_dir / "secret.key"));
+                                              load_or_create_secret(opts.data_dir / "secret.key"),
+                                              *self.storage);
   self.application = std::make_unique<Application>(*self.context);
+  self.upload_cleanup = std::make_unique<PeriodicTask>(opts.upload_cleanup_interval, [this] {
+    auto db = impl_->database->acquire();
+    storage::remove_expired_uploads(*db, impl_->storage->blobs, impl_->options.clock());
+  });
 }
 
 PortalServer::~PortalServer() { stop(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,12 +20,15 @@ struct ServerOptions {
   bool local = false;
   bool seed_demo = false;
   std::filesystem::path web_dir;
+  std::filesystem::path samples_dir;  // the demo data's files
   std::optional<std::filesystem::path> tls_cert;
   std::optional<std::filesystem::path> tls_key;
   std::vector<std::string> trusted_origins;
   std::size_t max_connections_per_address = 128;
   std::string dns_server;  // HOST[:PORT] of the name server for domain checks; empty: the system's
   Clock clock = system_now;
+  // How often expired upload tickets and their bytes are cleaned up.
+  std::chrono::milliseconds upload_cleanup_interval{60 * 1000};
 };
 
 // The whole server: data directory, database, local certificate, HTTP(S) listener.
