@@ -4,7 +4,8 @@ import type { Member } from '../api/records/membership';
 import { formatMessage } from '../foundation/base/format-message';
 import { useT } from '../foundation/base/use-t';
 import { Button } from '../ui/button';
-import { cn } from '../ui/cn';
+import { Badge } from '../ui/badge';
+import { TableCell, TableRow } from '../ui/table';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
 import { DropdownMenuItem } from '../ui/dropdown-menu';
 import { ActionsMenu } from './actions-menu-button';
@@ -50,21 +51,6 @@ const nl = {
   removed: 'Verwijderd uit team',
 };
 
-export function StatusBadge({ tone, children }: { tone: 'amber' | 'green'; children: string }) {
-  return (
-    <span
-      className={cn(
-        'inline-flex items-center rounded-full px-2 py-0.5 text-xs font-medium',
-        tone === 'amber'
-          ? 'bg-amber-100 text-amber-800 dark:bg-amber-950 dark:text-amber-300'
-          : 'bg-green-100 text-green-800 dark:bg-green-950 dark:text-green-300',
-      )}
-    >
-      {children}
-    </span>
-  );
-}
-
 /** One person in a team table: who, what they may do, their status and, unless read-only, actions. */
 export function MemberRow({ member, readOnly = false }: { member: Member; readOnly?: boolean }) {
   const t = useT(en, nl);
@@ -85,8 +71,8 @@ export function MemberRow({ member, readOnly = false }: { member: Member; readOn
   };
 
   return (
-    <tr className="border-b last:border-b-0" data-testid="member-row">
-      <td className="py-3 pr-4">
+    <TableRow data-testid="member-row">
+      <TableCell>
         <div className="flex items-center gap-3">
           <UserAvatar name={member.name} email={member.email} />
           <div className="min-w-0">
@@ -94,16 +80,12 @@ export function MemberRow({ member, readOnly = false }: { member: Member; readOn
             {displayName && <div className="truncate text-sm text-muted-foreground">{member.email}</div>}
           </div>
         </div>
-      </td>
-      <td className="py-3 pr-4 text-sm text-muted-foreground">{summary(member.permissions)}</td>
-      <td className="py-3 pr-4">
-        {pending ? (
-          <StatusBadge tone="amber">{t.pending}</StatusBadge>
-        ) : (
-          <StatusBadge tone="green">{t.active}</StatusBadge>
-        )}
-      </td>
-      <td className="py-3 text-right">
+      </TableCell>
+      <TableCell className="text-sm text-muted-foreground">{summary(member.permissions)}</TableCell>
+      <TableCell>
+        {pending ? <Badge tone="amber">{t.pending}</Badge> : <Badge tone="green">{t.active}</Badge>}
+      </TableCell>
+      <TableCell className="text-right">
         {!readOnly && (
           <>
             <ActionsMenu>
@@ -150,7 +132,7 @@ export function MemberRow({ member, readOnly = false }: { member: Member; readOn
             </Dialog>
           </>
         )}
-      </td>
-    </tr>
+      </TableCell>
+    </TableRow>
   );
 }

@@ -2,6 +2,7 @@ import type { ReactNode } from 'react';
 import type { Member } from '../api/records/membership';
 import { useT } from '../foundation/base/use-t';
 import { Skeleton } from '../ui/skeleton';
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../ui/table';
 import { MemberRow } from './member-row';
 
 const en = { member: 'Member', permissions: 'Permissions', status: 'Status', actions: 'Actions' };
@@ -32,28 +33,28 @@ export function MemberTable({
   if (members === 'failed') return null;
   if (members !== 'loading' && members.length === 0) return <>{empty}</>;
   return (
-    <table className="w-full text-left">
-      <thead className="border-b text-xs text-muted-foreground uppercase">
-        <tr>
-          <th className="py-2 pr-4 font-medium">{t.member}</th>
-          <th className="py-2 pr-4 font-medium">{t.permissions}</th>
-          <th className="py-2 pr-4 font-medium">{t.status}</th>
-          <th className="py-2">
+    <Table>
+      <TableHeader>
+        <TableRow>
+          <TableHead>{t.member}</TableHead>
+          <TableHead>{t.permissions}</TableHead>
+          <TableHead>{t.status}</TableHead>
+          <TableHead>
             <span className="sr-only">{t.actions}</span>
-          </th>
-        </tr>
-      </thead>
-      <tbody>
+          </TableHead>
+        </TableRow>
+      </TableHeader>
+      <TableBody>
         {members !== 'loading'
           ? members.map((member) => <MemberRow key={member.id} member={member} readOnly={isReadOnly(member)} />)
           : [0, 1, 2].map((row) => (
-              <tr key={row}>
-                <td colSpan={4} className="py-2">
+              <TableRow key={row} className="border-b-0">
+                <TableCell colSpan={4} className="py-2">
                   <Skeleton className="h-10 w-full" />
-                </td>
-              </tr>
+                </TableCell>
+              </TableRow>
             ))}
-      </tbody>
-    </table>
+      </TableBody>
+    </Table>
   );
 }

@@ -1,3 +1,4 @@
+import { Avatar, AvatarFallback } from '../ui/avatar';
 import { cn } from '../ui/cn';
 
 /** The first character of the trimmed name, else of the email, upper-cased. */
@@ -8,14 +9,8 @@ export function avatarLetter(name: string | null | undefined, email: string): st
 
 export function UserAvatar({ name, email, className }: { name?: string | null; email: string; className?: string }) {
   return (
-    <span
-      aria-hidden="true"
-      className={cn(
-        'inline-flex size-8 shrink-0 items-center justify-center rounded-full bg-primary text-xs font-semibold text-primary-foreground ring-2 ring-background',
-        className,
-      )}
-    >
-      {avatarLetter(name, email)}
-    </span>
+    <Avatar aria-hidden="true" className={cn('ring-2 ring-background', className)}>
+      <AvatarFallback>{avatarLetter(name, email)}</AvatarFallback>
+    </Avatar>
   );
 }

@@ -8,6 +8,7 @@ import { useLocale } from '../foundation/base/locale-provider';
 import { usePortalMembership } from '../shared/portal-membership';
 import { useT } from '../foundation/base/use-t';
 import { Skeleton } from '../ui/skeleton';
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../ui/table';
 import { ClientActionsMenu } from './client-actions-menu';
 import { EmptyState } from '../shared/empty-state';
 import { NewClientDialog } from './new-client-dialog';
@@ -65,49 +66,49 @@ function ClientList() {
   useAppTopBar({ start: breadcrumb });
 
   const heads = (
-    <thead className="border-b text-xs text-muted-foreground uppercase">
-      <tr>
-        <th className="py-2 pr-4 font-medium">{t.client}</th>
-        <th className="py-2 pr-4 font-medium">{t.team}</th>
-        <th className="py-2">
+    <TableHeader>
+      <TableRow>
+        <TableHead>{t.client}</TableHead>
+        <TableHead>{t.team}</TableHead>
+        <TableHead>
           <span className="sr-only">{t.actions}</span>
-        </th>
-      </tr>
-    </thead>
+        </TableHead>
+      </TableRow>
+    </TableHeader>
   );
 
   let body;
   if (clients.isPending) {
     body = (
-      <table className="w-full text-left">
+      <Table>
         {heads}
-        <tbody>
+        <TableBody>
           {[0, 1, 2].map((row) => (
-            <tr key={row}>
-              <td colSpan={3} className="py-2">
+            <TableRow key={row} className="border-b-0">
+              <TableCell colSpan={3} className="py-2">
                 <Skeleton className="h-10 w-full" />
-              </td>
-            </tr>
+              </TableCell>
+            </TableRow>
           ))}
-        </tbody>
-      </table>
+        </TableBody>
+      </Table>
     );
   } else if (!clients.data || clients.data.length === 0) {
     body = clients.data ? <EmptyState title={t.emptyTitle} text={t.emptyText} action={<NewClientDialog />} /> : null;
   } else {
     body = (
       <div className="grid justify-items-start gap-4">
-        <table className="w-full text-left">
+        <Table>
           {heads}
-          <tbody>
+          <TableBody>
             {clients.data.map(({ client, teamMembers }) => (
-              <tr
+              <TableRow
                 key={client.id}
                 className="cursor-pointer border-b hover:bg-muted/50"
                 data-testid="client-row"
                 onClick={() => void navigate(`/clients/${client.id}`)}
               >
-                <td className="py-3 pr-4">
+                <TableCell>
                   <div className="flex items-center gap-2">
                     <StarToggle clientId={client.id} starred={client.starred} />
                     <Link
@@ -118,17 +119,17 @@ function ClientList() {
                       {client.name}
                     </Link>
                   </div>
-                </td>
-                <td className="py-3 pr-4">
+                </TableCell>
+                <TableCell>
                   <TeamAvatars members={teamMembers} />
-                </td>
-                <td className="py-3 text-right" onClick={(event) => event.stopPropagation()}>
+                </TableCell>
+                <TableCell className="text-right" onClick={(event) => event.stopPropagation()}>
                   <ClientActionsMenu client={client} />
-                </td>
-              </tr>
+                </TableCell>
+              </TableRow>
             ))}
-          </tbody>
-        </table>
+          </TableBody>
+        </Table>
         <NewClientDialog />
       </div>
     );

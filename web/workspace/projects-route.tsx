@@ -9,6 +9,7 @@ import { useLocale } from '../foundation/base/locale-provider';
 import { usePortalMembership } from '../shared/portal-membership';
 import { useT } from '../foundation/base/use-t';
 import { Skeleton } from '../ui/skeleton';
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../ui/table';
 import { EmptyState } from '../shared/empty-state';
 import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
 import { activeByName } from './project-lists';
@@ -44,36 +45,32 @@ interface Row {
 
 function ProjectTable({ heads, rows }: { heads: string[]; rows: Row[] | undefined }) {
   return (
-    <table className="w-full text-left">
-      <thead className="border-b text-xs text-muted-foreground uppercase">
-        <tr>
+    <Table>
+      <TableHeader>
+        <TableRow>
           {heads.map((head) => (
-            <th key={head} className="py-2 pr-4 font-medium">
-              {head}
-            </th>
+            <TableHead key={head}>{head}</TableHead>
           ))}
-        </tr>
-      </thead>
-      <tbody>
+        </TableRow>
+      </TableHeader>
+      <TableBody>
         {rows
           ? rows.map((row) => (
-              <tr key={row.id} className="border-b" data-testid="project-row">
+              <TableRow key={row.id} data-testid="project-row">
                 {row.cells.map((cell, index) => (
-                  <td key={index} className="py-3 pr-4">
-                    {cell}
-                  </td>
+                  <TableCell key={index}>{cell}</TableCell>
                 ))}
-              </tr>
+              </TableRow>
             ))
           : [0, 1, 2].map((row) => (
-              <tr key={row}>
-                <td colSpan={heads.length} className="py-2">
+              <TableRow key={row} className="border-b-0">
+                <TableCell colSpan={heads.length} className="py-2">
                   <Skeleton className="h-8 w-full" />
-                </td>
-              </tr>
+                </TableCell>
+              </TableRow>
             ))}
-      </tbody>
-    </table>
+      </TableBody>
+    </Table>
   );
 }
 
