@@ -47,8 +47,8 @@ describe('the client pages in the desktop window', () => {
       'the client rows',
     );
     const list = await placement(win);
-    // A single crumb is not shown in the desktop title bar.
-    expect(list.crumbs).toBeNull();
+    // The list names itself in the title bar with its one crumb.
+    expect(list.crumbs).toBe('Clients');
     expect(list.mainCrumbs).toBe(0);
     expect(list.main).toContain('New client');
     expect(list.header).not.toContain('New client');
