@@ -13,6 +13,7 @@ import {
   waitForText,
 } from '../support/desktop-steps';
 
+const UNAUTHORIZED_TEXT = 'Please sign in again.';
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
 
@@ -77,11 +78,11 @@ describe('the desktop session', () => {
     expect(await navigationButtons(target)).toEqual({ back: true, forward: false });
   });
 
-  it('offers "Sign in again" when the portal answers unauthorized, which clears the vault', async () => {
+  it('keeps the portal when a later read of the membership fails, and says what failed', async () => {
     const target = await openWindow();
     await portalShown(target);
-    // The portal's next membership answer is "unauthorized", as when the server has dropped
-    // the session; the window reports being back online, so the membership is read again.
+    // The portal's next membership answer is "unauthorized"; the window reports being back
+    // online, so the membership is read again. The last good membership keeps the portal.
     await target.execute(`
       const realFetch = window.fetch;
       window.fetch = (input, init) => {
@@ -93,10 +94,9 @@ describe('the desktop session', () => {
         return realFetch(input, init);
       };
       window.dispatchEvent(new Event('online'));`);
-    await waitForText(target, 'Something went wrong');
-    await target.click(await control(target, 'Sign in again'));
-    await waitForPath(target, '/login');
-    expect(await readVault()).toBeNull();
+    await waitForText(target, UNAUTHORIZED_TEXT);
+    await waitForText(target, 'All files');
+    expect(await readVault()).toMatch(/^\{"slug":"studio-north","token":"[^"]+"\}$/);
   });
 
   it('signs out from the user menu: the vault is cleared and the window shows sign-in', async () => {
