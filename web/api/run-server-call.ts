@@ -25,7 +25,9 @@ export function errorMessageOf(error: ApiError, locale: Locale): string {
 export async function runServerCall<T>(call: () => Promise<ApiResult<T>>, locale: Locale): Promise<ActionOutcome<T>> {
   try {
     const result = await call();
-    return isApiErrorBody(result) ? { ok: false, message: errorMessageOf(result.error, locale) } : { ok: true, value: result };
+    return isApiErrorBody(result)
+      ? { ok: false, message: errorMessageOf(result.error, locale) }
+      : { ok: true, value: result };
   } catch (error) {
     if (!(error instanceof NetworkError)) reportError(error);
     return { ok: false, message: errorMessageOf({ code: 'internal_error' }, locale) };

@@ -73,9 +73,8 @@ const TRAILING_EXTENSION = /\.([A-Za-z0-9]+)$/;
 
 /** The file's category, or null when its extension and reported type match no one row. */
 export function fileCategoryOf(fileName: string, mimeType: string): FileCategory | null {
-  const match = TRAILING_EXTENSION.exec(fileName);
-  if (!match) return null;
-  const extension = match[1].toLowerCase();
+  const extension = TRAILING_EXTENSION.exec(fileName)?.[1]?.toLowerCase();
+  if (!extension) return null;
   const type = mimeType.toLowerCase();
   const row = FILE_TYPE_TABLE.find((entry) => entry.extensions.includes(extension) && entry.mimeTypes.includes(type));
   return row?.category ?? null;

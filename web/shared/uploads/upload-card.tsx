@@ -44,7 +44,10 @@ export function UploadCard({ store = uploadCardStore }: { store?: UploadCardStor
           aria-expanded={card.open}
           onClick={() => store.setOpen(!card.open)}
         >
-          <ChevronDownIcon className={cn('size-4 transition-transform', !card.open && '-rotate-90')} aria-hidden="true" />
+          <ChevronDownIcon
+            className={cn('size-4 transition-transform', !card.open && '-rotate-90')}
+            aria-hidden="true"
+          />
         </Button>
       </div>
       {card.open && (

@@ -10,7 +10,11 @@ export interface UploadWorkerEvents {
   drained(): void;
 }
 
-export type UploadOne = (item: UploadQueueItem, onProgress: ProgressListener, signal: AbortSignal) => Promise<UploadOutcome>;
+export type UploadOne = (
+  item: UploadQueueItem,
+  onProgress: ProgressListener,
+  signal: AbortSignal,
+) => Promise<UploadOutcome>;
 
 /** Uploads items one at a time, first in first out; items added while it runs join the batch. */
 export class UploadWorker {
@@ -37,9 +41,9 @@ export class UploadWorker {
 
   /** Takes a waiting item off the list, which then never starts. */
   cancelPending(itemId: string): void {
-    const index = this.pending.findIndex((item) => item.id === itemId);
-    if (index < 0) return;
-    const [item] = this.pending.splice(index, 1);
+    const item = this.pending.find((entry) => entry.id === itemId);
+    if (!item) return;
+    this.pending.splice(this.pending.indexOf(item), 1);
     this.tell(() => this.events.ended(item, { status: 'cancelled' }));
   }
 
