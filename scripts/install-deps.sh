@@ -10,6 +10,7 @@ APT_PACKAGES=(
   libcpp-httplib-dev libssl-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   xvfb xauth openbox dbus dbus-x11 gnome-keyring libsecret-tools
   brotli minisign imagemagick chromium wrk sqlite3 clang-format
+  ffmpeg ghostscript fonts-urw-base35 groff perl espeak-ng poppler-utils xsltproc zip openssl
 )
 
 missing=()

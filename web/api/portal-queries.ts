@@ -4,6 +4,7 @@ import { isApiErrorBody, type ApiResult } from './api-error';
 import { apiClient, type ApiClient } from './api-client';
 import { unwrapApiResult } from './api-request-error';
 import { fileQueryKeys, queryKeys } from './query-keys';
+import type { Branding } from './records/organization';
 import type { PreflightReport } from './records/preflight';
 
 const PREFLIGHT_POLL_MS = 2_000;
@@ -41,15 +42,30 @@ export function portalQueries(locale: Locale, api: ApiClient = apiClient) {
         },
       }),
     organizationBranding: () =>
-      queryOptions({
+      queryOptions<Branding | null>({
         queryKey: queryKeys.organizationBranding,
         queryFn: read(() => api.getOrganizationBranding()),
+      }),
+    /**
+     * The portal's colours: the same entry as `organizationBranding`, but any failure (an error
+     * answer, no connection) counts as no branding (null), so it never shows an error of its own.
+     */
+    portalBranding: () =>
+      queryOptions<Branding | null>({
+        queryKey: queryKeys.organizationBranding,
+        queryFn: async () => {
+          try {
+            const result = await api.getOrganizationBranding();
+            return isApiErrorBody(result) ? null : result;
+          } catch {
+            return null;
+          }
+        },
       }),
     myOrganization: () =>
       queryOptions({ queryKey: queryKeys.myOrganization, queryFn: read(() => api.getMyOrganization()) }),
     /** Null when no domain is connected. */
-    customDomain: () =>
-      queryOptions({ queryKey: queryKeys.customDomain, queryFn: read(() => api.getCustomDomain()) }),
+    customDomain: () => queryOptions({ queryKey: queryKeys.customDomain, queryFn: read(() => api.getCustomDomain()) }),
     organizationMembers: () =>
       queryOptions({ queryKey: queryKeys.organizationMembers, queryFn: read(() => api.listMembers()) }),
     organizations: () =>

@@ -21,7 +21,14 @@ const rows: Row[] = [
   ['resendInvitation', undefined, []],
   ['inviteOrganizationMember', undefined, [['organization', 'members']]],
 
-  ['createProject', { clientId: 'c1' }, [['clients', 'c1', 'projects'], ['projects', 'active']]],
+  [
+    'createProject',
+    { clientId: 'c1' },
+    [
+      ['clients', 'c1', 'projects'],
+      ['projects', 'active'],
+    ],
+  ],
   ['renameProject', { clientId: 'c1' }, [['clients', 'c1', 'projects']]],
   ['archiveProject', { clientId: 'c1' }, [['clients', 'c1', 'projects']]],
   ['unarchiveProject', { clientId: 'c1' }, [['clients', 'c1', 'projects']]],
@@ -32,33 +39,73 @@ const rows: Row[] = [
   [
     'moveFromDialog',
     { scope: 'all', sourceFolderId: 'f1', destinationFolderId: null },
-    [['files', 'folder', 'f1'], ['files', 'folder', null], ['files', 'flat', 'all']],
+    [
+      ['files', 'folder', 'f1'],
+      ['files', 'folder', null],
+      ['files', 'flat', 'all'],
+    ],
   ],
-  ['renameInBrowser', { scope: 'mine', folderId: 'f1' }, [['files', 'flat', 'mine'], ['files', 'folder', 'f1']]],
-  ['archiveInBrowser', { scope: 'all', folderId: null }, [['files', 'flat', 'all'], ['files', 'folder', null]]],
+  [
+    'renameInBrowser',
+    { scope: 'mine', folderId: 'f1' },
+    [
+      ['files', 'flat', 'mine'],
+      ['files', 'folder', 'f1'],
+    ],
+  ],
+  [
+    'archiveInBrowser',
+    { scope: 'all', folderId: null },
+    [
+      ['files', 'flat', 'all'],
+      ['files', 'folder', null],
+    ],
+  ],
   // A flat list without a destination folder refreshes no folder.
   ['withdrawInBrowser', { scope: 'all' }, [['files', 'flat', 'all']]],
   [
     'moveByDragging',
     { scope: 'all', folderId: 'f1', destinationFolderId: 'f2' },
-    [['files', 'flat', 'all'], ['files', 'folder', 'f1'], ['files', 'folder', 'f2']],
+    [
+      ['files', 'flat', 'all'],
+      ['files', 'folder', 'f1'],
+      ['files', 'folder', 'f2'],
+    ],
   ],
 
-  ['uploadInBrowser', { scope: 'all', folderId: null }, [['files', 'flat', 'all'], ['files', 'folder', null]]],
+  [
+    'uploadInBrowser',
+    { scope: 'all', folderId: null },
+    [
+      ['files', 'flat', 'all'],
+      ['files', 'folder', null],
+    ],
+  ],
   [
     'uploadInBrowser',
     { scope: 'mine', folderId: 'f1', fileId: 'file1' },
-    [['files', 'flat', 'mine'], ['files', 'folder', 'f1'], ['file-versions', 'file1']],
+    [
+      ['files', 'flat', 'mine'],
+      ['files', 'folder', 'f1'],
+      ['file-versions', 'file1'],
+    ],
   ],
   [
     'uploadOnClientProjectPage',
     { projectId: 'p1', projectFolderId: 'f1' },
-    [['files', 'client-uploads', 'mine', 'p1'], ['files', 'folder', 'f1']],
+    [
+      ['files', 'client-uploads', 'mine', 'p1'],
+      ['files', 'folder', 'f1'],
+    ],
   ],
   [
     'uploadOnClientProjectPage',
     { projectId: 'p1', projectFolderId: 'f1', fileId: 'file1' },
-    [['files', 'client-uploads', 'mine', 'p1'], ['files', 'folder', 'f1'], ['file-versions', 'file1']],
+    [
+      ['files', 'client-uploads', 'mine', 'p1'],
+      ['files', 'folder', 'f1'],
+      ['file-versions', 'file1'],
+    ],
   ],
   ['uploadOnMyUploads', {}, [['files', 'client-uploads', 'mine']]],
   [
@@ -75,29 +122,56 @@ const rows: Row[] = [
   ['deleteOwnUpload', {}, [['files', 'client-uploads', 'mine']]],
   ['renameClientUpload', undefined, [['files']]],
 
-  ['shareVersion', { fileId: 'file1' }, [['file-versions', 'file1'], ['files', 'folder'], ['files', 'flat', 'all']]],
+  [
+    'shareVersion',
+    { fileId: 'file1' },
+    [
+      ['file-versions', 'file1'],
+      ['files', 'folder'],
+      ['files', 'flat', 'all'],
+    ],
+  ],
   [
     'shareVersions',
     { fileIds: ['file1', 'file2'] },
-    [['files', 'folder'], ['files', 'flat', 'all'], ['file-versions', 'file1'], ['file-versions', 'file2']],
+    [
+      ['files', 'folder'],
+      ['files', 'flat', 'all'],
+      ['file-versions', 'file1'],
+      ['file-versions', 'file2'],
+    ],
   ],
   [
     'archiveVersion',
     { fileId: 'file1', folderId: 'f1' },
-    [['file-versions', 'file1'], ['files', 'folder', 'f1'], ['files', 'flat', 'all']],
+    [
+      ['file-versions', 'file1'],
+      ['files', 'folder', 'f1'],
+      ['files', 'flat', 'all'],
+    ],
   ],
   ['withdrawVersion', { fileId: 'file1' }, [['file-versions', 'file1']]],
   ['approveVersion', { fileId: 'file1' }, [['file-versions', 'file1']]],
   ['requestChanges', { fileId: 'file1' }, [['file-versions', 'file1']]],
 
-  ...(['postComment', 'replyToComment', 'pinComment', 'editComment', 'deleteComment', 'resolveThread', 'reopenThread'] as const).map(
-    (action): Row => [action, { versionId: 'v1' }, [['comments', 'v1']]],
-  ),
+  ...(
+    [
+      'postComment',
+      'replyToComment',
+      'pinComment',
+      'editComment',
+      'deleteComment',
+      'resolveThread',
+      'reopenThread',
+    ] as const
+  ).map((action): Row => [action, { versionId: 'v1' }, [['comments', 'v1']]]),
   ['markThreadRead', undefined, []],
 
-  ...(['startPreflight', 'retryPreflight', 'resolveFinding', 'unresolveFinding'] as const).map(
-    (action): Row => [action, { versionId: 'v1' }, [['preflight', 'v1']]],
-  ),
+  ...(['startPreflight', 'retryPreflight', 'resolveFinding', 'unresolveFinding'] as const).map((action): Row => [
+    action,
+    { versionId: 'v1' },
+    [['preflight', 'v1']],
+  ]),
 
   ['saveOrganization', undefined, [['my-organization']]],
   ['requestMoreStorage', undefined, []],

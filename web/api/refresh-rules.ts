@@ -33,10 +33,7 @@ const newVersionOf = ({ fileId }: UploadInput) => (fileId ? [queryKeys.fileVersi
 
 const clientsList = () => [queryKeys.clients];
 const clientProjects = ({ clientId }: { clientId: string }) => [queryKeys.clientProjects(clientId)];
-const fileListChange = ({ scope, folderId }: FileListInput) => [
-  fileQueryKeys.flat(scope),
-  ...listedFolder(folderId),
-];
+const fileListChange = ({ scope, folderId }: FileListInput) => [fileQueryKeys.flat(scope), ...listedFolder(folderId)];
 const versionsOf = ({ fileId }: { fileId: string }) => [queryKeys.fileVersions(fileId)];
 const commentsOf = ({ versionId }: { versionId: string }) => [queryKeys.comments(versionId)];
 const preflightOf = ({ versionId }: { versionId: string }) => [queryKeys.preflight(versionId)];
@@ -69,20 +66,19 @@ export const refreshRules = {
   inviteOrganizationMember: () => [queryKeys.organizationMembers],
 
   // Projects
-  createProject: ({ clientId }: { clientId: string }) => [
-    queryKeys.clientProjects(clientId),
-    queryKeys.activeProjects,
-  ],
+  createProject: ({ clientId }: { clientId: string }) => [queryKeys.clientProjects(clientId), queryKeys.activeProjects],
   renameProject: clientProjects,
   archiveProject: clientProjects,
   unarchiveProject: clientProjects,
   deleteProject: clientProjects,
 
   // Folders and files
-  createFolder: ({ parentFolderId }: { parentFolderId: string | null }) => [
-    fileQueryKeys.folder(parentFolderId),
-  ],
-  moveFromDialog: (input: { scope: FileListScope; sourceFolderId: string | null; destinationFolderId: string | null }) => [
+  createFolder: ({ parentFolderId }: { parentFolderId: string | null }) => [fileQueryKeys.folder(parentFolderId)],
+  moveFromDialog: (input: {
+    scope: FileListScope;
+    sourceFolderId: string | null;
+    destinationFolderId: string | null;
+  }) => [
     fileQueryKeys.folder(input.sourceFolderId),
     fileQueryKeys.folder(input.destinationFolderId),
     fileQueryKeys.flat(input.scope),

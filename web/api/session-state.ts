@@ -32,7 +32,10 @@ export function applyDesktopSession(session: DesktopSession | null | undefined):
 }
 
 /** Stores the binding to an organisation and reloads, so the next boot opens that portal. */
-export async function bindDesktopSession(slug: string, reload: () => void = () => window.location.reload()): Promise<void> {
+export async function bindDesktopSession(
+  slug: string,
+  reload: () => void = () => window.location.reload(),
+): Promise<void> {
   if (!sessionToken) throw new Error('bindDesktopSession called with no token captured');
   await saveDesktopSession({ slug, token: sessionToken });
   reload();

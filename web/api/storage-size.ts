@@ -8,11 +8,7 @@ const NUMBER_LOCALES: Record<Locale, string> = { en: 'en-US', nl: 'nl-NL' };
 const wholeNumber = new Map<Locale, Intl.NumberFormat>();
 const oneDecimal = new Map<Locale, Intl.NumberFormat>();
 
-function formatter(
-  cache: Map<Locale, Intl.NumberFormat>,
-  locale: Locale,
-  fractionDigits: number,
-): Intl.NumberFormat {
+function formatter(cache: Map<Locale, Intl.NumberFormat>, locale: Locale, fractionDigits: number): Intl.NumberFormat {
   let format = cache.get(locale);
   if (!format) {
     format = new Intl.NumberFormat(NUMBER_LOCALES[locale], {

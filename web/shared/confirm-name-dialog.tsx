@@ -21,7 +21,19 @@ export interface ConfirmNameDialogProps {
 }
 
 /** A destructive confirmation that asks for the item's exact name first. Closing empties the field. */
-export function ConfirmNameDialog({ open, onOpenChange, name, title, textBefore, textAfter, fieldLabel, cancelLabel, confirmLabel, sending, onConfirm }: ConfirmNameDialogProps) {
+export function ConfirmNameDialog({
+  open,
+  onOpenChange,
+  name,
+  title,
+  textBefore,
+  textAfter,
+  fieldLabel,
+  cancelLabel,
+  confirmLabel,
+  sending,
+  onConfirm,
+}: ConfirmNameDialogProps) {
   const [typed, setTyped] = useState('');
   const changeOpen = (next: boolean) => {
     if (!next) setTyped('');
@@ -49,7 +61,12 @@ export function ConfirmNameDialog({ open, onOpenChange, name, title, textBefore,
           </DialogHeader>
           <div className="grid gap-2">
             <Label htmlFor="confirm-name-field">{fieldLabel}</Label>
-            <Input id="confirm-name-field" autoComplete="off" value={typed} onChange={(event) => setTyped(event.target.value)} />
+            <Input
+              id="confirm-name-field"
+              autoComplete="off"
+              value={typed}
+              onChange={(event) => setTyped(event.target.value)}
+            />
           </div>
           <DialogFooter>
             <Button type="button" variant="outline" onClick={() => changeOpen(false)}>

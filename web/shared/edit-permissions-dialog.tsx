@@ -57,7 +57,11 @@ function PermissionsForm({ member, onSaved }: { member: Member; onSaved: () => v
       <DialogHeader>
         <DialogTitle>{t.title}</DialogTitle>
       </DialogHeader>
-      {byTier ? <TierSelector value={tier} onChange={setTier} /> : <PermissionCheckboxes value={boxes} onChange={setBoxes} />}
+      {byTier ? (
+        <TierSelector value={tier} onChange={setTier} />
+      ) : (
+        <PermissionCheckboxes value={boxes} onChange={setBoxes} />
+      )}
       <DialogFooter>
         <Button type="submit" disabled={sending}>
           {sending ? t.saving : t.save}

@@ -19,7 +19,9 @@ describe('formatRelativeDateTime', () => {
 
   it('knows yesterday across a month and a year boundary', () => {
     const newYear = new Date(2026, 0, 1, 10, 0);
-    expect(formatRelativeDateTime(local(2025, 11, 31, 22, 15), RELATIVE_DATE_TIME_TEXTS.en, newYear)).toBe('Yesterday at 22:15');
+    expect(formatRelativeDateTime(local(2025, 11, 31, 22, 15), RELATIVE_DATE_TIME_TEXTS.en, newYear)).toBe(
+      'Yesterday at 22:15',
+    );
   });
 
   it('returns an unreadable timestamp unchanged', () => {

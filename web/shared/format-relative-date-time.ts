@@ -25,7 +25,11 @@ function sameDay(a: Date, b: Date): boolean {
  * 09:05", or with the year when it is another year. Day and month are always British English.
  * An unreadable timestamp is returned as it is.
  */
-export function formatRelativeDateTime(timestamp: string, texts: RelativeDateTimeTexts, now: Date = new Date()): string {
+export function formatRelativeDateTime(
+  timestamp: string,
+  texts: RelativeDateTimeTexts,
+  now: Date = new Date(),
+): string {
   const at = new Date(timestamp);
   if (Number.isNaN(at.getTime())) return timestamp;
   const time = timeFormat.format(at);

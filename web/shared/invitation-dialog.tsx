@@ -90,7 +90,13 @@ export function InvitationDialog({ target }: { target: InvitationTarget }) {
             <DialogHeader>
               <DialogTitle>{t.title}</DialogTitle>
             </DialogHeader>
-            <Input aria-label={t.name} placeholder={t.name} required value={name} onChange={(event) => setName(event.target.value)} />
+            <Input
+              aria-label={t.name}
+              placeholder={t.name}
+              required
+              value={name}
+              onChange={(event) => setName(event.target.value)}
+            />
             <Input
               aria-label={target.role === 'client' ? t.clientEmail : t.email}
               placeholder={target.role === 'client' ? t.clientEmail : t.email}

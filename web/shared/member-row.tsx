@@ -23,8 +23,10 @@ const en = {
   resent: 'Invitation resent',
   cancelled: 'Invitation cancelled',
   removeTitle: 'Remove from team?',
-  removeClientUser: "{name} will lose access to this Client's files and comments. This can't be undone — they'd need a new invitation to rejoin.",
-  removeTeamMember: "{name} will lose access to every Client's files and comments. This can't be undone — they'd need a new invitation to rejoin.",
+  removeClientUser:
+    "{name} will lose access to this Client's files and comments. This can't be undone — they'd need a new invitation to rejoin.",
+  removeTeamMember:
+    "{name} will lose access to every Client's files and comments. This can't be undone — they'd need a new invitation to rejoin.",
   cancel: 'Cancel',
   confirmRemove: 'Remove',
   removed: 'Removed from team',
@@ -53,7 +55,9 @@ export function StatusBadge({ tone, children }: { tone: 'amber' | 'green'; child
     <span
       className={cn(
         'inline-flex items-center rounded-full px-2 py-0.5 text-xs font-medium',
-        tone === 'amber' ? 'bg-amber-100 text-amber-800 dark:bg-amber-950 dark:text-amber-300' : 'bg-green-100 text-green-800 dark:bg-green-950 dark:text-green-300',
+        tone === 'amber'
+          ? 'bg-amber-100 text-amber-800 dark:bg-amber-950 dark:text-amber-300'
+          : 'bg-green-100 text-green-800 dark:bg-green-950 dark:text-green-300',
       )}
     >
       {children}
@@ -92,7 +96,13 @@ export function MemberRow({ member, readOnly = false }: { member: Member; readOn
         </div>
       </td>
       <td className="py-3 pr-4 text-sm text-muted-foreground">{summary(member.permissions)}</td>
-      <td className="py-3 pr-4">{pending ? <StatusBadge tone="amber">{t.pending}</StatusBadge> : <StatusBadge tone="green">{t.active}</StatusBadge>}</td>
+      <td className="py-3 pr-4">
+        {pending ? (
+          <StatusBadge tone="amber">{t.pending}</StatusBadge>
+        ) : (
+          <StatusBadge tone="green">{t.active}</StatusBadge>
+        )}
+      </td>
       <td className="py-3 text-right">
         {!readOnly && (
           <>
@@ -104,7 +114,11 @@ export function MemberRow({ member, readOnly = false }: { member: Member; readOn
               )}
               <DropdownMenuItem onSelect={() => setEditing(true)}>{t.edit}</DropdownMenuItem>
               {pending ? (
-                <DropdownMenuItem variant="destructive" disabled={cancelInvitation.sending} onSelect={() => void onCancelInvitation()}>
+                <DropdownMenuItem
+                  variant="destructive"
+                  disabled={cancelInvitation.sending}
+                  onSelect={() => void onCancelInvitation()}
+                >
                   {t.cancelInvitation}
                 </DropdownMenuItem>
               ) : (
@@ -118,7 +132,11 @@ export function MemberRow({ member, readOnly = false }: { member: Member; readOn
               <DialogContent>
                 <DialogHeader>
                   <DialogTitle>{t.removeTitle}</DialogTitle>
-                  <DialogDescription>{formatMessage(member.clientId ? t.removeClientUser : t.removeTeamMember, { name: displayName ?? member.email })}</DialogDescription>
+                  <DialogDescription>
+                    {formatMessage(member.clientId ? t.removeClientUser : t.removeTeamMember, {
+                      name: displayName ?? member.email,
+                    })}
+                  </DialogDescription>
                 </DialogHeader>
                 <DialogFooter>
                   <Button variant="outline" onClick={() => setRemoving(false)}>

@@ -36,7 +36,17 @@ export function NameFormDialog({ open, onOpenChange, title, ...form }: NameFormD
 
 type NameFormProps = Omit<NameFormDialogProps, 'open' | 'onOpenChange'> & { onDone: () => void };
 
-function NameForm({ title, placeholder, fieldLabel, initialName, submitLabel, sendingLabel, sending, onSubmit, onDone }: NameFormProps) {
+function NameForm({
+  title,
+  placeholder,
+  fieldLabel,
+  initialName,
+  submitLabel,
+  sendingLabel,
+  sending,
+  onSubmit,
+  onDone,
+}: NameFormProps) {
   const [name, setName] = useState(initialName);
   const [error, setError] = useState<string | null>(null);
 

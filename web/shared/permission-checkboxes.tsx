@@ -7,13 +7,24 @@ const nl = { comment: 'Reageren op bestanden', download: 'Bestanden downloaden',
 export const PERMISSION_KEYS = ['comment', 'download', 'upload'] as const;
 
 /** The three single permissions of a client's user as check boxes. */
-export function PermissionCheckboxes({ value, onChange }: { value: MemberPermissions; onChange: (next: MemberPermissions) => void }) {
+export function PermissionCheckboxes({
+  value,
+  onChange,
+}: {
+  value: MemberPermissions;
+  onChange: (next: MemberPermissions) => void;
+}) {
   const t = useT(en, nl);
   return (
     <div className="grid gap-2">
       {PERMISSION_KEYS.map((key) => (
         <label key={key} className="flex items-center gap-2 text-sm">
-          <input type="checkbox" className="size-4 accent-primary" checked={value[key]} onChange={(event) => onChange({ ...value, [key]: event.target.checked })} />
+          <input
+            type="checkbox"
+            className="size-4 accent-primary"
+            checked={value[key]}
+            onChange={(event) => onChange({ ...value, [key]: event.target.checked })}
+          />
           {t[key]}
         </label>
       ))}
@@ -23,9 +34,7 @@ export function PermissionCheckboxes({ value, onChange }: { value: MemberPermiss
 
 /** "View files, Comment on files, …" for a member row. */
 export function usePermissionSummary() {
-  const t = useT(
-    { view: 'View files', ...en },
-    { view: 'Bestanden bekijken', ...nl },
-  );
-  return (permissions: MemberPermissions) => [t.view, ...PERMISSION_KEYS.filter((key) => permissions[key]).map((key) => t[key])].join(', ');
+  const t = useT({ view: 'View files', ...en }, { view: 'Bestanden bekijken', ...nl });
+  return (permissions: MemberPermissions) =>
+    [t.view, ...PERMISSION_KEYS.filter((key) => permissions[key]).map((key) => t[key])].join(', ');
 }

@@ -1,11 +1,15 @@
-import { cleanup, screen, waitFor, within } from '@testing-library/react';
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../api/api-client';
 import { NetworkError } from '../api/network-error';
 import { member } from '../testing/members';
 import { renderInPortal } from '../testing/render-in-portal';
+import type { Member } from '../api/records/membership';
+import { LocaleProvider } from '../foundation/base/locale-provider';
 import { ConfirmNameDialog } from './confirm-name-dialog';
+import { EditPermissionsDialog } from './edit-permissions-dialog';
 import { InvitationDialog } from './invitation-dialog';
 import { MemberRow } from './member-row';
 import { avatarLetter } from './user-avatar';
@@ -32,9 +36,23 @@ describe('typing the name to delete', () => {
     [' Acme Co', false],
     ['Acme', false],
   ])('"%s" enables Delete: %s', async (typed, enabled) => {
-    renderInPortal(<ConfirmNameDialog open onOpenChange={() => {}} name="Acme Co" title="Delete Acme Co?" textBefore="Type " textAfter=" to confirm." fieldLabel="Client name" cancelLabel="Cancel" confirmLabel="Delete" sending={false} onConfirm={() => {}} />);
+    renderInPortal(
+      <ConfirmNameDialog
+        open
+        onOpenChange={() => {}}
+        name="Acme Co"
+        title="Delete Acme Co?"
+        textBefore="Type "
+        textAfter=" to confirm."
+        fieldLabel="Client name"
+        cancelLabel="Cancel"
+        confirmLabel="Delete"
+        sending={false}
+        onConfirm={() => {}}
+      />,
+    );
     await userEvent.type(await screen.findByLabelText('Client name'), typed);
-    expect((screen.getByRole<HTMLButtonElement>('button', { name: 'Delete' })).disabled).toBe(!enabled);
+    expect(screen.getByRole<HTMLButtonElement>('button', { name: 'Delete' }).disabled).toBe(!enabled);
   });
 });
 
@@ -77,7 +95,13 @@ describe('member row', () => {
     renderInPortal(
       <table>
         <tbody>
-          <MemberRow member={member({ role: 'member', clientId: null, permissions: { comment: false, download: false, upload: true } })} />
+          <MemberRow
+            member={member({
+              role: 'member',
+              clientId: null,
+              permissions: { comment: false, download: false, upload: true },
+            })}
+          />
         </tbody>
       </table>,
     );
@@ -98,7 +122,7 @@ describe('invitation dialog', () => {
     await userEvent.type(screen.getByPlaceholderText('Email'), 'robin@example.test');
     await userEvent.click(screen.getByRole('button', { name: 'Invite' }));
     expect(await screen.findByRole('alert')).toHaveProperty('textContent', 'Something went wrong. Please try again.');
-    expect((screen.getByRole<HTMLButtonElement>('button', { name: 'Invite' })).disabled).toBe(false);
+    expect(screen.getByRole<HTMLButtonElement>('button', { name: 'Invite' }).disabled).toBe(false);
     expect(screen.getByPlaceholderText('Name')).toHaveProperty('value', 'Robin');
   });
 
@@ -113,7 +137,9 @@ describe('invitation dialog', () => {
     await userEvent.type(screen.getByPlaceholderText('Email'), 'robin@example.test');
     await userEvent.click(screen.getByRole('radio', { name: new RegExp(tier) }));
     await userEvent.click(screen.getByRole('button', { name: 'Invite' }));
-    await waitFor(() => expect(invite).toHaveBeenCalledWith({ role: 'member', email: 'robin@example.test', name: 'Robin', permissions }));
+    await waitFor(() =>
+      expect(invite).toHaveBeenCalledWith({ role: 'member', email: 'robin@example.test', name: 'Robin', permissions }),
+    );
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     await userEvent.click(screen.getByRole('button', { name: 'Add team member' }));
     expect(screen.getByPlaceholderText('Name')).toHaveProperty('value', '');
@@ -121,3 +147,20 @@ describe('invitation dialog', () => {
   });
 });
 
+describe('edit permissions dialog', () => {
+  it('sets its controls again when a refetch brings the row with other permissions', async () => {
+    const queryClient = new QueryClient();
+    const dialog = (row: Member) => (
+      <QueryClientProvider client={queryClient}>
+        <LocaleProvider user={null}>
+          <EditPermissionsDialog member={row} open onOpenChange={() => {}} />
+        </LocaleProvider>
+      </QueryClientProvider>
+    );
+    const { rerender } = render(dialog(member({})));
+    const download = () => screen.getByRole<HTMLInputElement>('checkbox', { name: /Download files/ });
+    expect(download().checked).toBe(false);
+    rerender(dialog(member({ permissions: { comment: true, download: true, upload: false } })));
+    await waitFor(() => expect(download().checked).toBe(true));
+  });
+});

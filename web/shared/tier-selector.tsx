@@ -29,8 +29,18 @@ export function TierSelector({ value, onChange }: { value: AccessTier; onChange:
     <fieldset className="grid gap-2">
       <legend className="mb-2 text-sm font-medium">{t.heading}</legend>
       {ACCESS_TIERS.map((tier) => (
-        <label key={tier} className="flex cursor-pointer items-start gap-3 rounded-md border p-3 has-[:checked]:border-primary">
-          <input type="radio" name={name} value={tier} className="mt-0.5 size-4 accent-primary" checked={value === tier} onChange={() => onChange(tier)} />
+        <label
+          key={tier}
+          className="flex cursor-pointer items-start gap-3 rounded-md border p-3 has-[:checked]:border-primary"
+        >
+          <input
+            type="radio"
+            name={name}
+            value={tier}
+            className="mt-0.5 size-4 accent-primary"
+            checked={value === tier}
+            onChange={() => onChange(tier)}
+          />
           <span className="grid gap-0.5">
             <span className="text-sm font-medium">{t[tier]}</span>
             <span className="text-xs text-muted-foreground">{t[`${tier}Text`]}</span>

@@ -51,19 +51,22 @@ describe('a server action', () => {
     expect(result.current.sending).toBe(false);
   });
 
-  it.each(answers)('after %s refreshes nothing, leaves its sending state and hands the message to a form', async (_name, call, reported) => {
-    const { result } = renderAction({ failure: 'inline', success: 'Client renamed' });
-    let outcome;
-    await act(async () => {
-      outcome = await result.current.run(call, { clientId: 'c1' });
-    });
-    expect(outcome).toEqual({ ok: false, message: expect.any(String) as string });
-    expect(invalidate).not.toHaveBeenCalled();
-    expect(toast.success).not.toHaveBeenCalled();
-    expect(toast.error).not.toHaveBeenCalled();
-    expect(result.current.sending).toBe(false);
-    expect(vi.mocked(reportError).mock.calls.length > 0).toBe(reported);
-  });
+  it.each(answers)(
+    'after %s refreshes nothing, leaves its sending state and hands the message to a form',
+    async (_name, call, reported) => {
+      const { result } = renderAction({ failure: 'inline', success: 'Client renamed' });
+      let outcome;
+      await act(async () => {
+        outcome = await result.current.run(call, { clientId: 'c1' });
+      });
+      expect(outcome).toEqual({ ok: false, message: expect.any(String) as string });
+      expect(invalidate).not.toHaveBeenCalled();
+      expect(toast.success).not.toHaveBeenCalled();
+      expect(toast.error).not.toHaveBeenCalled();
+      expect(result.current.sending).toBe(false);
+      expect(vi.mocked(reportError).mock.calls.length > 0).toBe(reported);
+    },
+  );
 
   it('shows a failure as an error toast for menu actions and toggles', async () => {
     const { result } = renderAction({ failure: 'toast' });

@@ -7,7 +7,12 @@ import { AppTopBarProvider } from '../shared/app-top-bar';
 import { InPageTopBar } from '../shared/in-page-top-bar';
 import { LocaleProvider } from '../foundation/base/locale-provider';
 
-export const ADMIN: Membership = { role: 'admin', userId: 'u-admin', clientId: null, permissions: { comment: true, download: true, upload: true } };
+export const ADMIN: Membership = {
+  role: 'admin',
+  userId: 'u-admin',
+  clientId: null,
+  permissions: { comment: true, download: true, upload: true },
+};
 export const MEMBER: Membership = { ...ADMIN, role: 'member', userId: 'u-member' };
 
 /**

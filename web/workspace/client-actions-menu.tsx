@@ -20,7 +20,8 @@ const en = {
   saving: 'Saving...',
   renamed: 'Client renamed',
   deleteTitle: 'Delete {clientName}?',
-  deleteBefore: "This permanently deletes {clientName}, its folder, and every file inside it. This can't be undone. Type ",
+  deleteBefore:
+    "This permanently deletes {clientName}, its folder, and every file inside it. This can't be undone. Type ",
   deleteAfter: ' to confirm.',
   cancel: 'Cancel',
   confirmDelete: 'Delete',
@@ -34,7 +35,8 @@ const nl = {
   saving: 'Opslaan...',
   renamed: 'Klant hernoemd',
   deleteTitle: '{clientName} verwijderen?',
-  deleteBefore: 'Dit verwijdert {clientName} permanent, inclusief de map en alle bestanden daarin. Dit kan niet ongedaan worden gemaakt. Typ ',
+  deleteBefore:
+    'Dit verwijdert {clientName} permanent, inclusief de map en alle bestanden daarin. Dit kan niet ongedaan worden gemaakt. Typ ',
   deleteAfter: ' om te bevestigen.',
   cancel: 'Annuleren',
   confirmDelete: 'Verwijderen',
@@ -51,7 +53,8 @@ export function ClientActionsMenu({ client }: { client: Client }) {
   const remove = useServerAction('deleteClient', { failure: 'toast', success: t.deleted });
   const values = { clientName: client.name };
 
-  const submitRename = (name: string) => rename.run(() => apiClient.renameClient(client.id, name), { clientId: client.id });
+  const submitRename = (name: string) =>
+    rename.run(() => apiClient.renameClient(client.id, name), { clientId: client.id });
 
   const confirmDelete = async () => {
     const outcome = await remove.run(() => apiClient.deleteClient(client.id));

@@ -61,7 +61,7 @@ function ClientList() {
   const { locale } = useLocale();
   const navigate = useNavigate();
   const clients = useQuery(portalQueries(locale).clients());
-  const breadcrumb = useMemo(() => <PortalBreadcrumb crumbs={[{ label: t.clients }]} />, [t.clients]);
+  const breadcrumb = useMemo(() => <PortalBreadcrumb crumbs={[{ label: t.clients }]} alwaysShow />, [t.clients]);
   useAppTopBar({ start: breadcrumb });
 
   const heads = (
@@ -101,11 +101,20 @@ function ClientList() {
           {heads}
           <tbody>
             {clients.data.map(({ client, teamMembers }) => (
-              <tr key={client.id} className="cursor-pointer border-b hover:bg-muted/50" data-testid="client-row" onClick={() => void navigate(`/clients/${client.id}`)}>
+              <tr
+                key={client.id}
+                className="cursor-pointer border-b hover:bg-muted/50"
+                data-testid="client-row"
+                onClick={() => void navigate(`/clients/${client.id}`)}
+              >
                 <td className="py-3 pr-4">
                   <div className="flex items-center gap-2">
                     <StarToggle clientId={client.id} starred={client.starred} />
-                    <Link to={`/clients/${client.id}`} className="font-medium hover:underline" onClick={(event) => event.stopPropagation()}>
+                    <Link
+                      to={`/clients/${client.id}`}
+                      className="font-medium hover:underline"
+                      onClick={(event) => event.stopPropagation()}
+                    >
                       {client.name}
                     </Link>
                   </div>

@@ -6,8 +6,20 @@ import { Button } from '../ui/button';
 import { NameFormDialog } from '../shared/name-form-dialog';
 import { useServerAction } from '../shared/use-server-action';
 
-const en = { newClient: 'New client', clientName: 'Client name', create: 'Create', creating: 'Creating...', created: 'Client created' };
-const nl = { newClient: 'Nieuwe klant', clientName: 'Klantnaam', create: 'Aanmaken', creating: 'Aanmaken...', created: 'Klant aangemaakt' };
+const en = {
+  newClient: 'New client',
+  clientName: 'Client name',
+  create: 'Create',
+  creating: 'Creating...',
+  created: 'Client created',
+};
+const nl = {
+  newClient: 'Nieuwe klant',
+  clientName: 'Klantnaam',
+  create: 'Aanmaken',
+  creating: 'Aanmaken...',
+  created: 'Klant aangemaakt',
+};
 
 type TriggerProps = { onClick?: (event: MouseEvent) => void };
 

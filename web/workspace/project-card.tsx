@@ -40,7 +40,10 @@ export function ProjectCard({ project, now }: { project: Project; now?: Date }) 
   return (
     <Card className="flex flex-col gap-2 p-4" data-testid="project-card">
       <div className="flex items-center justify-between gap-2">
-        <Link to={`/clients/${project.clientId}/projects/${project.id}`} className="flex min-w-0 items-center gap-2 font-medium hover:underline">
+        <Link
+          to={`/clients/${project.clientId}/projects/${project.id}`}
+          className="flex min-w-0 items-center gap-2 font-medium hover:underline"
+        >
           <FolderIcon aria-hidden="true" className="size-4 shrink-0 text-muted-foreground" />
           <span className="truncate">{project.name}</span>
         </Link>
@@ -55,7 +58,12 @@ export function ProjectCard({ project, now }: { project: Project; now?: Date }) 
           </DropdownMenuItem>
         </ActionsMenu>
       </div>
-      <p className="text-sm text-muted-foreground">{formatMessage(t.line, { count: project.fileCount, updated: formatRelativeDateTime(project.lastActivityAt, t, now) })}</p>
+      <p className="text-sm text-muted-foreground">
+        {formatMessage(t.line, {
+          count: project.fileCount,
+          updated: formatRelativeDateTime(project.lastActivityAt, t, now),
+        })}
+      </p>
       <RenameProjectDialog project={project} open={renaming} onOpenChange={setRenaming} />
       <DeleteProjectDialog project={project} open={deleting} onOpenChange={setDeleting} />
     </Card>

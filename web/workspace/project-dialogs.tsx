@@ -20,7 +20,8 @@ const en = {
   saving: 'Saving...',
   renamed: 'Project renamed',
   deleteTitle: 'Delete {projectName}?',
-  deleteBefore: "This permanently deletes {projectName}, its folder, and every file inside it. This can't be undone. Type ",
+  deleteBefore:
+    "This permanently deletes {projectName}, its folder, and every file inside it. This can't be undone. Type ",
   deleteAfter: ' to confirm.',
   cancel: 'Cancel',
   delete: 'Delete',
@@ -37,7 +38,8 @@ const nl = {
   saving: 'Opslaan...',
   renamed: 'Project hernoemd',
   deleteTitle: '{projectName} verwijderen?',
-  deleteBefore: 'Dit verwijdert {projectName} permanent, inclusief de map en alle bestanden daarin. Dit kan niet ongedaan worden gemaakt. Typ ',
+  deleteBefore:
+    'Dit verwijdert {projectName} permanent, inclusief de map en alle bestanden daarin. Dit kan niet ongedaan worden gemaakt. Typ ',
   deleteAfter: ' om te bevestigen.',
   cancel: 'Annuleren',
   delete: 'Verwijderen',
@@ -94,7 +96,12 @@ export function RenameProjectDialog({ project, open, onOpenChange }: DialogProps
   );
 }
 
-export function DeleteProjectDialog({ project, open, onOpenChange, onDeleted }: DialogProps & { onDeleted?: () => void }) {
+export function DeleteProjectDialog({
+  project,
+  open,
+  onOpenChange,
+  onDeleted,
+}: DialogProps & { onDeleted?: () => void }) {
   const t = useT(en, nl);
   const { sending, run } = useServerAction('deleteProject', { failure: 'toast', success: t.deleted });
   const values = { projectName: project.name };

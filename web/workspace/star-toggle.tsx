@@ -8,7 +8,17 @@ import { useServerAction } from '../shared/use-server-action';
 const en = { star: 'Star this client', unstar: 'Unstar this client' };
 const nl = { star: 'Deze klant markeren', unstar: 'Markering voor deze klant verwijderen' };
 
-export function StarToggle({ clientId, starred, size = 'small', className }: { clientId: string; starred: boolean; size?: 'small' | 'large'; className?: string }) {
+export function StarToggle({
+  clientId,
+  starred,
+  size = 'small',
+  className,
+}: {
+  clientId: string;
+  starred: boolean;
+  size?: 'small' | 'large';
+  className?: string;
+}) {
   const t = useT(en, nl);
   const star = useServerAction('starClient', { failure: 'toast' });
   const unstar = useServerAction('unstarClient', { failure: 'toast' });

@@ -8,11 +8,36 @@ const production = { protocol: 'https:', port: '' };
 
 describe('server addresses', () => {
   it.each([
-    { page: desktop, domain: 'vellumdesk.localhost:8443', org: 'https://acme.vellumdesk.localhost:8443', app: 'vellumdesk://app.vellumdesk.localhost:8443' },
-    { page: desktop, domain: 'portal.example', org: 'https://acme.portal.example', app: 'vellumdesk://app.portal.example' },
-    { page: localBrowser, domain: 'vellumdesk.localhost:8443', org: 'https://acme.vellumdesk.localhost:8443', app: 'https://app.vellumdesk.localhost:8443' },
-    { page: devServer, domain: 'vellumdesk.localhost:8443', org: 'http://acme.vellumdesk.localhost:5173', app: 'http://app.vellumdesk.localhost:5173' },
-    { page: production, domain: 'portal.example', org: 'https://acme.portal.example', app: 'https://app.portal.example' },
+    {
+      page: desktop,
+      domain: 'vellumdesk.localhost:8443',
+      org: 'https://acme.vellumdesk.localhost:8443',
+      app: 'vellumdesk://app.vellumdesk.localhost:8443',
+    },
+    {
+      page: desktop,
+      domain: 'portal.example',
+      org: 'https://acme.portal.example',
+      app: 'vellumdesk://app.portal.example',
+    },
+    {
+      page: localBrowser,
+      domain: 'vellumdesk.localhost:8443',
+      org: 'https://acme.vellumdesk.localhost:8443',
+      app: 'https://app.vellumdesk.localhost:8443',
+    },
+    {
+      page: devServer,
+      domain: 'vellumdesk.localhost:8443',
+      org: 'http://acme.vellumdesk.localhost:5173',
+      app: 'http://app.vellumdesk.localhost:5173',
+    },
+    {
+      page: production,
+      domain: 'portal.example',
+      org: 'https://acme.portal.example',
+      app: 'https://app.portal.example',
+    },
   ])('page $page.protocol port "$page.port", domain $domain', ({ page, domain, org, app }) => {
     expect(organizationBaseUrl('acme', page, domain)).toBe(org);
     expect(appHostUrl(page, domain)).toBe(app);

@@ -5,8 +5,7 @@
 function applyStoredThemeBeforePaint(): void {
   try {
     const stored = localStorage.getItem('vellumdesk:theme');
-    const dark =
-      stored === 'dark' || (stored !== 'light' && matchMedia('(prefers-color-scheme: dark)').matches);
+    const dark = stored === 'dark' || (stored !== 'light' && matchMedia('(prefers-color-scheme: dark)').matches);
     document.documentElement.classList.toggle('dark', dark);
   } catch {
     // Storage or the media query unavailable: keep the light default.

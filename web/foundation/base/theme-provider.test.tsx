@@ -12,7 +12,7 @@ function renderTheme(initialUser?: SyncedPreferences | null) {
   });
   return {
     ...view,
-    rerender(nextUser: SyncedPreferences | null) {
+    rerender: (nextUser: SyncedPreferences | null) => {
       user = nextUser;
       view.rerender();
     },
@@ -98,9 +98,9 @@ describe('ThemeProvider', () => {
         throw new DOMException('denied', 'SecurityError');
       },
     });
-    window.matchMedia = (() => {
+    window.matchMedia = () => {
       throw new Error('no media queries');
-    }) as unknown as typeof window.matchMedia;
+    };
     try {
       const { result } = renderTheme();
       expect(result.current.resolvedTheme).toBe('light');

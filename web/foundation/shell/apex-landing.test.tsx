@@ -102,7 +102,9 @@ describe('ApexLanding in the desktop host', () => {
 
   it('offers to load the list again when it failed', async () => {
     signedIn();
-    auth.list.mockResolvedValueOnce({ data: null, error: { status: 500 } }).mockResolvedValueOnce({ data: [], error: null });
+    auth.list
+      .mockResolvedValueOnce({ data: null, error: { status: 500 } })
+      .mockResolvedValueOnce({ data: [], error: null });
     renderLanding();
     await screen.findByText("We couldn't load your organizations. Please try again.");
     await userEvent.click(screen.getByRole('button', { name: 'Try again' }));

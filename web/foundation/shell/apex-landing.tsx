@@ -59,14 +59,15 @@ type ListState = { status: 'loading' } | { status: 'failed' } | { status: 'ready
 
 function useOrganizationList(enabled: boolean) {
   const [state, setState] = useState<ListState>({ status: 'loading' });
-  const fetchList = useCallback(async () => {
-    try {
-      const { data, error } = await authClient.organization.list();
-      setState(error || !Array.isArray(data) ? { status: 'failed' } : { status: 'ready', organizations: data });
-    } catch {
-      setState({ status: 'failed' });
-    }
-  }, []);
+  const fetchList = useCallback(
+    () =>
+      authClient.organization.list().then(
+        ({ data, error }) =>
+          setState(error || !Array.isArray(data) ? { status: 'failed' } : { status: 'ready', organizations: data }),
+        () => setState({ status: 'failed' }),
+      ),
+    [],
+  );
   const reload = useCallback(async () => {
     setState({ status: 'loading' });
     await fetchList();
@@ -175,9 +176,7 @@ export function ApexLanding() {
   return (
     <CenteredCard>
       <CardTitle>{t.chooseOrganization}</CardTitle>
-      <CardDescription>
-        {organizations.length > 1 ? t.multipleOrganizations : t.chooserBindFailedError}
-      </CardDescription>
+      <CardDescription>{organizations.length > 1 ? t.multipleOrganizations : t.chooserBindFailedError}</CardDescription>
       <div className="flex flex-col gap-2 pt-2">
         {organizations.map((organization) => (
           <Button

@@ -1,7 +1,13 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, describe, expect, it } from 'vitest';
-import { AppTopBarProvider, isTopBarConfigPresent, useAppTopBar, useAppTopBarUserMenu, type TopBarConfig } from '../../shared/app-top-bar';
+import {
+  AppTopBarProvider,
+  isTopBarConfigPresent,
+  useAppTopBar,
+  useAppTopBarUserMenu,
+  type TopBarConfig,
+} from '../../shared/app-top-bar';
 import { DesktopTitleBar } from './desktop-title-bar';
 import { InPageTopBar } from '../../shared/in-page-top-bar';
 import { LocaleProvider } from '../base/locale-provider';
@@ -67,7 +73,7 @@ describe('app top bar', () => {
     const titleBar = screen.getByRole('banner');
     expect(titleBar.getAttribute('data-vellumdesk-drag-region')).toBe('deep');
     expect(titleBar.querySelectorAll('div:not([data-vellumdesk-drag-region])')).toHaveLength(0);
-    expect((screen.getByRole<HTMLButtonElement>('button', { name: 'Back' })).disabled).toBe(true);
-    expect((screen.getByRole<HTMLButtonElement>('button', { name: 'Forward' })).disabled).toBe(true);
+    expect(screen.getByRole<HTMLButtonElement>('button', { name: 'Back' }).disabled).toBe(true);
+    expect(screen.getByRole<HTMLButtonElement>('button', { name: 'Forward' }).disabled).toBe(true);
   });
 });

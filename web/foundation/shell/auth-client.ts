@@ -50,4 +50,3 @@ function buildAuthClient() {
 export const authClient = buildAuthClient();
 
 export type AuthSession = NonNullable<(typeof authClient.$Infer)['Session']>;
-

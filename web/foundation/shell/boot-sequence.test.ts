@@ -1,7 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 import { apiClient } from '../../api/api-client';
 import { runBoot, type ApplicationModule } from './boot-sequence';
-import { bindDesktopSession, getBoundSlug, getSessionToken, hasBoundSlug, setSessionToken } from '../../api/session-state';
+import {
+  bindDesktopSession,
+  getBoundSlug,
+  getSessionToken,
+  hasBoundSlug,
+  setSessionToken,
+} from '../../api/session-state';
 
 const pageLocation = window.location;
 let setBaseUrl: MockInstance<typeof apiClient.setBaseUrl>;
@@ -37,7 +43,9 @@ async function bootRecording(keychainGet?: () => Promise<unknown>) {
   setBaseUrl.mockImplementation((url) => void steps.push(`base ${url}`));
   setAuthHeader.mockImplementation((token) => void steps.push(`token ${token}`));
   const root = document.createElement('div');
-  const application: ApplicationModule = { mountApplication: (element) => void steps.push(`mount ${element === root}`) };
+  const application: ApplicationModule = {
+    mountApplication: (element) => void steps.push(`mount ${element === root}`),
+  };
   await runBoot({
     startErrorReporting: async () => void steps.push('error reporting'),
     loadApplication: async () => {
@@ -65,7 +73,10 @@ describe('boot', () => {
 
   it.each([
     { case: 'nothing stored', keychainGet: async () => null },
-    { case: 'a keychain failure', keychainGet: () => Promise.reject(new Error('Couldn’t access platform secure storage: x')) },
+    {
+      case: 'a keychain failure',
+      keychainGet: () => Promise.reject(new Error('Couldn’t access platform secure storage: x')),
+    },
     { case: 'corrupt text', keychainGet: async () => '{"slug":' },
   ])('starts signed out on the app host after $case', async ({ keychainGet }) => {
     const steps = await bootRecording(keychainGet);

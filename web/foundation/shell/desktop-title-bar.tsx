@@ -25,7 +25,13 @@ export function DesktopTitleBar() {
       className="relative z-20 flex h-14 w-full shrink-0 items-center gap-3 border-b bg-background pr-4 pl-[90px] select-none [&_input]:select-text [&_textarea]:select-text"
     >
       <div {...DRAG_REGION} className="flex items-center gap-1">
-        <Button variant="ghost" size="icon" aria-label={t.back} disabled={!history.canGoBack} onClick={() => void navigate(-1)}>
+        <Button
+          variant="ghost"
+          size="icon"
+          aria-label={t.back}
+          disabled={!history.canGoBack}
+          onClick={() => void navigate(-1)}
+        >
           <ChevronLeftIcon />
         </Button>
         <Button
@@ -39,11 +45,19 @@ export function DesktopTitleBar() {
         </Button>
       </div>
       <div {...DRAG_REGION} ref={registerSlot} className="flex h-full min-w-0 flex-1 items-center gap-3">
-        {start != null && <div {...DRAG_REGION} className="flex min-w-0 items-center gap-2">{start}</div>}
+        {start != null && (
+          <div {...DRAG_REGION} className="flex min-w-0 items-center gap-2">
+            {start}
+          </div>
+        )}
         <div {...DRAG_REGION} className="flex min-w-0 flex-1 items-center justify-end">
           {search}
         </div>
-        {userMenu != null && <div {...DRAG_REGION} className="flex items-center">{userMenu}</div>}
+        {userMenu != null && (
+          <div {...DRAG_REGION} className="flex items-center">
+            {userMenu}
+          </div>
+        )}
       </div>
     </header>
   );

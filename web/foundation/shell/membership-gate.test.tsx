@@ -1,8 +1,10 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryCache, QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import { toast } from 'sonner';
 import { createMemoryRouter, RouterProvider, useOutletContext } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { handleQueryError } from '../../api/query-client';
 import type { Membership } from '../../api/records/membership';
 import { LocaleProvider } from '../base/locale-provider';
 
@@ -30,25 +32,37 @@ let brandingAnswer: Answer;
 
 function respond(answer: Answer): Promise<Response> {
   if ('offline' in answer) return Promise.reject(new TypeError('Failed to fetch'));
-  return Promise.resolve(new Response(JSON.stringify(answer.body), { headers: { 'content-type': 'application/json' } }));
+  return Promise.resolve(
+    new Response(JSON.stringify(answer.body), { headers: { 'content-type': 'application/json' } }),
+  );
 }
 
 function renderGate() {
-  const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  const router = createMemoryRouter([{ path: '/', element: <MembershipGate />, children: [{ index: true, element: <PortalStandIn /> }] }]);
-  return render(
+  const queryClient = new QueryClient({
+    queryCache: new QueryCache({ onError: handleQueryError }),
+    defaultOptions: { queries: { retry: false } },
+  });
+  const router = createMemoryRouter([
+    { path: '/', element: <MembershipGate />, children: [{ index: true, element: <PortalStandIn /> }] },
+  ]);
+  render(
     <QueryClientProvider client={queryClient}>
       <LocaleProvider>
         <RouterProvider router={router} />
       </LocaleProvider>
     </QueryClientProvider>,
   );
+  return queryClient;
 }
 
 beforeEach(() => {
   brandingAnswer = { body: { primaryColor: null, logoUrl: null, logoFileName: null } };
   vi.spyOn(globalThis, 'fetch').mockImplementation((input) =>
-    respond((input instanceof Request ? input.url : input.toString()).endsWith('/api/portal/me') ? membershipAnswer : brandingAnswer),
+    respond(
+      (input instanceof Request ? input.url : input.toString()).endsWith('/api/portal/me')
+        ? membershipAnswer
+        : brandingAnswer,
+    ),
   );
 });
 
@@ -72,8 +86,18 @@ describe('MembershipGate', () => {
   });
 
   it.each([
-    { code: 'forbidden', text: "You don't have access to this organization's portal.", button: 'Sign out', signsOut: true },
-    { code: 'organization_not_found', text: "You don't have access to this organization's portal.", button: 'Sign out', signsOut: true },
+    {
+      code: 'forbidden',
+      text: "You don't have access to this organization's portal.",
+      button: 'Sign out',
+      signsOut: true,
+    },
+    {
+      code: 'organization_not_found',
+      text: "You don't have access to this organization's portal.",
+      button: 'Sign out',
+      signsOut: true,
+    },
     { code: 'unauthorized', text: 'Something went wrong', button: 'Sign in again', signsOut: true },
     { code: 'internal_error', text: 'Something went wrong', button: 'Try again', signsOut: false },
   ])('answers $code with "$button"', async ({ code, text, button, signsOut }) => {
@@ -97,4 +121,48 @@ describe('MembershipGate', () => {
     });
     await screen.findByText('portal for admin');
   });
+
+  it.each([
+    {
+      membership: { body: admin },
+      branding: { body: { error: { code: 'forbidden' } } },
+      shown: 'portal for admin',
+      toasts: 0,
+    },
+    { membership: { body: admin }, branding: { offline: true } as const, shown: 'portal for admin', toasts: 0 },
+    {
+      membership: { body: { error: { code: 'forbidden' } } },
+      branding: { body: { error: { code: 'forbidden' } } },
+      shown: "You don't have access to this organization's portal.",
+      toasts: 0,
+    },
+    {
+      membership: { body: { error: { code: 'unauthorized' } } },
+      branding: { body: { error: { code: 'unauthorized' } } },
+      shown: 'Something went wrong',
+      toasts: 1,
+    },
+  ])('counts a failed branding read as no branding: $shown with $toasts toasts', async (answers) => {
+    membershipAnswer = answers.membership;
+    brandingAnswer = answers.branding;
+    renderGate();
+    const shown = await screen.findByText(answers.shown);
+    await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(2));
+    await act(() => Promise.resolve());
+    expect(vi.mocked(toast.error)).toHaveBeenCalledTimes(answers.toasts);
+    expect(shown.closest('[data-portal-area]')?.getAttribute('data-portal-area') ?? '').toBe('');
+  });
+
+  it.each([{ body: { error: { code: 'internal_error' } } }, { offline: true } as const])(
+    'keeps the portal on the last good membership when reading it again fails (%j)',
+    async (failure) => {
+      membershipAnswer = { body: admin };
+      const queryClient = renderGate();
+      await screen.findByText('portal for admin');
+      membershipAnswer = failure;
+      await act(() => queryClient.refetchQueries({ queryKey: ['my-membership'] }));
+      expect(vi.mocked(toast.error)).toHaveBeenCalledTimes(1);
+      expect(screen.getByText('portal for admin')).toBeTruthy();
+    },
+  );
 });

@@ -54,7 +54,7 @@ export function MembershipGate() {
   const { locale } = useLocale();
   const queries = portalQueries(locale);
   const membership = useQuery(queries.myMembership());
-  const branding = useQuery(queries.organizationBranding());
+  const branding = useQuery(queries.portalBranding());
   const { refetch } = membership;
 
   useEffect(() => {
@@ -67,7 +67,9 @@ export function MembershipGate() {
   const branded = portalTheme !== undefined;
 
   if (membership.isPending) return null;
-  if (membership.isError) {
+  // Only a first load that fails shows a card: a failed re-read keeps the portal on the last
+  // good membership, and the cache's toast says what failed.
+  if (membership.data === undefined) {
     const { error } = membership;
     if (error instanceof NetworkError) {
       return (
@@ -98,7 +100,9 @@ export function MembershipGate() {
     );
   }
   if (!membership.data) {
-    return <GateCard text={t.noAccess} action={<Button onClick={() => void signOutWithNotice()}>{t.signOut}</Button>} />;
+    return (
+      <GateCard text={t.noAccess} action={<Button onClick={() => void signOutWithNotice()}>{t.signOut}</Button>} />
+    );
   }
   return (
     <div className="h-full" data-portal-area={branded ? 'branded' : ''} style={portalTheme}>

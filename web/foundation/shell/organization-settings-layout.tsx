@@ -5,8 +5,20 @@ import { PageSkeleton } from '../../ui/page-skeleton';
 import { isOrganizationStaff, usePortalMembership } from '../../shared/portal-membership';
 import { useT } from '../base/use-t';
 
-const en = { settings: 'Settings', organization: 'Organization', domain: 'Custom domain', branding: 'Branding', team: 'Team' };
-const nl = { settings: 'Instellingen', organization: 'Organisatie', domain: 'Eigen domein', branding: 'Branding', team: 'Team' };
+const en = {
+  settings: 'Settings',
+  organization: 'Organization',
+  domain: 'Custom domain',
+  branding: 'Branding',
+  team: 'Team',
+};
+const nl = {
+  settings: 'Instellingen',
+  organization: 'Organisatie',
+  domain: 'Eigen domein',
+  branding: 'Branding',
+  team: 'Team',
+};
 
 function Tab({ to, end, children }: { to: string; end?: boolean; children: string }) {
   return (
@@ -16,7 +28,9 @@ function Tab({ to, end, children }: { to: string; end?: boolean; children: strin
       className={({ isActive }) =>
         cn(
           'border-b-2 px-1 pb-2 text-sm font-medium transition-colors',
-          isActive ? 'border-primary text-foreground' : 'border-transparent text-muted-foreground hover:text-foreground',
+          isActive
+            ? 'border-primary text-foreground'
+            : 'border-transparent text-muted-foreground hover:text-foreground',
         )
       }
     >

@@ -21,7 +21,13 @@ export function PlatformLayout() {
   useAppTopBarUserMenu(titleBarMenu);
 
   const content = (
-    <Suspense fallback={<div className="p-8"><PageSkeleton /></div>}>
+    <Suspense
+      fallback={
+        <div className="p-8">
+          <PageSkeleton />
+        </div>
+      }
+    >
       <Outlet />
     </Suspense>
   );

@@ -38,7 +38,10 @@ export function PortalLayout() {
     <div className="flex h-full">
       <nav
         aria-label={t.navigation}
-        className={cn('flex w-64 shrink-0 flex-col gap-6 overflow-y-auto border-r p-3', desktop ? 'bg-white dark:bg-card' : 'bg-background')}
+        className={cn(
+          'flex w-64 shrink-0 flex-col gap-6 overflow-y-auto border-r p-3',
+          desktop ? 'bg-white dark:bg-card' : 'bg-background',
+        )}
       >
         {!desktop && <UserMenu form="full" showOrganizationSettings={staff} />}
         <section className="flex flex-col gap-1" aria-label={t.files}>

@@ -27,7 +27,11 @@ export function contrastRatio(first: string, second: string): number {
 /** A light tint of the colour: each channel 85 % of the way to white. */
 export function accentTint(hex: string): string {
   return `#${channels(hex)
-    .map((c) => Math.round(c + (255 - c) * 0.85).toString(16).padStart(2, '0'))
+    .map((c) =>
+      Math.round(c + (255 - c) * 0.85)
+        .toString(16)
+        .padStart(2, '0'),
+    )
     .join('')}`;
 }
 
@@ -40,7 +44,9 @@ export function readableTextColor(hex: string): string {
  * The portal area's colours from the organisation's brand colour; none keeps the built-in
  * theme. The style sheet maps them onto the theme colours, for light and dark mode.
  */
-export function portalThemeStyle(branding: Pick<Branding, 'primaryColor'> | null | undefined): CSSProperties | undefined {
+export function portalThemeStyle(
+  branding: Pick<Branding, 'primaryColor'> | null | undefined,
+): CSSProperties | undefined {
   const brand = branding?.primaryColor;
   if (!brand || !HEX_COLOR.test(brand)) return undefined;
   const accent = accentTint(brand);

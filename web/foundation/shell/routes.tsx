@@ -20,7 +20,10 @@ function lazyScreen<Name extends string, Module extends Record<Name, ComponentTy
 }
 
 const ApexLanding = lazyScreen(() => import('./apex-landing'), 'ApexLanding');
-const OrganizationDetailRoute = lazyScreen(() => import('../../admin/organization-detail-route'), 'OrganizationDetailRoute');
+const OrganizationDetailRoute = lazyScreen(
+  () => import('../../admin/organization-detail-route'),
+  'OrganizationDetailRoute',
+);
 const Settings = lazyScreen(() => import('../../admin/settings'), 'Settings');
 const FilesRoute = lazyScreen(() => import('../../workspace/files-route'), 'FilesRoute');
 const MyUploadsRoute = lazyScreen(() => import('../../portal/my-uploads-route'), 'MyUploadsRoute');

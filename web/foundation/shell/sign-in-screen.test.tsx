@@ -64,7 +64,7 @@ describe('SignInScreen', () => {
     await userEvent.type(screen.getByLabelText('Email'), 'someone@example.test');
     await userEvent.click(screen.getByRole('button', { name: 'Continue with email' }));
     await screen.findByText('Enter a valid email address.');
-    expect((screen.getByLabelText<HTMLInputElement>('Email')).value).toBe('someone@example.test');
+    expect(screen.getByLabelText<HTMLInputElement>('Email').value).toBe('someone@example.test');
   });
 
   it('shows the generic message when the request cannot be sent', async () => {
@@ -97,7 +97,7 @@ describe('SignInScreen', () => {
     // Coming back to the window from the mail program fetches the session again.
     act(() => session.report({ data: null, isPending: true }));
     act(() => session.report({ data: null, isPending: false }));
-    expect((screen.getByPlaceholderText<HTMLInputElement>('000000')).value).toBe('12');
+    expect(screen.getByPlaceholderText<HTMLInputElement>('000000').value).toBe('12');
     expect(auth.sendVerificationOtp).toHaveBeenCalledTimes(1);
   });
 });
