@@ -3,13 +3,15 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { usePortalUnderTest } from '../support/browser';
+import { portalApi } from '../support/portal-api';
 
 const local = usePortalUnderTest();
 
 async function openFiles(email: string): Promise<Page> {
   const page = await local.browser.signedInPage(email);
   await page.goto(`${local.server.organizationUrl()}/files`);
-  await page.getByRole('navigation', { name: 'Portal' }).waitFor();
+  // The screen is loaded on demand: its list's breadcrumb shows once it listens for drops.
+  await page.getByTestId('portal-breadcrumb').getByText('All files').first().waitFor();
   return page;
 }
 
@@ -44,6 +46,13 @@ describe('dropping files on the window', () => {
 
   it('on the admins’ file list: refused files get their notice, the rest wait for a destination', async () => {
     const page = await openFiles('admin@studio-north.test');
+    const api = portalApi(page);
+    const client = await api.createClient('Drop Test Client');
+    const archived = await api.createProject(client.id, 'Old campaign');
+    await api.call('POST', `/api/portal/projects/${archived.id}/archive`);
+    await api.createProject(client.id, 'Launch film');
+    // The client list is cached fresh from the first load: load the page again to see the new one.
+    await page.reload();
     await page.getByRole('button', { name: 'Upload' }).waitFor();
     expect(await dropFiles(page, [{ name: 'setup.exe', type: 'application/x-msdownload', text: 'MZ' }, PDF])).toEqual([
       true,
@@ -58,9 +67,11 @@ describe('dropping files on the window', () => {
     expect(await picker.getByRole('combobox', { name: 'Project' }).isDisabled()).toBe(true);
 
     await picker.getByRole('combobox', { name: 'Client' }).click();
-    await page.getByRole('option', { name: 'Acme Co' }).click();
+    await page.getByRole('option', { name: 'Drop Test Client' }).click();
     await picker.getByRole('combobox', { name: 'Project' }).click();
-    await page.getByRole('option').first().click();
+    // Archived projects are not offered.
+    expect(await page.getByRole('option').allInnerTexts()).toEqual(['Launch film']);
+    await page.getByRole('option', { name: 'Launch film' }).click();
     expect(await uploadHere.isDisabled()).toBe(false);
 
     // Closing without a choice discards the files; the next opening starts from nothing.
