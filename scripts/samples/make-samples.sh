@@ -16,6 +16,14 @@ count() { # VALUE: a whole number above zero, or the usage
 }
 
 (($# >= 1)) || usage
+missing=()
+for tool in groff gs convert ffmpeg espeak-ng xsltproc zip perl openssl; do
+  command -v "$tool" > /dev/null || missing+=("$tool")
+done
+if ((${#missing[@]})); then
+  echo "make-samples.sh: missing ${missing[*]}; scripts/install-deps.sh installs them" >&2
+  exit 1
+fi
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
 shift
