@@ -7,7 +7,8 @@ import { NetworkError } from './network-error';
 /** How a server call of an action ended: its result, or the message to show. */
 export type ActionOutcome<T = unknown> = { ok: true; value: T } | { ok: false; message: string };
 
-function messageOf(error: ApiError, locale: Locale): string {
+/** The text of a server error; a code without a message is reported and shown as the internal error. */
+export function errorMessageOf(error: ApiError, locale: Locale): string {
   try {
     return apiErrorMessage(error, locale);
   } catch (unknownCode) {
@@ -25,10 +26,10 @@ export async function runServerCall<T>(call: () => Promise<ApiResult<T>>, locale
   try {
     const result = await call();
     return isApiErrorBody(result)
-      ? { ok: false, message: messageOf(result.error, locale) }
+      ? { ok: false, message: errorMessageOf(result.error, locale) }
       : { ok: true, value: result };
   } catch (error) {
     if (!(error instanceof NetworkError)) reportError(error);
-    return { ok: false, message: messageOf({ code: 'internal_error' }, locale) };
+    return { ok: false, message: errorMessageOf({ code: 'internal_error' }, locale) };
   }
 }

@@ -3,6 +3,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { createBrowserRouter, RouterProvider } from 'react-router';
 import { queryClient } from '../../api/query-client';
+import { UploadCard } from '../../shared/uploads/upload-card';
 import { Toaster } from '../../ui/toaster';
 import { TooltipProvider } from '../../ui/tooltip';
 import { useAuthSession } from './use-auth-session';
@@ -28,7 +29,7 @@ function ThemedToaster() {
   return <Toaster theme={resolvedTheme} richColors closeButton />;
 }
 
-/** The application root: the query cache outermost, then language, theme, and the router beside the toasts. */
+/** The application root: the query cache outermost, then language, theme, and the router beside the upload card and the toasts. */
 export function App() {
   const { session } = useAuthSession();
   const user = session?.user ?? null;
@@ -38,6 +39,7 @@ export function App() {
         <ThemeProvider user={user}>
           <TooltipProvider>
             <RouterProvider router={router} />
+            <UploadCard />
             <ThemedToaster />
           </TooltipProvider>
         </ThemeProvider>

@@ -1,0 +1,72 @@
+import { useQueryClient } from '@tanstack/react-query';
+import { useCallback, useLayoutEffect, useState, useSyncExternalStore } from 'react';
+import { toast } from 'sonner';
+import { ApiRequestError } from '../../api/api-request-error';
+import { NetworkError } from '../../api/network-error';
+import { portalQueries } from '../../api/portal-queries';
+import { errorMessageOf } from '../../api/run-server-call';
+import type { PortalFile } from '../../api/records/files';
+import { reportError } from '../../foundation/base/error-reporting';
+import { useLocale } from '../../foundation/base/locale-provider';
+import { NameConflictDialog, type ConflictOptionLabels } from './name-conflict-dialog';
+import { UploadConflictResolver, type DestinationFolderId } from './upload-conflict-resolver';
+import type { UploadQueueItem } from './upload-item';
+
+export interface UseUploadConflictResolverOptions {
+  /** A folder id (null for the top level), or a function read once at the start of each batch. */
+  destinationFolderId: DestinationFolderId;
+  enqueueAndWait: (items: readonly UploadQueueItem[]) => Promise<void>;
+  filterCollisionCandidates?: (files: readonly PortalFile[]) => readonly PortalFile[];
+  isAdmin: boolean;
+  /** The option labels from the screen's dictionary. */
+  labels: ConflictOptionLabels;
+}
+
+/** A screen's name-conflict resolver: the batch entry point and the dialog the screen renders. */
+export function useUploadConflictResolver({
+  destinationFolderId,
+  enqueueAndWait,
+  filterCollisionCandidates,
+  isAdmin,
+  labels,
+}: UseUploadConflictResolverOptions) {
+  const queryClient = useQueryClient();
+  const { locale } = useLocale();
+  const [resolver] = useState(
+    () =>
+      new UploadConflictResolver({
+        readListing: (folderId) => queryClient.fetchQuery(portalQueries(locale).folder(folderId)),
+        enqueueAndWait,
+        filterCollisionCandidates,
+        isAdmin,
+      }),
+  );
+  useLayoutEffect(() => {
+    resolver.configure({
+      readListing: (folderId) => queryClient.fetchQuery(portalQueries(locale).folder(folderId)),
+      enqueueAndWait,
+      filterCollisionCandidates,
+      isAdmin,
+    });
+  }, [resolver, queryClient, locale, enqueueAndWait, filterCollisionCandidates, isAdmin]);
+  const conflicts = useSyncExternalStore(resolver.subscribe, resolver.getConflicts);
+
+  const enqueueResolvingCollisions = useCallback(
+    async (files: readonly File[], destination: DestinationFolderId = destinationFolderId) => {
+      try {
+        await resolver.enqueueResolvingCollisions(files, destination);
+      } catch (error) {
+        // The destination's listing could not be read: the rest of the batch is not sent.
+        if (error instanceof ApiRequestError) toast.error(error.message);
+        else {
+          if (!(error instanceof NetworkError)) reportError(error);
+          toast.error(errorMessageOf({ code: 'internal_error' }, locale));
+        }
+      }
+    },
+    [resolver, destinationFolderId, locale],
+  );
+
+  const conflictDialog = <NameConflictDialog conflict={conflicts[0]} labels={labels} />;
+  return { enqueueResolvingCollisions, conflictDialog };
+}
