@@ -39,6 +39,8 @@ inline constexpr WindowConfig kMainWindow{};
 struct BuildSettings {
   std::string_view portal_domain;
   bool local_dev;
+  std::string_view update_endpoint;    // https://…/downloads/latest.json
+  std::string_view update_public_key;  // base64 of the minisign public key file
 };
 
 BuildSettings build_settings();

@@ -44,8 +44,12 @@ void UpdaterCommands::check(Responder respond) {
   auto result = std::make_shared<std::variant<std::optional<UpdateOffer>, std::string>>();
   run_(
       [this, result] {
-        auto transport = make_transport_();
-        *result = check_for_update(settings_, *transport);
+        try {
+          auto transport = make_transport_();
+          *result = check_for_update(settings_, *transport);
+        } catch (const std::exception& error) {
+          *result = std::string(error.what());
+        }
       },
       [this, result] {
         if (auto* error = std::get_if<std::string>(result.get())) {

@@ -219,7 +219,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 }  // namespace
 
 void guard_navigation(WebKitWebContext* context, WebKitWebView* view, MainWindow& window) {
-  auto* guard = new Guard{view, &window};  // lives as long as the process
+  auto* guard = new Guard{view, &window, {}};  // lives as long as the process
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), guard);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), guard);
   g_signal_connect(view, "create", G_CALLBACK(on_create), guard);
