@@ -6,6 +6,7 @@
 #include "app/origins.h"
 #include "app/outbox_page.h"
 #include "app/portal_api.h"
+#include "app/release_feed_api.h"
 #include "app/responses.h"
 #include "app/web_assets.h"
 
@@ -97,6 +98,8 @@ http::Response Application::route(http::Request& request) {
     if (auth) return auth_error(404, "NOT_FOUND", "Not found");
     return portal_error("not_found", found.match == http::Router::Match::wrong_method ? 405 : 404);
   }
+
+  if (auto feed = serve_release_feed(ctx_.config.release_dir, request)) return *std::move(feed);
 
   if (request.path == "/dev/outbox") {
     const bool app_host = ctx_.hosts.resolve(request.host_name()).kind == PortalHosts::Kind::app;

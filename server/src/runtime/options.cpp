@@ -45,6 +45,7 @@ std::string help_text() {
       "                         https://app.<portal domain>/dev/outbox\n"
       "  --seed demo            add the demo organisations and people (kept if already there)\n"
       "  --web DIR              the built user interface to serve\n"
+      "  --releases DIR         serve DIR's latest.json and release archives at /downloads/\n"
       "  --tls-cert FILE        certificate to serve outside local mode (with --tls-key);\n"
       "                         without both, plain HTTP\n"
       "  --tls-key FILE         the certificate's private key\n"
@@ -73,8 +74,8 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
       continue;
     }
     const bool takes_value = arg == "--data" || arg == "--listen" || arg == "--portal-domain" ||
-                             arg == "--seed" || arg == "--web" || arg == "--tls-cert" ||
-                             arg == "--tls-key" || arg == "--trusted-origin";
+                             arg == "--seed" || arg == "--web" || arg == "--releases" ||
+                             arg == "--tls-cert" || arg == "--tls-key" || arg == "--trusted-origin";
     if (!takes_value) return OptionError{"unknown option " + arg + " (see --help)"};
     if (i + 1 >= argc) return OptionError{arg + " needs a value"};
     const std::string value = argv[++i];
@@ -90,6 +91,8 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
       options.seed_demo = true;
     } else if (arg == "--web") {
       options.web_dir = value;
+    } else if (arg == "--releases") {
+      options.release_dir = value;
     } else if (arg == "--tls-cert") {
       options.tls_cert = value;
     } else if (arg == "--tls-key") {

@@ -97,6 +97,7 @@ PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>
   config.local = opts.local;
   config.listen_port = self.port;
   config.web_dir = opts.web_dir;
+  config.release_dir = opts.release_dir;
   config.extra_trusted_origins = opts.trusted_origins;
   self.context = std::make_unique<AppContext>(config, *self.database, opts.clock,
                                               load_or_create_secret(opts.data_dir / "secret.key"));

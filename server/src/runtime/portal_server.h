@@ -19,6 +19,7 @@ struct ServerOptions {
   bool local = false;
   bool seed_demo = false;
   std::filesystem::path web_dir;
+  std::filesystem::path release_dir;
   std::optional<std::filesystem::path> tls_cert;
   std::optional<std::filesystem::path> tls_key;
   std::vector<std::string> trusted_origins;
