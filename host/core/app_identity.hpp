@@ -8,7 +8,8 @@ namespace vellumdesk {
 // Identity and window settings fixed at build time; the host has no settings file.
 struct AppIdentity {
   static constexpr std::string_view product_name = "Vellumdesk";
-  static constexpr std::string_view version = "0.13.1";
+  // Set by the build (VELLUMDESK_VERSION); the updater compares offers against it.
+  static constexpr std::string_view version = VELLUMDESK_VERSION;
   static constexpr std::string_view identifier = "com.vellumdesk.desktop";
   static constexpr std::string_view package = "vellumdesk-desktop";
   static constexpr std::string_view description = "Vellumdesk desktop wrapper";

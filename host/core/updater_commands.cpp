@@ -43,10 +43,12 @@ void UpdaterCommands::check(Responder respond) {
   if (join_or_refuse(Work::check, respond)) return;
   auto result = std::make_shared<std::variant<std::optional<UpdateOffer>, std::string>>();
   run_(
-      [this, result] {
+      // The work holds copies of what it needs: it may outlive this object when the
+      // window closes during a check.
+      [settings = settings_, make_transport = make_transport_, result] {
         try {
-          auto transport = make_transport_();
-          *result = check_for_update(settings_, *transport);
+          auto transport = make_transport();
+          *result = check_for_update(settings, *transport);
         } catch (const std::exception& error) {
           *result = std::string(error.what());
         }

@@ -30,12 +30,14 @@ namespace {
 
 struct Options {
   bool automation = false;
+  bool version = false;
 };
 
 Options parse_options(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+    if (std::strcmp(argv[i], "--version") == 0) options.version = true;
   }
   return options;
 }
@@ -140,6 +142,11 @@ std::string update_ca_file() {
 
 int run(int argc, char** argv) {
   const Options options = parse_options(argc, argv);
+  if (options.version) {
+    std::printf("%s %s\n", std::string(AppIdentity::package).c_str(),
+                std::string(AppIdentity::version).c_str());
+    return 0;
+  }
   const std::vector<std::string> arguments(argv, argv + argc);
   const std::string executable = executable_path(arguments.front());
   g_set_prgname(std::string(AppIdentity::package).c_str());
