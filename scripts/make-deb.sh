@@ -12,7 +12,7 @@ arch=$(dpkg --print-architecture)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
-DESTDIR="$stage/root" cmake --install "$build_dir" --prefix /usr --component Unspecified >/dev/null
+DESTDIR="$stage/root" cmake --install "$build_dir" --prefix /usr --strip >/dev/null
 mkdir -p "$stage/root/DEBIAN"
 size=$(du -sk "$stage/root/usr" | cut -f1)
 cat > "$stage/root/DEBIAN/control" <<CONTROL

@@ -45,7 +45,7 @@ esac
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
-cmake --install "$build_dir" --prefix "$stage/prefix" >/dev/null
+cmake --install "$build_dir" --prefix "$stage/prefix" --strip >/dev/null
 mv "$stage/prefix/lib/vellumdesk-desktop" "$stage/Vellumdesk"
 mkdir -p "$out"
 archive="vellumdesk-desktop-$version-$platform.tar.gz"

@@ -65,13 +65,42 @@ bool apply(Guard& guard, WebKitPolicyDecision* decision, NavigationDecision what
   return true;
 }
 
+// The top frame is about to show `address`, which is not a page of the private scheme:
+// it goes outside, is saved or is refused, as decided.
+void leave_top_frame(Guard& guard, const std::string& address, NavigationDecision what) {
+  guard.gesture_uri.clear();
+  switch (what) {
+    case NavigationDecision::open_outside:
+      open_in_system_browser(address.c_str());
+      break;
+    case NavigationDecision::save_download:
+      webkit_web_view_download_uri(guard.view, address.c_str());
+      break;
+    case NavigationDecision::refuse_with_notice:
+      guard.window->show_notice(refusal_notice(address));
+      break;
+    case NavigationDecision::load:
+    case NavigationDecision::refuse:
+      break;
+  }
+}
+
 gboolean on_response(Guard& guard, WebKitResponsePolicyDecision* response) {
-  if (webkit_response_policy_decision_is_mime_type_supported(response)) return FALSE;
   const char* uri =
       webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
   const std::string address = uri ? uri : "";
+  const bool top_frame = webkit_response_policy_decision_is_main_frame_main_resource(response);
+  // The top frame's answer arrives here before anything of it runs: a page outside the
+  // private scheme (a script redirect the navigation step let through) never shows.
+  if (top_frame && classify_navigation(address) != NavigationTarget::in_window) {
+    const NavigationDecision what = decide_top_frame_load(address, address == guard.gesture_uri);
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(response));
+    leave_top_frame(guard, address, what);
+    return TRUE;
+  }
+  if (webkit_response_policy_decision_is_mime_type_supported(response)) return FALSE;
   DownloadRequest request;
-  request.top_frame = webkit_response_policy_decision_is_main_frame_main_resource(response);
+  request.top_frame = top_frame;
   request.private_page = is_private_page(address);
   request.user_asked = !address.empty() && address == guard.gesture_uri;
   if (decide_download(request) == NavigationDecision::save_download) {
@@ -106,32 +135,18 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   return apply(guard, decision, what, uri);
 }
 
-// The top frame started loading a page outside the private scheme (a script redirect):
-// stop and stay on the user interface; the address goes outside only when the person
-// caused the navigation.
+// A last line behind the response check: should the top frame start or commit a page
+// outside the private scheme all the same, stop and return to the user interface.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_STARTED) return;
+  if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_COMMITTED) return;
   auto& guard = *static_cast<Guard*>(data);
   const char* uri = webkit_web_view_get_uri(view);
   if (!uri) return;
   const std::string address = uri;
   const NavigationDecision what = decide_top_frame_load(address, address == guard.gesture_uri);
   if (what == NavigationDecision::load) return;
-  guard.gesture_uri.clear();
   webkit_web_view_stop_loading(view);
-  switch (what) {
-    case NavigationDecision::open_outside:
-      open_in_system_browser(address.c_str());
-      break;
-    case NavigationDecision::save_download:
-      webkit_web_view_download_uri(view, address.c_str());
-      break;
-    case NavigationDecision::refuse_with_notice:
-      guard.window->show_notice(refusal_notice(address));
-      break;
-    default:
-      break;
-  }
+  leave_top_frame(guard, address, what);
   if (webkit_web_view_can_go_back(view)) {
     webkit_web_view_go_back(view);
   } else {

@@ -252,7 +252,14 @@ describe('the shell serving a fixture site', () => {
     expect(opened).toContain(`${remoteOrigin}/after-click`);
     expect(opened).not.toContain('/scripted');
     expect(opened).not.toContain('/popup');
-    expect(await win.url()).toBe('vellumdesk://localhost/');
+    // The window went back to its own page rather than showing the outside one.
+    let shown = await win.url();
+    while (shown !== 'vellumdesk://localhost/' && Date.now() < deadline) {
+      await new Promise((r) => setTimeout(r, 100));
+      shown = await win.url();
+    }
+    expect(shown).toBe('vellumdesk://localhost/');
+    expect(await win.execute<boolean>('return "__VELLUMDESK__" in window;')).toBe(true);
   });
 
   it('refuses a download that a frame of another origin starts', async () => {
