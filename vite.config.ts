@@ -2,7 +2,7 @@ import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import { defineConfig, type Plugin, type Rolldown } from 'vite';
-import { withPrePaintTheme } from './web/foundation/pre-paint-theme.ts';
+import { withPrePaintTheme } from './web/foundation/base/pre-paint-theme.ts';
 import { renderFaviconIco } from './scripts/favicon-ico.ts';
 
 const webRoot = fileURLToPath(new URL('./web', import.meta.url));

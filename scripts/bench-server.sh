@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the local server on loopback with wrk: requests per second and p99 latency of
-# GET /api/auth/get-session and GET /api/portal/me at 50 connections with a bearer token,
-# and the server's peak resident memory. Not part of make test.
+# GET /api/auth/get-session and GET /api/portal/me at 50 connections with a bearer token, p99 at
+# 500 concurrent keep-alive connections, and the server's resident memory idle and at its peak.
+# Not part of make test.
 #   scripts/bench-server.sh [DURATION]   (default 20s per endpoint)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$binary" --local --seed demo --data "$work/data" --listen 127.0.0.1:0 >"$work/server.log" 2>&1 &
+# All load comes from one address here, so the per-address connection cap is raised for the run.
+extra_options=()
+"$binary" --help | grep -q -- --max-connections-per-address &&
+  extra_options=(--max-connections-per-address 1000)
+"$binary" --local --seed demo --data "$work/data" --listen 127.0.0.1:0 "${extra_options[@]}" \
+  >"$work/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 1 100); do
   grep -q 'Listening on' "$work/server.log" && break
@@ -39,18 +45,19 @@ token=$(curl -sf -D - -o /dev/null --cacert "$ca" "${resolve[@]}" -H 'content-ty
   grep -i '^set-auth-token:' | awk '{print $2}' | tr -d '\r')
 [ -n "$token" ] || { echo "could not sign in" >&2; exit 1; }
 
-peak_rss() { grep VmHWM "/proc/$server_pid/status" | awk '{print $2 " kB"}'; }
-echo "Server idle, signed in: peak RSS $(peak_rss)"
+memory() { grep -E "^$1" "/proc/$server_pid/status" | awk '{print $2 " kB"}'; }
+echo "Server idle, signed in: RSS $(memory VmRSS)"
 
 run() {
-  local label=$1 host=$2 path=$3
+  local label=$1 host=$2 path=$3 connections=$4
   echo
-  echo "== $label: GET $path on $host, 50 connections, 2 threads, $duration"
+  echo "== $label: GET $path on $host, $connections connections, 2 threads, $duration"
   # wrk connects to 127.0.0.1; the Host header picks the portal host.
-  wrk -t2 -c50 -d"$duration" --latency -H "Host: $host" -H "Authorization: Bearer $token" \
+  wrk -t2 -c"$connections" -d"$duration" --latency -H "Host: $host" -H "Authorization: Bearer $token" \
     "https://127.0.0.1:$port$path" | tee "$work/wrk.txt" | grep -E 'Requests/sec|99%|Non-2xx|Socket errors' || true
 }
-run "get-session" "app.$domain" /api/auth/get-session
-run "portal/me" "studio-north.$domain" /api/portal/me
+run "get-session" "app.$domain" /api/auth/get-session 50
+run "portal/me" "studio-north.$domain" /api/portal/me 50
+run "portal/me" "studio-north.$domain" /api/portal/me 500
 echo
-echo "Server peak RSS after both runs: $(peak_rss)"
+echo "Server RSS after the runs: $(memory VmRSS), peak $(memory VmHWM)"

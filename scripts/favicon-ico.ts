@@ -7,8 +7,6 @@ export const FAVICON_SIZES = [16, 24, 32, 48, 64, 256] as const;
 
 export async function renderFaviconIco(svgPath: string): Promise<Buffer> {
   const svg = await readFile(svgPath);
-  const pngs = FAVICON_SIZES.map((size) =>
-    new Resvg(svg, { fitTo: { mode: 'width', value: size } }).render().asPng(),
-  );
+  const pngs = FAVICON_SIZES.map((size) => new Resvg(svg, { fitTo: { mode: 'width', value: size } }).render().asPng());
   return pngToIco(pngs);
 }

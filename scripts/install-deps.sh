@@ -7,9 +7,10 @@ APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libwebkit2gtk-4.1-dev webkit2gtk-driver libsecret-1-dev libbrotli-dev
   libsodium-dev libarchive-dev libcurl4-openssl-dev
-  libcpp-httplib-dev libssl-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
+  libboost1.81-dev libboost-url1.81-dev libssl-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   xvfb xauth openbox dbus dbus-x11 gnome-keyring libsecret-tools
-  brotli minisign imagemagick chromium wrk sqlite3
+  brotli minisign imagemagick chromium wrk sqlite3 clang-format
+  ffmpeg ghostscript fonts-urw-base35 groff perl espeak-ng poppler-utils xsltproc zip openssl
 )
 
 missing=()

@@ -12,8 +12,7 @@ const TARGET_BYTES = 30 * 1024;
 const KEYCHAIN_DELAY_MS = 500;
 const distWeb = process.argv[2] ?? join(import.meta.dirname, '..', 'dist', 'web');
 
-const brotliSize = (bytes) =>
-  brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+const brotliSize = (bytes) => brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 const fileOf = (url) => readFileSync(join(distWeb, url.replace(/^\//, '')));
 
@@ -32,10 +31,15 @@ const rows = [
   ['main style sheet', styleSheet],
   ...preloads.map((url) => ['preloaded module', url]),
 ].map(([what, url]) => ({ what, url, bytes: fileOf(url).length, brotli: brotliSize(fileOf(url)) }));
-for (const row of rows) console.log(`${row.what.padEnd(18)} ${row.url.padEnd(36)} ${kb(row.bytes).padStart(9)} raw ${kb(row.brotli).padStart(8)} brotli`);
+for (const row of rows)
+  console.log(
+    `${row.what.padEnd(18)} ${row.url.padEnd(36)} ${kb(row.bytes).padStart(9)} raw ${kb(row.brotli).padStart(8)} brotli`,
+  );
 const bootAndStyle = rows.filter((row) => row.what !== 'entry page').reduce((sum, row) => sum + row.brotli, 0);
 const total = rows.reduce((sum, row) => sum + row.brotli, 0);
-console.log(`before the first screen: ${kb(total)} brotli (boot module + style sheet ${kb(bootAndStyle)}, target ${kb(TARGET_BYTES)})`);
+console.log(
+  `before the first screen: ${kb(total)} brotli (boot module + style sheet ${kb(bootAndStyle)}, target ${kb(TARGET_BYTES)})`,
+);
 
 const errorSdk = assets.find((name) => /^error-sdk-[\w-]+\.js$/.test(name));
 if (errorSdk) {
@@ -50,7 +54,9 @@ const browser = await launchChromium();
 let ordered = false;
 try {
   const page = await browser.context.newPage();
-  await page.addInitScript(fakeDesktopBridgeScript({ stored: '{"slug":"acme","token":"t"}', delayMs: KEYCHAIN_DELAY_MS }));
+  await page.addInitScript(
+    fakeDesktopBridgeScript({ stored: '{"slug":"acme","token":"t"}', delayMs: KEYCHAIN_DELAY_MS }),
+  );
   await page.goto(`${server.origin}/`);
   await page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0);
   const answeredAt = await page.evaluate(() => window.__keychainAnsweredAt);

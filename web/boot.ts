@@ -1,7 +1,7 @@
 import './styles/main.css';
-import { defaultBootSteps, runBoot } from './foundation/boot-sequence';
+import { defaultBootSteps, runBoot } from './foundation/shell/boot-sequence';
 
 void runBoot({
   ...defaultBootSteps,
-  loadApplication: () => import('./foundation/app'),
+  loadApplication: () => import('./foundation/shell/app'),
 });

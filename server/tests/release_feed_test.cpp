@@ -41,11 +41,12 @@ TEST_F(ReleaseFeedTest, ServesTheManifestAndArchivesAndNothingElse) {
     const char* method;
     int status;
     const char* content_type;
-    const char* body;
+    const char* file;  // the file streamed as the body
   } cases[] = {
-      {"/downloads/latest.json", "GET", 200, "application/json", R"({"version":"0.14.0"})"},
-      {"/downloads/vellumdesk-0.14.0.tar.gz", "GET", 200, "application/gzip", "archive"},
-      {"/downloads/latest.json", "HEAD", 200, "application/json", ""},
+      {"/downloads/latest.json", "GET", 200, "application/json", "latest.json"},
+      {"/downloads/vellumdesk-0.14.0.tar.gz", "GET", 200, "application/gzip",
+       "vellumdesk-0.14.0.tar.gz"},
+      {"/downloads/latest.json", "HEAD", 200, "application/json", "latest.json"},
       {"/downloads/latest.json", "POST", 405, nullptr, nullptr},
       {"/downloads/missing.tar.gz", "GET", 404, nullptr, nullptr},
       {"/downloads/../secret.txt", "GET", 404, nullptr, nullptr},
@@ -61,8 +62,12 @@ TEST_F(ReleaseFeedTest, ServesTheManifestAndArchivesAndNothingElse) {
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, c.status);
     if (c.content_type) EXPECT_EQ(response->content_type, c.content_type);
-    if (c.body) EXPECT_EQ(response->body, c.body);
-    EXPECT_EQ(response->body.find("outside the feed"), std::string::npos);
+    if (c.file) {
+      ASSERT_TRUE(response->file);
+      EXPECT_EQ(response->file->length, fs::file_size(root_ / "feed" / c.file));
+    } else {
+      EXPECT_FALSE(response->file);
+    }
   }
   EXPECT_EQ(get("/downloads/latest.json")->header("Cache-Control"), "no-cache");
 }

@@ -1,25 +1,10 @@
 #include "test_server.h"
 
-#include <httplib.h>
-
 #include <fstream>
 #include <regex>
 #include <stdexcept>
 
 namespace vellumdesk::testing {
-
-Json Reply::json() const { return Json::parse(body); }
-
-std::string Reply::header(const std::string& name) const {
-  const auto found = headers.find(name);
-  return found == headers.end() ? std::string() : found->second;
-}
-
-std::vector<std::string> Reply::headers_named(const std::string& name) const {
-  std::vector<std::string> out;
-  for (auto [it, end] = headers.equal_range(name); it != end; ++it) out.push_back(it->second);
-  return out;
-}
 
 std::string bearer(const std::string& token) { return "Bearer " + token; }
 
@@ -53,78 +38,51 @@ std::string TestServer::origin(const std::string& label) const {
   return "https://" + label + "." + portal_domain();
 }
 
-namespace {
-
-std::unique_ptr<httplib::SSLClient> client_for(const PortalServer& server) {
-  auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", server.port());
-  client->set_ca_cert_path(server.local_certificate()->ca_file.c_str());
-  client->enable_server_certificate_verification(true);
-  client->set_read_timeout(30);
-  client->set_write_timeout(30);
-  return client;
+Endpoint TestServer::endpoint(const std::string& source_address) const {
+  return Endpoint{.port = server_->port(),
+                  .ca_file = server_->local_certificate()->ca_file,
+                  .tls_host = host("app").substr(0, host("app").find(':')),
+                  .source_address = source_address};
 }
-
-Reply to_reply(const httplib::Result& result) {
-  Reply reply;
-  if (!result) return reply;
-  reply.status = result->status;
-  reply.body = result->body;
-  for (const auto& [name, value] : result->headers) reply.headers.emplace(name, value);
-  return reply;
-}
-
-}  // namespace
 
 Reply TestServer::post_large(const std::string& path, std::size_t bytes, bool chunked,
                              const std::string& label) {
-  auto client = client_for(*server_);
-  httplib::Headers headers{{"Host", label + "." + portal_domain()}};
+  RawConnection connection(endpoint());
+  std::string head = "POST " + path + " HTTP/1.1\r\nHost: " + host(label) +
+                     "\r\nContent-Type: application/json\r\n";
+  head += chunked ? "Transfer-Encoding: chunked\r\n\r\n"
+                  : "Content-Length: " + std::to_string(bytes) + "\r\n\r\n";
+  if (!connection.write(head)) return {};
   const std::string block(64 * 1024, '{');
-  if (chunked) {
-    return to_reply(client->Post(
-        path.c_str(), headers,
-        [&, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
-          if (sent >= bytes) {
-            sink.done();
-            return true;
-          }
-          const std::size_t n = std::min(block.size(), bytes - sent);
-          sent += n;
-          return sink.write(block.data(), n);
-        },
-        "application/json"));
+  std::string framed;
+  for (std::size_t sent = 0; sent < bytes;) {
+    const std::size_t n = std::min(block.size(), bytes - sent);
+    std::string_view piece(block.data(), n);
+    if (chunked) {
+      char size_line[32];
+      std::snprintf(size_line, sizeof size_line, "%zx\r\n", n);
+      framed = size_line;
+      framed.append(piece);
+      framed += "\r\n";
+      piece = framed;
+    }
+    // The server may answer and close before the whole body is sent.
+    if (!connection.write(piece)) break;
+    sent += n;
   }
-  return to_reply(client->Post(
-      path.c_str(), headers, bytes,
-      [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        return sink.write(block.data(), std::min({length, block.size(), bytes - offset}));
-      },
-      "application/json"));
+  if (chunked) connection.write("0\r\n\r\n");
+  return connection.read_reply();
 }
 
 Reply TestServer::send(const Call& call) {
-  auto client_owner = client_for(*server_);
-  auto& client = *client_owner;
-
-  httplib::Headers headers{{"Host", call.host_label + "." + portal_domain()}};
+  http::Headers headers{{"Host", host(call.host_label)}};
+  const bool sends_body = call.method == "POST" || call.method == "PATCH" || call.method == "PUT";
+  if (sends_body) headers.emplace("Content-Type", call.content_type);
   for (const auto& [name, value] : call.headers) headers.emplace(name, value);
-  httplib::Result result{nullptr, httplib::Error::Unknown};
-  if (call.method == "GET") {
-    result = client.Get(call.path.c_str(), headers);
-  } else if (call.method == "POST") {
-    result = client.Post(call.path.c_str(), headers, call.body, call.content_type.c_str());
-  } else if (call.method == "PATCH") {
-    result = client.Patch(call.path.c_str(), headers, call.body, call.content_type.c_str());
-  } else if (call.method == "PUT") {
-    result = client.Put(call.path.c_str(), headers, call.body, call.content_type.c_str());
-  } else if (call.method == "DELETE") {
-    result = client.Delete(call.path.c_str(), headers);
-  } else if (call.method == "OPTIONS") {
-    result = client.Options(call.path.c_str(), headers);
-  } else {
-    throw std::invalid_argument("unsupported method " + call.method);
-  }
-  return to_reply(result);
+  RawConnection connection(endpoint(call.source_address));
+  // Even when the server stops reading early, its answer may be waiting.
+  connection.write(request_bytes(call.method, call.path, headers, call.body));
+  return connection.read_reply(call.method == "HEAD");
 }
 
 Reply TestServer::get(const std::string& path, const std::string& token, const std::string& label) {

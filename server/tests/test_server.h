@@ -3,26 +3,14 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
 #include "http/message.h"
+#include "http_client.h"
 #include "runtime/portal_server.h"
 
 namespace vellumdesk::testing {
-
-using Json = nlohmann::json;
-
-struct Reply {
-  int status = 0;  // 0 when no answer came
-  http::Headers headers;
-  std::string body;
-
-  Json json() const;
-  std::string header(const std::string& name) const;
-  std::vector<std::string> headers_named(const std::string& name) const;
-};
 
 struct Call {
   std::string method = "GET";
@@ -31,6 +19,7 @@ struct Call {
   std::string body;
   std::string content_type = "application/json";
   http::Headers headers;
+  std::string source_address;  // a loopback address to send from, if set
 };
 
 // A real server on a free loopback port in local mode with the demo data, a fresh data
@@ -51,6 +40,10 @@ class TestServer {
   Reply post_large(const std::string& path, std::size_t bytes, bool chunked,
                    const std::string& label = "app");
 
+  // Where a RawConnection reaches this server, optionally from another loopback address.
+  Endpoint endpoint(const std::string& source_address = "") const;
+  // The Host header value of a portal host.
+  std::string host(const std::string& label) const { return label + "." + portal_domain(); }
   std::string origin(const std::string& label) const;
   const std::string& portal_domain() const { return server_->portal_domain(); }
   const std::filesystem::path& data_dir() const { return data_dir_; }

@@ -92,24 +92,27 @@ describe('entry page in Chromium', () => {
 
     await target.reload();
     await target.getByRole('heading', { name: 'Log in bij Vellumdesk' }).waitFor();
-    expect(await target.evaluate(() => [document.documentElement.lang, localStorage.getItem('vellumdesk:locale')])).toEqual(['nl', 'nl']);
+    expect(
+      await target.evaluate(() => [document.documentElement.lang, localStorage.getItem('vellumdesk:locale')]),
+    ).toEqual(['nl', 'nl']);
     expect(await target.evaluate(() => localStorage.getItem('vellumdesk:theme'))).toBe('dark');
   });
 
-  it.each([
-    { stored: '{"slug":"acme","token":"tok"}' },
-    { stored: 'corrupt' },
-    { stored: null },
-  ])('in the desktop host requests the application module only after the keychain answered ($stored)', async ({ stored }) => {
-    const target = await openPage();
-    await target.addInitScript(fakeDesktopBridgeScript({ stored, delayMs: 400 }));
-    await target.goto(`${server.origin}/`);
-    await target.getByRole('heading', { name: 'Sign in to Vellumdesk' }).waitFor();
-    const answeredAt = await target.evaluate(() => (window as unknown as { __keychainAnsweredAt: number }).__keychainAnsweredAt);
-    const appModule = (await resourceStarts(target)).find((entry) => /\/assets\/App-[\w-]+\.js$/.test(entry.name));
-    expect(answeredAt).toBeGreaterThan(0);
-    expect(appModule?.startTime).toBeGreaterThanOrEqual(answeredAt);
-  });
+  it.each([{ stored: '{"slug":"acme","token":"tok"}' }, { stored: 'corrupt' }, { stored: null }])(
+    'in the desktop host requests the application module only after the keychain answered ($stored)',
+    async ({ stored }) => {
+      const target = await openPage();
+      await target.addInitScript(fakeDesktopBridgeScript({ stored, delayMs: 400 }));
+      await target.goto(`${server.origin}/`);
+      await target.getByRole('heading', { name: 'Sign in to Vellumdesk' }).waitFor();
+      const answeredAt = await target.evaluate(
+        () => (window as unknown as { __keychainAnsweredAt: number }).__keychainAnsweredAt,
+      );
+      const appModule = (await resourceStarts(target)).find((entry) => /\/assets\/App-[\w-]+\.js$/.test(entry.name));
+      expect(answeredAt).toBeGreaterThan(0);
+      expect(appModule?.startTime).toBeGreaterThanOrEqual(answeredAt);
+    },
+  );
 
   it('serves both icons, the .ico holding the mark at six sizes', async () => {
     const svg = await fetch(`${server.origin}/favicon.svg`);

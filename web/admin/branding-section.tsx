@@ -1,6 +1,6 @@
 import { Navigate } from 'react-router';
-import { usePortalMembership } from '../foundation/portal-context';
-import { useT } from '../foundation/use-t';
+import { usePortalMembership } from '../shared/portal-membership';
+import { useT } from '../foundation/base/use-t';
 import { PlannedScreen } from '../ui/planned-screen';
 
 const en = { title: 'Branding', description: "The portal's brand colour and logo." };

@@ -1,4 +1,4 @@
-import { useT } from '../foundation/use-t';
+import { useT } from '../foundation/base/use-t';
 import { PlannedScreen } from '../ui/planned-screen';
 
 const en = { title: 'Account', description: 'Your name, email address, language, appearance and signed-in devices.' };

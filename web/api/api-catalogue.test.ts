@@ -179,8 +179,7 @@ const catalogue: CatalogueCase[] = [
   // Team members and invitations
   {
     method: 'inviteMember',
-    call: (c) =>
-      c.inviteMember({ role: 'member', email: 'm@acme.test', name: 'Mia', permissions }),
+    call: (c) => c.inviteMember({ role: 'member', email: 'm@acme.test', name: 'Mia', permissions }),
     http: 'POST',
     path: '/api/portal/invitations',
     body: { email: 'm@acme.test', name: 'Mia', permissions, role: 'member' },
@@ -338,6 +337,13 @@ const catalogue: CatalogueCase[] = [
     body: { name: 'Drafts', parentFolderId: 'f1' },
   },
   {
+    method: 'createFolder',
+    call: (c) => c.createFolder({ name: 'Drafts', parentFolderId: null }),
+    http: 'POST',
+    path: '/api/portal/folders',
+    body: { name: 'Drafts', parentFolderId: null },
+  },
+  {
     method: 'renameFolder',
     call: (c) => c.renameFolder('f1', 'Final'),
     http: 'PATCH',
@@ -435,8 +441,7 @@ const catalogue: CatalogueCase[] = [
   {
     method: 'requestFileUploadUrl',
     label: 'a new version',
-    call: (c) =>
-      c.requestFileUploadUrl({ contentType: 'application/pdf', fileName: 'a.pdf', fileId: 'x1' }),
+    call: (c) => c.requestFileUploadUrl({ contentType: 'application/pdf', fileName: 'a.pdf', fileId: 'x1' }),
     http: 'POST',
     path: '/api/portal/files/upload-url',
     body: { contentType: 'application/pdf', fileName: 'a.pdf', fileId: 'x1' },
@@ -590,8 +595,7 @@ const catalogue: CatalogueCase[] = [
   {
     method: 'createPinnedThread',
     label: 'on a page',
-    call: (c) =>
-      c.createPinnedThread('v1', { body: 'Here', page: 2, xPercent: 12.5, yPercent: 80 }),
+    call: (c) => c.createPinnedThread('v1', { body: 'Here', page: 2, xPercent: 12.5, yPercent: 80 }),
     http: 'POST',
     path: '/api/portal/versions/v1/comments/pins',
     body: { body: 'Here', page: 2, xPercent: 12.5, yPercent: 80 },

@@ -1,4 +1,4 @@
-import type { Locale } from '../foundation/locale';
+import type { Locale } from '../foundation/base/locale';
 import type { ApiError } from './api-error';
 import { formatStorageSize } from './storage-size';
 
@@ -22,11 +22,8 @@ export const API_ERROR_MESSAGES = {
   },
   already_member: {
     en: ({ clientName }) =>
-      clientName
-        ? `Already a member of ${clientName}.`
-        : 'This person is already a member of the organization.',
-    nl: ({ clientName }) =>
-      clientName ? `Al lid van ${clientName}.` : 'Deze persoon is al lid van de organisatie.',
+      clientName ? `Already a member of ${clientName}.` : 'This person is already a member of the organization.',
+    nl: ({ clientName }) => (clientName ? `Al lid van ${clientName}.` : 'Deze persoon is al lid van de organisatie.'),
   },
   bot_check_failed: {
     en: "That check didn't pass — please try again.",

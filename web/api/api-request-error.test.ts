@@ -88,9 +88,7 @@ describe('the message table', () => {
     ['a code of the object prototype', { code: 'toString' }],
     ['a missing code', {}],
   ])('fails for %s with "Unreachable case"', (_name, error) => {
-    expect(() => apiErrorMessage(error as ApiError, 'en')).toThrow(
-      `Unreachable case: ${JSON.stringify(error)}`,
-    );
+    expect(() => apiErrorMessage(error as ApiError, 'en')).toThrow(`Unreachable case: ${JSON.stringify(error)}`);
   });
 });
 
@@ -118,9 +116,7 @@ describe('ApiRequestError', () => {
     const error = new ApiRequestError({ code: 'file_not_found' }, locale);
     locale = 'en';
     expect(error.message).toBe('Dat bestand bestaat niet meer.');
-    expect(apiErrorMessage({ code: 'file_not_found' }, locale)).toBe(
-      'That file no longer exists.',
-    );
+    expect(apiErrorMessage({ code: 'file_not_found' }, locale)).toBe('That file no longer exists.');
     expect(error).toMatchObject({ name: 'ApiRequestError', code: 'file_not_found' });
   });
 

@@ -1,4 +1,4 @@
-import type { Locale } from '../foundation/locale';
+import type { Locale } from '../foundation/base/locale';
 import { isApiErrorBody, type ApiError, type ApiResult } from './api-error';
 import { API_ERROR_MESSAGES, type ApiErrorCode } from './api-error-messages';
 
@@ -44,11 +44,7 @@ export function unwrapApiResult<T>(result: ApiResult<T>, locale: Locale): T {
   return result;
 }
 
-const MISSING_OR_FORBIDDEN: ReadonlySet<ApiErrorCode> = new Set([
-  'file_not_found',
-  'folder_not_found',
-  'forbidden',
-]);
+const MISSING_OR_FORBIDDEN: ReadonlySet<ApiErrorCode> = new Set(['file_not_found', 'folder_not_found', 'forbidden']);
 
 /** True when a read failed because the item is gone or the user may not see it. */
 export function isMissingOrForbidden(error: unknown): boolean {

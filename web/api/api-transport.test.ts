@@ -36,16 +36,13 @@ describe('the request step', () => {
     ]);
   });
 
-  it.each([[''], [null], [undefined]])(
-    'sends no Authorization header after the token %j',
-    async (token) => {
-      const { fetch, client } = answering('{}');
-      client.setAuthHeader('tok-1');
-      client.setAuthHeader(token);
-      await client.createClient({ name: 'Acme' });
-      expect(sentHeaders(fetch)).toStrictEqual({ 'Content-Type': 'application/json' });
-    },
-  );
+  it.each([[''], [null], [undefined]])('sends no Authorization header after the token %j', async (token) => {
+    const { fetch, client } = answering('{}');
+    client.setAuthHeader('tok-1');
+    client.setAuthHeader(token);
+    await client.createClient({ name: 'Acme' });
+    expect(sentHeaders(fetch)).toStrictEqual({ 'Content-Type': 'application/json' });
+  });
 
   it('sends both the JSON and the Authorization header on a POST with a token', async () => {
     const { fetch, client } = answering('{}');

@@ -23,58 +23,23 @@ type Queries = ReturnType<typeof portalQueries>;
 describe('portalQueries', () => {
   it.each<[string, (q: Queries) => { queryKey: readonly unknown[] }, unknown[], string]>([
     ['myMembership', (q) => q.myMembership(), ['my-membership'], '/api/portal/me'],
-    [
-      'organizationBranding',
-      (q) => q.organizationBranding(),
-      ['organization-branding'],
-      '/api/portal/branding',
-    ],
+    ['organizationBranding', (q) => q.organizationBranding(), ['organization-branding'], '/api/portal/branding'],
     ['myOrganization', (q) => q.myOrganization(), ['my-organization'], '/api/portal/organization'],
     ['customDomain', (q) => q.customDomain(), ['custom-domain'], '/api/portal/custom-domain'],
-    [
-      'organizationMembers',
-      (q) => q.organizationMembers(),
-      ['organization', 'members'],
-      '/api/portal/members',
-    ],
+    ['organizationMembers', (q) => q.organizationMembers(), ['organization', 'members'], '/api/portal/members'],
     ['organizations', (q) => q.organizations(), ['organizations'], '/api/organizations'],
     ['organization', (q) => q.organization('o1'), ['organization', 'o1'], '/api/organizations/o1'],
     ['clients', (q) => q.clients(), ['clients'], '/api/portal/clients'],
     ['client', (q) => q.client('c1'), ['clients', 'c1'], '/api/portal/clients/c1'],
-    [
-      'clientProjects',
-      (q) => q.clientProjects('c1'),
-      ['clients', 'c1', 'projects'],
-      '/api/portal/clients/c1/projects',
-    ],
-    [
-      'clientMembers',
-      (q) => q.clientMembers('c1'),
-      ['clients', 'c1', 'members'],
-      '/api/portal/clients/c1/members',
-    ],
+    ['clientProjects', (q) => q.clientProjects('c1'), ['clients', 'c1', 'projects'], '/api/portal/clients/c1/projects'],
+    ['clientMembers', (q) => q.clientMembers('c1'), ['clients', 'c1', 'members'], '/api/portal/clients/c1/members'],
     ['activeProjects', (q) => q.activeProjects(), ['projects', 'active'], '/api/portal/projects'],
-    [
-      'folder (top level)',
-      (q) => q.folder(null),
-      ['files', 'folder', null],
-      '/api/portal/folders/contents',
-    ],
-    [
-      'folder',
-      (q) => q.folder('f1'),
-      ['files', 'folder', 'f1'],
-      '/api/portal/folders/contents?parentFolderId=f1',
-    ],
+    ['folder (top level)', (q) => q.folder(null), ['files', 'folder', null], '/api/portal/folders/contents'],
+    ['folder', (q) => q.folder('f1'), ['files', 'folder', 'f1'], '/api/portal/folders/contents?parentFolderId=f1'],
     ['path', (q) => q.path('f1'), ['files', 'path', 'f1'], '/api/portal/folders/path?folderId=f1'],
     ['flat all', (q) => q.flat('all'), ['files', 'flat', 'all'], '/api/portal/all-files'],
     ['flat mine', (q) => q.flat('mine'), ['files', 'flat', 'mine'], '/api/portal/my-files'],
-    [
-      'clientUploads',
-      (q) => q.clientUploads(),
-      ['files', 'client-uploads'],
-      '/api/portal/client-uploads',
-    ],
+    ['clientUploads', (q) => q.clientUploads(), ['files', 'client-uploads'], '/api/portal/client-uploads'],
     [
       'projectClientUploads',
       (q) => q.projectClientUploads('c1', 'p1'),
@@ -94,12 +59,7 @@ describe('portalQueries', () => {
       '/api/portal/client-uploads/mine?projectId=p1',
     ],
     ['file', (q) => q.file('x1'), ['file', 'x1'], '/api/portal/files/x1'],
-    [
-      'fileVersions',
-      (q) => q.fileVersions('x1'),
-      ['file-versions', 'x1'],
-      '/api/portal/files/x1/versions',
-    ],
+    ['fileVersions', (q) => q.fileVersions('x1'), ['file-versions', 'x1'], '/api/portal/files/x1/versions'],
     [
       'fileVersionPreviewUrl',
       (q) => q.fileVersionPreviewUrl('v1'),
@@ -107,12 +67,7 @@ describe('portalQueries', () => {
       '/api/portal/versions/v1/preview-url',
     ],
     ['comments', (q) => q.comments('v1'), ['comments', 'v1'], '/api/portal/versions/v1/comments'],
-    [
-      'preflight',
-      (q) => q.preflight('v1'),
-      ['preflight', 'v1'],
-      '/api/portal/versions/v1/preflight',
-    ],
+    ['preflight', (q) => q.preflight('v1'), ['preflight', 'v1'], '/api/portal/versions/v1/preflight'],
     [
       'search',
       (q) => q.search('  Q4 report ', 7),
@@ -134,13 +89,10 @@ describe('portalQueries', () => {
     expect(error).toMatchObject({ message: 'Die klant kon niet worden gevonden.' });
   });
 
-  it.each(['forbidden', 'organization_not_found'])(
-    'reads the membership answer %s as no membership',
-    async (code) => {
-      const { cache, queries } = setUp(() => ({ error: { code } }));
-      await expect(cache.fetchQuery(queries.myMembership())).resolves.toBeNull();
-    },
-  );
+  it.each(['forbidden', 'organization_not_found'])('reads the membership answer %s as no membership', async (code) => {
+    const { cache, queries } = setUp(() => ({ error: { code } }));
+    await expect(cache.fetchQuery(queries.myMembership())).resolves.toBeNull();
+  });
 
   it('raises other membership errors', async () => {
     const { cache, queries } = setUp(() => ({ error: { code: 'unauthorized' } }));

@@ -1,9 +1,10 @@
 import { queryOptions } from '@tanstack/react-query';
-import type { Locale } from '../foundation/locale';
+import type { Locale } from '../foundation/base/locale';
 import { isApiErrorBody, type ApiResult } from './api-error';
 import { apiClient, type ApiClient } from './api-client';
 import { unwrapApiResult } from './api-request-error';
 import { fileQueryKeys, queryKeys } from './query-keys';
+import type { Branding } from './records/organization';
 import type { PreflightReport } from './records/preflight';
 
 const PREFLIGHT_POLL_MS = 2_000;
@@ -41,25 +42,40 @@ export function portalQueries(locale: Locale, api: ApiClient = apiClient) {
         },
       }),
     organizationBranding: () =>
-      queryOptions({
+      queryOptions<Branding | null>({
         queryKey: queryKeys.organizationBranding,
-        queryFn: read(api.getOrganizationBranding),
+        queryFn: read(() => api.getOrganizationBranding()),
+      }),
+    /**
+     * The portal's colours: the same entry as `organizationBranding`, but any failure (an error
+     * answer, no connection) counts as no branding (null), so it never shows an error of its own.
+     */
+    portalBranding: () =>
+      queryOptions<Branding | null>({
+        queryKey: queryKeys.organizationBranding,
+        queryFn: async () => {
+          try {
+            const result = await api.getOrganizationBranding();
+            return isApiErrorBody(result) ? null : result;
+          } catch {
+            return null;
+          }
+        },
       }),
     myOrganization: () =>
-      queryOptions({ queryKey: queryKeys.myOrganization, queryFn: read(api.getMyOrganization) }),
+      queryOptions({ queryKey: queryKeys.myOrganization, queryFn: read(() => api.getMyOrganization()) }),
     /** Null when no domain is connected. */
-    customDomain: () =>
-      queryOptions({ queryKey: queryKeys.customDomain, queryFn: read(api.getCustomDomain) }),
+    customDomain: () => queryOptions({ queryKey: queryKeys.customDomain, queryFn: read(() => api.getCustomDomain()) }),
     organizationMembers: () =>
-      queryOptions({ queryKey: queryKeys.organizationMembers, queryFn: read(api.listMembers) }),
+      queryOptions({ queryKey: queryKeys.organizationMembers, queryFn: read(() => api.listMembers()) }),
     organizations: () =>
-      queryOptions({ queryKey: queryKeys.organizations, queryFn: read(api.listOrganizations) }),
+      queryOptions({ queryKey: queryKeys.organizations, queryFn: read(() => api.listOrganizations()) }),
     organization: (organizationId: string) =>
       queryOptions({
         queryKey: queryKeys.organization(organizationId),
         queryFn: read(() => api.getOrganization(organizationId)),
       }),
-    clients: () => queryOptions({ queryKey: queryKeys.clients, queryFn: read(api.listClients) }),
+    clients: () => queryOptions({ queryKey: queryKeys.clients, queryFn: read(() => api.listClients()) }),
     client: (clientId: string) =>
       queryOptions({
         queryKey: queryKeys.client(clientId),
@@ -76,7 +92,7 @@ export function portalQueries(locale: Locale, api: ApiClient = apiClient) {
         queryFn: read(() => api.listClientMembers(clientId)),
       }),
     activeProjects: () =>
-      queryOptions({ queryKey: queryKeys.activeProjects, queryFn: read(api.listActiveProjects) }),
+      queryOptions({ queryKey: queryKeys.activeProjects, queryFn: read(() => api.listActiveProjects()) }),
     folder: (folderId: string | null) =>
       queryOptions({
         queryKey: fileQueryKeys.folder(folderId),
@@ -90,7 +106,7 @@ export function portalQueries(locale: Locale, api: ApiClient = apiClient) {
     flat: (scope: 'all' | 'mine') =>
       queryOptions({
         queryKey: fileQueryKeys.flat(scope),
-        queryFn: read(scope === 'all' ? api.listAllActiveFiles : api.listMyFiles),
+        queryFn: read(() => (scope === 'all' ? api.listAllActiveFiles() : api.listMyFiles())),
       }),
     clientUploads: () =>
       queryOptions({

@@ -1,7 +1,7 @@
 import { onlineManager, QueryObserver, type QueryClient } from '@tanstack/react-query';
 import { toast } from 'sonner';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { reportError } from '../foundation/error-reporting';
+import { reportError } from '../foundation/base/error-reporting';
 import { ApiRequestError } from './api-request-error';
 import { NetworkError } from './network-error';
 import { createQueryClient } from './query-client';
@@ -9,7 +9,7 @@ import { queryKeys } from './query-keys';
 import { refreshQueries } from './refresh-queries';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn() } }));
-vi.mock('../foundation/error-reporting', () => ({ reportError: vi.fn() }));
+vi.mock('../foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
 
 let client: QueryClient;
 const unsubscribers: (() => void)[] = [];
@@ -41,25 +41,22 @@ describe('a failed read', () => {
     ['an ApiRequestError', new ApiRequestError({ code: 'forbidden' }, 'en'), false],
     ['a NetworkError', new NetworkError(new TypeError('Load failed')), false],
     ['a plain Error', new Error('Unexpected token <'), true],
-  ])(
-    'with %s is retried once after a second, then toasted once',
-    async (_name, error, reported) => {
-      const queryFn = vi.fn().mockRejectedValue(error);
-      show(['clients'], queryFn);
+  ])('with %s is retried once after a second, then toasted once', async (_name, error, reported) => {
+    const queryFn = vi.fn().mockRejectedValue(error);
+    show(['clients'], queryFn);
 
-      await vi.advanceTimersByTimeAsync(999);
-      expect(queryFn).toHaveBeenCalledTimes(1);
-      expect(toast.error).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(999);
+    expect(queryFn).toHaveBeenCalledTimes(1);
+    expect(toast.error).not.toHaveBeenCalled();
 
-      await vi.advanceTimersByTimeAsync(1);
-      expect(queryFn).toHaveBeenCalledTimes(2);
-      await vi.advanceTimersByTimeAsync(60_000);
-      expect(queryFn).toHaveBeenCalledTimes(2);
-      expect(toast.error).toHaveBeenCalledTimes(1);
-      expect(toast.error).toHaveBeenCalledWith(error.message);
-      expect(vi.mocked(reportError).mock.calls).toEqual(reported ? [[error]] : []);
-    },
-  );
+    await vi.advanceTimersByTimeAsync(1);
+    expect(queryFn).toHaveBeenCalledTimes(2);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(queryFn).toHaveBeenCalledTimes(2);
+    expect(toast.error).toHaveBeenCalledTimes(1);
+    expect(toast.error).toHaveBeenCalledWith(error.message);
+    expect(vi.mocked(reportError).mock.calls).toEqual(reported ? [[error]] : []);
+  });
 
   it('shows nothing when the retry succeeds', async () => {
     const queryFn = vi.fn().mockRejectedValueOnce(new Error('once')).mockResolvedValue([]);

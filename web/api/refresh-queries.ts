@@ -5,9 +5,6 @@ import type { QueryClient, QueryKey } from '@tanstack/react-query';
  * ones again at once (together) and waits for them. Failed fetches go to the cache's error
  * handler; they do not fail the refresh.
  */
-export async function refreshQueries(
-  client: QueryClient,
-  keys: readonly QueryKey[],
-): Promise<void> {
+export async function refreshQueries(client: QueryClient, keys: readonly QueryKey[]): Promise<void> {
   await Promise.all(keys.map((queryKey) => client.invalidateQueries({ queryKey })));
 }

@@ -32,9 +32,7 @@ export interface ConnectionSettings {
 
 function withoutAbsentMembers(body: Record<string, unknown>, keepNulls: boolean) {
   return Object.fromEntries(
-    Object.entries(body).filter(
-      ([, value]) => value !== undefined && (keepNulls || value !== null),
-    ),
+    Object.entries(body).filter(([, value]) => value !== undefined && (keepNulls || value !== null)),
   );
 }
 

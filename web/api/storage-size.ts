@@ -1,4 +1,4 @@
-import type { Locale } from '../foundation/locale';
+import type { Locale } from '../foundation/base/locale';
 
 const BYTES_PER_MB = 1_048_576;
 const BYTES_PER_GB = 1_073_741_824;
@@ -8,11 +8,7 @@ const NUMBER_LOCALES: Record<Locale, string> = { en: 'en-US', nl: 'nl-NL' };
 const wholeNumber = new Map<Locale, Intl.NumberFormat>();
 const oneDecimal = new Map<Locale, Intl.NumberFormat>();
 
-function formatter(
-  cache: Map<Locale, Intl.NumberFormat>,
-  locale: Locale,
-  fractionDigits: number,
-): Intl.NumberFormat {
+function formatter(cache: Map<Locale, Intl.NumberFormat>, locale: Locale, fractionDigits: number): Intl.NumberFormat {
   let format = cache.get(locale);
   if (!format) {
     format = new Intl.NumberFormat(NUMBER_LOCALES[locale], {

@@ -1,18 +1,16 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useNavigate } from 'react-router';
-import { toast } from 'sonner';
 import { apiClient } from '../api/api-client';
 import type { Client } from '../api/records/clients';
 import { queryKeys } from '../api/query-keys';
-import { refreshQueries } from '../api/refresh-queries';
-import { formatMessage } from '../foundation/format-message';
-import { useT } from '../foundation/use-t';
+import { formatMessage } from '../foundation/base/format-message';
+import { useT } from '../foundation/base/use-t';
 import { DropdownMenuItem, DropdownMenuSeparator } from '../ui/dropdown-menu';
-import { ActionsMenu } from './actions-menu-button';
-import { ConfirmNameDialog } from './confirm-name-dialog';
-import { NameFormDialog } from './name-form-dialog';
-import { useAction } from './perform-action';
+import { ActionsMenu } from '../shared/actions-menu-button';
+import { ConfirmNameDialog } from '../shared/confirm-name-dialog';
+import { NameFormDialog } from '../shared/name-form-dialog';
+import { useServerAction } from '../shared/use-server-action';
 
 const en = {
   rename: 'Rename client',
@@ -22,7 +20,8 @@ const en = {
   saving: 'Saving...',
   renamed: 'Client renamed',
   deleteTitle: 'Delete {clientName}?',
-  deleteBefore: "This permanently deletes {clientName}, its folder, and every file inside it. This can't be undone. Type ",
+  deleteBefore:
+    "This permanently deletes {clientName}, its folder, and every file inside it. This can't be undone. Type ",
   deleteAfter: ' to confirm.',
   cancel: 'Cancel',
   confirmDelete: 'Delete',
@@ -36,7 +35,8 @@ const nl = {
   saving: 'Opslaan...',
   renamed: 'Klant hernoemd',
   deleteTitle: '{clientName} verwijderen?',
-  deleteBefore: 'Dit verwijdert {clientName} permanent, inclusief de map en alle bestanden daarin. Dit kan niet ongedaan worden gemaakt. Typ ',
+  deleteBefore:
+    'Dit verwijdert {clientName} permanent, inclusief de map en alle bestanden daarin. Dit kan niet ongedaan worden gemaakt. Typ ',
   deleteAfter: ' om te bevestigen.',
   cancel: 'Annuleren',
   confirmDelete: 'Verwijderen',
@@ -49,31 +49,19 @@ export function ClientActionsMenu({ client }: { client: Client }) {
   const navigate = useNavigate();
   const [renaming, setRenaming] = useState(false);
   const [deleting, setDeleting] = useState(false);
-  const rename = useAction();
-  const remove = useAction();
+  const rename = useServerAction('renameClient', { failure: 'inline', success: t.renamed });
+  const remove = useServerAction('deleteClient', { failure: 'toast', success: t.deleted });
   const values = { clientName: client.name };
 
-  const submitRename = async (name: string) => {
-    const outcome = await rename.run(() => apiClient.renameClient(client.id, name));
-    if (outcome?.ok) {
-      void refreshQueries(queryClient, [queryKeys.client(client.id), queryKeys.clients]);
-      toast.success(t.renamed);
-    }
-    return outcome;
-  };
+  const submitRename = (name: string) =>
+    rename.run(() => apiClient.renameClient(client.id, name), { clientId: client.id });
 
   const confirmDelete = async () => {
     const outcome = await remove.run(() => apiClient.deleteClient(client.id));
-    if (!outcome) return;
-    if (!outcome.ok) {
-      toast.error(outcome.message);
-      return;
-    }
+    if (!outcome?.ok) return;
     setDeleting(false);
     // The client's own entries are gone for good; only the list is read again.
     queryClient.removeQueries({ queryKey: queryKeys.client(client.id) });
-    void refreshQueries(queryClient, [queryKeys.clients]);
-    toast.success(t.deleted);
     void navigate('/clients');
   };
 

@@ -3,15 +3,15 @@ import { useState } from 'react';
 import { useOutletContext, useSearchParams } from 'react-router';
 import { portalQueries } from '../api/portal-queries';
 import type { Client } from '../api/records/clients';
-import { formatMessage } from '../foundation/format-message';
-import { useLocale } from '../foundation/locale-provider';
-import { useT } from '../foundation/use-t';
+import { formatMessage } from '../foundation/base/format-message';
+import { useLocale } from '../foundation/base/locale-provider';
+import { useT } from '../foundation/base/use-t';
 import { Skeleton } from '../ui/skeleton';
 import { Tabs, TabsContent, TabsList, TabsTrigger } from '../ui/tabs';
 import type { ClientPageContext } from './client-detail-layout';
-import { EmptyState } from './empty-state';
-import { InvitationDialog } from './invitation-dialog';
-import { MemberTable } from './member-table';
+import { EmptyState } from '../shared/empty-state';
+import { InvitationDialog } from '../shared/invitation-dialog';
+import { MemberTable, teamListState } from '../shared/member-table';
 import { ProjectCard } from './project-card';
 import { NewProjectDialog } from './project-dialogs';
 import { activeByLatestActivity } from './project-lists';
@@ -65,7 +65,7 @@ function ClientTeam({ client }: { client: Client }) {
   const members = useQuery(portalQueries(locale).clientMembers(client.id));
   return (
     <MemberTable
-      members={members.isPending ? undefined : (members.data ?? [])}
+      members={teamListState(members)}
       isReadOnly={() => false}
       empty={<EmptyState title={t.noMembers} text={formatMessage(t.noMembersText, { clientName: client.name })} />}
     />
@@ -84,7 +84,11 @@ export function ClientProjects({ client }: { client: Client }) {
           <TabsTrigger value="projects">{t.projects}</TabsTrigger>
           <TabsTrigger value="team">{t.team}</TabsTrigger>
         </TabsList>
-        {tab === 'projects' ? <NewProjectDialog clientId={client.id} /> : <InvitationDialog target={{ role: 'client', clientId: client.id }} />}
+        {tab === 'projects' ? (
+          <NewProjectDialog clientId={client.id} />
+        ) : (
+          <InvitationDialog target={{ role: 'client', clientId: client.id }} />
+        )}
       </div>
       <TabsContent value="projects">
         <ClientProjectGrid client={client} />

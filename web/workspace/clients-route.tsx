@@ -3,17 +3,17 @@ import { useMemo } from 'react';
 import { Link, Navigate, useNavigate } from 'react-router';
 import { portalQueries } from '../api/portal-queries';
 import type { ClientTeamMember } from '../api/records/clients';
-import { useAppTopBar } from '../foundation/app-top-bar';
-import { useLocale } from '../foundation/locale-provider';
-import { usePortalMembership } from '../foundation/portal-context';
-import { useT } from '../foundation/use-t';
+import { useAppTopBar } from '../shared/app-top-bar';
+import { useLocale } from '../foundation/base/locale-provider';
+import { usePortalMembership } from '../shared/portal-membership';
+import { useT } from '../foundation/base/use-t';
 import { Skeleton } from '../ui/skeleton';
 import { ClientActionsMenu } from './client-actions-menu';
-import { EmptyState } from './empty-state';
+import { EmptyState } from '../shared/empty-state';
 import { NewClientDialog } from './new-client-dialog';
-import { PortalBreadcrumb } from './portal-breadcrumb';
+import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
 import { StarToggle } from './star-toggle';
-import { UserAvatar } from './user-avatar';
+import { UserAvatar } from '../shared/user-avatar';
 
 const en = {
   clients: 'Clients',
@@ -61,7 +61,7 @@ function ClientList() {
   const { locale } = useLocale();
   const navigate = useNavigate();
   const clients = useQuery(portalQueries(locale).clients());
-  const breadcrumb = useMemo(() => <PortalBreadcrumb crumbs={[{ label: t.clients }]} />, [t.clients]);
+  const breadcrumb = useMemo(() => <PortalBreadcrumb crumbs={[{ label: t.clients }]} alwaysShow />, [t.clients]);
   useAppTopBar({ start: breadcrumb });
 
   const heads = (
@@ -101,11 +101,20 @@ function ClientList() {
           {heads}
           <tbody>
             {clients.data.map(({ client, teamMembers }) => (
-              <tr key={client.id} className="cursor-pointer border-b hover:bg-muted/50" data-testid="client-row" onClick={() => void navigate(`/clients/${client.id}`)}>
+              <tr
+                key={client.id}
+                className="cursor-pointer border-b hover:bg-muted/50"
+                data-testid="client-row"
+                onClick={() => void navigate(`/clients/${client.id}`)}
+              >
                 <td className="py-3 pr-4">
                   <div className="flex items-center gap-2">
                     <StarToggle clientId={client.id} starred={client.starred} />
-                    <Link to={`/clients/${client.id}`} className="font-medium hover:underline" onClick={(event) => event.stopPropagation()}>
+                    <Link
+                      to={`/clients/${client.id}`}
+                      className="font-medium hover:underline"
+                      onClick={(event) => event.stopPropagation()}
+                    >
                       {client.name}
                     </Link>
                   </div>

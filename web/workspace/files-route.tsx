@@ -1,8 +1,14 @@
-import { useT } from '../foundation/use-t';
+import { useT } from '../foundation/base/use-t';
 import { PlannedScreen } from '../ui/planned-screen';
 
-const en = { title: 'All files', description: 'The folder and file browser of the organisation: folders, files, uploads and moves.' };
-const nl = { title: 'Alle bestanden', description: 'De map- en bestandsbrowser van de organisatie: mappen, bestanden, uploads en verplaatsen.' };
+const en = {
+  title: 'All files',
+  description: 'The folder and file browser of the organisation: folders, files, uploads and moves.',
+};
+const nl = {
+  title: 'Alle bestanden',
+  description: 'De map- en bestandsbrowser van de organisatie: mappen, bestanden, uploads en verplaatsen.',
+};
 
 /** Placeholder until this screen is built. */
 export function FilesRoute() {

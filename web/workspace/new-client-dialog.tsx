@@ -1,35 +1,34 @@
-import { useQueryClient } from '@tanstack/react-query';
 import { PlusIcon } from 'lucide-react';
 import { cloneElement, useState, type MouseEvent, type ReactElement } from 'react';
-import { toast } from 'sonner';
 import { apiClient } from '../api/api-client';
-import { queryKeys } from '../api/query-keys';
-import { refreshQueries } from '../api/refresh-queries';
-import { useT } from '../foundation/use-t';
+import { useT } from '../foundation/base/use-t';
 import { Button } from '../ui/button';
-import { NameFormDialog } from './name-form-dialog';
-import { useAction } from './perform-action';
+import { NameFormDialog } from '../shared/name-form-dialog';
+import { useServerAction } from '../shared/use-server-action';
 
-const en = { newClient: 'New client', clientName: 'Client name', create: 'Create', creating: 'Creating...', created: 'Client created' };
-const nl = { newClient: 'Nieuwe klant', clientName: 'Klantnaam', create: 'Aanmaken', creating: 'Aanmaken...', created: 'Klant aangemaakt' };
+const en = {
+  newClient: 'New client',
+  clientName: 'Client name',
+  create: 'Create',
+  creating: 'Creating...',
+  created: 'Client created',
+};
+const nl = {
+  newClient: 'Nieuwe klant',
+  clientName: 'Klantnaam',
+  create: 'Aanmaken',
+  creating: 'Aanmaken...',
+  created: 'Klant aangemaakt',
+};
 
 type TriggerProps = { onClick?: (event: MouseEvent) => void };
 
 /** Creates a client. Without a trigger of its own it shows the outline button "New client". */
 export function NewClientDialog({ trigger }: { trigger?: ReactElement<TriggerProps> }) {
   const t = useT(en, nl);
-  const queryClient = useQueryClient();
   const [open, setOpen] = useState(false);
-  const { sending, run } = useAction();
-
-  const create = async (name: string) => {
-    const outcome = await run(() => apiClient.createClient({ name }));
-    if (outcome?.ok) {
-      toast.success(t.created);
-      void refreshQueries(queryClient, [queryKeys.clients]);
-    }
-    return outcome;
-  };
+  const { sending, run } = useServerAction('createClient', { failure: 'inline', success: t.created });
+  const create = (name: string) => run(() => apiClient.createClient({ name }));
 
   const openDialog = () => setOpen(true);
   return (

@@ -1,19 +1,15 @@
-import { useQueryClient } from '@tanstack/react-query';
 import { FolderIcon } from 'lucide-react';
 import { useState } from 'react';
 import { Link } from 'react-router';
-import { toast } from 'sonner';
 import { apiClient } from '../api/api-client';
 import type { Project } from '../api/records/projects';
-import { queryKeys } from '../api/query-keys';
-import { refreshQueries } from '../api/refresh-queries';
-import { formatMessage } from '../foundation/format-message';
-import { useT } from '../foundation/use-t';
+import { formatMessage } from '../foundation/base/format-message';
+import { useT } from '../foundation/base/use-t';
 import { Card } from '../ui/card';
 import { DropdownMenuItem, DropdownMenuSeparator } from '../ui/dropdown-menu';
-import { ActionsMenu } from './actions-menu-button';
-import { formatRelativeDateTime, RELATIVE_DATE_TIME_TEXTS } from './format-relative-date-time';
-import { useAction } from './perform-action';
+import { ActionsMenu } from '../shared/actions-menu-button';
+import { formatRelativeDateTime, RELATIVE_DATE_TIME_TEXTS } from '../shared/format-relative-date-time';
+import { useServerAction } from '../shared/use-server-action';
 import { DeleteProjectDialog, RenameProjectDialog } from './project-dialogs';
 
 const en = {
@@ -36,26 +32,18 @@ const nl = {
 /** A project on its client's page: name, file count, last activity and actions. */
 export function ProjectCard({ project, now }: { project: Project; now?: Date }) {
   const t = useT(en, nl);
-  const queryClient = useQueryClient();
   const [renaming, setRenaming] = useState(false);
   const [deleting, setDeleting] = useState(false);
-  const archive = useAction();
-
-  const onArchive = async () => {
-    const outcome = await archive.run(() => apiClient.archiveProject(project.id));
-    if (!outcome) return;
-    if (!outcome.ok) {
-      toast.error(outcome.message);
-      return;
-    }
-    void refreshQueries(queryClient, [queryKeys.clientProjects(project.clientId)]);
-    toast.success(t.archived);
-  };
+  const archive = useServerAction('archiveProject', { failure: 'toast', success: t.archived });
+  const onArchive = () => archive.run(() => apiClient.archiveProject(project.id), { clientId: project.clientId });
 
   return (
     <Card className="flex flex-col gap-2 p-4" data-testid="project-card">
       <div className="flex items-center justify-between gap-2">
-        <Link to={`/clients/${project.clientId}/projects/${project.id}`} className="flex min-w-0 items-center gap-2 font-medium hover:underline">
+        <Link
+          to={`/clients/${project.clientId}/projects/${project.id}`}
+          className="flex min-w-0 items-center gap-2 font-medium hover:underline"
+        >
           <FolderIcon aria-hidden="true" className="size-4 shrink-0 text-muted-foreground" />
           <span className="truncate">{project.name}</span>
         </Link>
@@ -70,7 +58,12 @@ export function ProjectCard({ project, now }: { project: Project; now?: Date }) 
           </DropdownMenuItem>
         </ActionsMenu>
       </div>
-      <p className="text-sm text-muted-foreground">{formatMessage(t.line, { count: project.fileCount, updated: formatRelativeDateTime(project.lastActivityAt, t, now) })}</p>
+      <p className="text-sm text-muted-foreground">
+        {formatMessage(t.line, {
+          count: project.fileCount,
+          updated: formatRelativeDateTime(project.lastActivityAt, t, now),
+        })}
+      </p>
       <RenameProjectDialog project={project} open={renaming} onOpenChange={setRenaming} />
       <DeleteProjectDialog project={project} open={deleting} onOpenChange={setDeleting} />
     </Card>

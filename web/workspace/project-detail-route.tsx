@@ -1,4 +1,4 @@
-import { useT } from '../foundation/use-t';
+import { useT } from '../foundation/base/use-t';
 import { PlannedScreen } from '../ui/planned-screen';
 
 const en = { title: 'Project', description: 'The client project with its folders and files.' };

@@ -1,17 +1,13 @@
-import { useQueryClient } from '@tanstack/react-query';
 import { PlusIcon } from 'lucide-react';
 import { useState } from 'react';
-import { toast } from 'sonner';
 import { apiClient } from '../api/api-client';
 import type { Project } from '../api/records/projects';
-import { queryKeys } from '../api/query-keys';
-import { refreshQueries } from '../api/refresh-queries';
-import { formatMessage } from '../foundation/format-message';
-import { useT } from '../foundation/use-t';
+import { formatMessage } from '../foundation/base/format-message';
+import { useT } from '../foundation/base/use-t';
 import { Button } from '../ui/button';
-import { ConfirmNameDialog } from './confirm-name-dialog';
-import { NameFormDialog } from './name-form-dialog';
-import { useAction } from './perform-action';
+import { ConfirmNameDialog } from '../shared/confirm-name-dialog';
+import { NameFormDialog } from '../shared/name-form-dialog';
+import { useServerAction } from '../shared/use-server-action';
 
 const en = {
   newProject: 'New project',
@@ -24,7 +20,8 @@ const en = {
   saving: 'Saving...',
   renamed: 'Project renamed',
   deleteTitle: 'Delete {projectName}?',
-  deleteBefore: "This permanently deletes {projectName}, its folder, and every file inside it. This can't be undone. Type ",
+  deleteBefore:
+    "This permanently deletes {projectName}, its folder, and every file inside it. This can't be undone. Type ",
   deleteAfter: ' to confirm.',
   cancel: 'Cancel',
   delete: 'Delete',
@@ -41,7 +38,8 @@ const nl = {
   saving: 'Opslaan...',
   renamed: 'Project hernoemd',
   deleteTitle: '{projectName} verwijderen?',
-  deleteBefore: 'Dit verwijdert {projectName} permanent, inclusief de map en alle bestanden daarin. Dit kan niet ongedaan worden gemaakt. Typ ',
+  deleteBefore:
+    'Dit verwijdert {projectName} permanent, inclusief de map en alle bestanden daarin. Dit kan niet ongedaan worden gemaakt. Typ ',
   deleteAfter: ' om te bevestigen.',
   cancel: 'Annuleren',
   delete: 'Verwijderen',
@@ -51,18 +49,9 @@ const nl = {
 /** The outline button "New project" with its dialog, for one client. */
 export function NewProjectDialog({ clientId }: { clientId: string }) {
   const t = useT(en, nl);
-  const queryClient = useQueryClient();
   const [open, setOpen] = useState(false);
-  const { sending, run } = useAction();
-
-  const create = async (name: string) => {
-    const outcome = await run(() => apiClient.createProject(clientId, { name }));
-    if (outcome?.ok) {
-      toast.success(t.created);
-      void refreshQueries(queryClient, [queryKeys.clientProjects(clientId), queryKeys.activeProjects]);
-    }
-    return outcome;
-  };
+  const { sending, run } = useServerAction('createProject', { failure: 'inline', success: t.created });
+  const create = (name: string) => run(() => apiClient.createProject(clientId, { name }), { clientId });
 
   return (
     <>
@@ -90,16 +79,8 @@ type DialogProps = { project: Project; open: boolean; onOpenChange: (open: boole
 
 export function RenameProjectDialog({ project, open, onOpenChange }: DialogProps) {
   const t = useT(en, nl);
-  const queryClient = useQueryClient();
-  const { sending, run } = useAction();
-  const rename = async (name: string) => {
-    const outcome = await run(() => apiClient.renameProject(project.id, name));
-    if (outcome?.ok) {
-      void refreshQueries(queryClient, [queryKeys.clientProjects(project.clientId)]);
-      toast.success(t.renamed);
-    }
-    return outcome;
-  };
+  const { sending, run } = useServerAction('renameProject', { failure: 'inline', success: t.renamed });
+  const rename = (name: string) => run(() => apiClient.renameProject(project.id, name), { clientId: project.clientId });
   return (
     <NameFormDialog
       open={open}
@@ -115,20 +96,18 @@ export function RenameProjectDialog({ project, open, onOpenChange }: DialogProps
   );
 }
 
-export function DeleteProjectDialog({ project, open, onOpenChange, onDeleted }: DialogProps & { onDeleted?: () => void }) {
+export function DeleteProjectDialog({
+  project,
+  open,
+  onOpenChange,
+  onDeleted,
+}: DialogProps & { onDeleted?: () => void }) {
   const t = useT(en, nl);
-  const queryClient = useQueryClient();
-  const { sending, run } = useAction();
+  const { sending, run } = useServerAction('deleteProject', { failure: 'toast', success: t.deleted });
   const values = { projectName: project.name };
   const confirm = async () => {
-    const outcome = await run(() => apiClient.deleteProject(project.id));
-    if (!outcome) return;
-    if (!outcome.ok) {
-      toast.error(outcome.message);
-      return;
-    }
-    void refreshQueries(queryClient, [queryKeys.clientProjects(project.clientId)]);
-    toast.success(t.deleted);
+    const outcome = await run(() => apiClient.deleteProject(project.id), { clientId: project.clientId });
+    if (!outcome?.ok) return;
     onOpenChange(false);
     onDeleted?.();
   };

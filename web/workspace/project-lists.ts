@@ -8,7 +8,9 @@ function isActive(project: Project): boolean {
 
 /** Projects that are not archived, latest activity first (the timestamps compare as texts). */
 export function activeByLatestActivity(projects: readonly Project[]): Project[] {
-  return projects.filter(isActive).sort((a, b) => (a.lastActivityAt < b.lastActivityAt ? 1 : a.lastActivityAt > b.lastActivityAt ? -1 : 0));
+  return projects
+    .filter(isActive)
+    .sort((a, b) => (a.lastActivityAt < b.lastActivityAt ? 1 : a.lastActivityAt > b.lastActivityAt ? -1 : 0));
 }
 
 /** Projects that are not archived, by name in the given locale. */

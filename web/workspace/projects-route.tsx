@@ -4,13 +4,13 @@ import { useMemo, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import { portalQueries } from '../api/portal-queries';
 import type { Membership } from '../api/records/membership';
-import { useAppTopBar } from '../foundation/app-top-bar';
-import { useLocale } from '../foundation/locale-provider';
-import { usePortalMembership } from '../foundation/portal-context';
-import { useT } from '../foundation/use-t';
+import { useAppTopBar } from '../shared/app-top-bar';
+import { useLocale } from '../foundation/base/locale-provider';
+import { usePortalMembership } from '../shared/portal-membership';
+import { useT } from '../foundation/base/use-t';
 import { Skeleton } from '../ui/skeleton';
-import { EmptyState } from './empty-state';
-import { PortalBreadcrumb } from './portal-breadcrumb';
+import { EmptyState } from '../shared/empty-state';
+import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
 import { activeByName } from './project-lists';
 
 const en = {
@@ -20,6 +20,9 @@ const en = {
   empty: 'No projects yet',
   adminEmptyText: 'Projects you create for a Client will show up here.',
   clientEmptyText: 'Projects your studio creates for you will show up here.',
+  teamTitle: "Your clients' projects are in the files",
+  teamText: 'Open All files to find the projects you work on.',
+  openFiles: 'Open all files',
 };
 const nl = {
   projects: 'Projecten',
@@ -28,6 +31,9 @@ const nl = {
   empty: 'Nog geen projecten',
   adminEmptyText: 'Projecten die je voor een klant aanmaakt, verschijnen hier.',
   clientEmptyText: 'Projecten die je studio voor je aanmaakt, verschijnen hier.',
+  teamTitle: 'De projecten van je klanten staan bij de bestanden',
+  teamText: 'Open Alle bestanden om de projecten te vinden waaraan je werkt.',
+  openFiles: 'Alle bestanden openen',
 };
 
 interface Row {
@@ -87,7 +93,11 @@ function AdminProjects() {
   if (projects.data?.length === 0) return <EmptyState title={t.empty} text={t.adminEmptyText} />;
   const rows = projects.data?.map((project) => {
     const to = `/clients/${project.clientId}/projects/${project.id}`;
-    return { id: project.id, to, cells: [<NameLink key="name" to={to} name={project.name} />, project.clientName ?? ''] };
+    return {
+      id: project.id,
+      to,
+      cells: [<NameLink key="name" to={to} name={project.name} />, project.clientName ?? ''],
+    };
   });
   return <ProjectTable heads={[t.name, t.client]} rows={projects.isError ? [] : rows} />;
 }
@@ -110,14 +120,24 @@ export function ProjectsList({ membership }: { membership: Membership }) {
   if (membership.role === 'admin') return <AdminProjects />;
   if (membership.clientId) return <ClientUserProjects clientId={membership.clientId} />;
   // Team members belong to no client; they reach projects through their clients' files.
-  return <EmptyState title={t.empty} text={t.adminEmptyText} />;
+  return (
+    <EmptyState
+      title={t.teamTitle}
+      text={t.teamText}
+      action={
+        <Link to="/files" className="text-sm font-medium underline-offset-4 hover:underline">
+          {t.openFiles}
+        </Link>
+      }
+    />
+  );
 }
 
 /** The projects page: every active project for admins, the own client's projects for others. */
 export function ProjectsRoute() {
   const t = useT(en, nl);
   const membership = usePortalMembership();
-  const breadcrumb = useMemo(() => <PortalBreadcrumb crumbs={[{ label: t.projects }]} />, [t.projects]);
+  const breadcrumb = useMemo(() => <PortalBreadcrumb crumbs={[{ label: t.projects }]} alwaysShow />, [t.projects]);
   useAppTopBar({ start: breadcrumb });
   return <ProjectsList membership={membership} />;
 }

@@ -2,19 +2,32 @@ import { useQuery } from '@tanstack/react-query';
 import { PlusIcon } from 'lucide-react';
 import { Link, useLocation } from 'react-router';
 import { portalQueries } from '../api/portal-queries';
-import { formatMessage } from '../foundation/format-message';
-import { useLocale } from '../foundation/locale-provider';
-import { useT } from '../foundation/use-t';
+import { formatMessage } from '../foundation/base/format-message';
+import { useLocale } from '../foundation/base/locale-provider';
+import { useT } from '../foundation/base/use-t';
 import { cn } from '../ui/cn';
 import { NewClientDialog } from './new-client-dialog';
 import { selectSidebarClients } from './sidebar-client-selection';
 import { StarToggle } from './star-toggle';
 
-const en = { clients: 'Clients', newClient: 'New client', allClients: 'All clients ({count})', addFirst: 'Add your first client' };
-const nl = { clients: 'Klanten', newClient: 'Nieuwe klant', allClients: 'Alle klanten ({count})', addFirst: 'Voeg je eerste klant toe' };
+const en = {
+  clients: 'Clients',
+  newClient: 'New client',
+  allClients: 'All clients ({count})',
+  addFirst: 'Add your first client',
+};
+const nl = {
+  clients: 'Klanten',
+  newClient: 'Nieuwe klant',
+  allClients: 'Alle klanten ({count})',
+  addFirst: 'Voeg je eerste klant toe',
+};
 
 export const sidebarLinkClass = (current: boolean) =>
-  cn('flex min-w-0 items-center gap-2 rounded-md px-2 py-1.5 text-sm hover:bg-accent hover:text-accent-foreground', current && 'bg-accent font-medium text-accent-foreground');
+  cn(
+    'flex min-w-0 items-center gap-2 rounded-md px-2 py-1.5 text-sm hover:bg-accent hover:text-accent-foreground',
+    current && 'bg-accent font-medium text-accent-foreground',
+  );
 
 /** The admins' client list in the side rail: starred first, 20 entries at most. */
 export function SidebarClientList() {
@@ -51,7 +64,11 @@ export function SidebarClientList() {
           const current = pathname === to;
           return (
             <li key={client.id} className="group/entry relative">
-              <Link to={to} aria-current={current ? 'page' : undefined} className={cn(sidebarLinkClass(current), 'pr-8')}>
+              <Link
+                to={to}
+                aria-current={current ? 'page' : undefined}
+                className={cn(sidebarLinkClass(current), 'pr-8')}
+              >
                 <span className="truncate">{client.name}</span>
               </Link>
               <StarToggle

@@ -2,16 +2,24 @@ import { useQuery } from '@tanstack/react-query';
 import { Link, useLocation } from 'react-router';
 import { portalQueries } from '../api/portal-queries';
 import type { Project } from '../api/records/projects';
-import { formatMessage } from '../foundation/format-message';
-import { useLocale } from '../foundation/locale-provider';
-import { useT } from '../foundation/use-t';
+import { formatMessage } from '../foundation/base/format-message';
+import { useLocale } from '../foundation/base/locale-provider';
+import { useT } from '../foundation/base/use-t';
 import { activeByLatestActivity, SIDEBAR_PROJECT_LIMIT } from './project-lists';
 import { sidebarLinkClass } from './sidebar-client-list';
 
 const en = { projects: 'Projects', viewAll: 'View all ({count})' };
 const nl = { projects: 'Projecten', viewAll: 'Alle bekijken ({count})' };
 
-function ProjectLinks({ projects, linkOf, titleOf }: { projects: readonly Project[]; linkOf: (project: Project) => string; titleOf?: (project: Project) => string }) {
+function ProjectLinks({
+  projects,
+  linkOf,
+  titleOf,
+}: {
+  projects: readonly Project[];
+  linkOf: (project: Project) => string;
+  titleOf?: (project: Project) => string;
+}) {
   const t = useT(en, nl);
   const { pathname } = useLocation();
   return (
@@ -27,7 +35,12 @@ function ProjectLinks({ projects, linkOf, titleOf }: { projects: readonly Projec
           const current = pathname === to;
           return (
             <li key={project.id}>
-              <Link to={to} title={titleOf?.(project)} aria-current={current ? 'page' : undefined} className={sidebarLinkClass(current)}>
+              <Link
+                to={to}
+                title={titleOf?.(project)}
+                aria-current={current ? 'page' : undefined}
+                className={sidebarLinkClass(current)}
+              >
                 <span className="truncate">{project.name}</span>
               </Link>
             </li>
@@ -60,5 +73,10 @@ export function SidebarActiveProjects() {
 export function SidebarClientProjects({ clientId }: { clientId: string }) {
   const { locale } = useLocale();
   const projects = useQuery(portalQueries(locale).clientProjects(clientId));
-  return <ProjectLinks projects={activeByLatestActivity(projects.data ?? [])} linkOf={(project) => `/projects/${project.id}`} />;
+  return (
+    <ProjectLinks
+      projects={activeByLatestActivity(projects.data ?? [])}
+      linkOf={(project) => `/projects/${project.id}`}
+    />
+  );
 }

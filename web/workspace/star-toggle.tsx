@@ -1,30 +1,36 @@
-import { useQueryClient } from '@tanstack/react-query';
 import { StarIcon } from 'lucide-react';
 import type { MouseEvent } from 'react';
-import { toast } from 'sonner';
 import { apiClient } from '../api/api-client';
-import { queryKeys } from '../api/query-keys';
-import { refreshQueries } from '../api/refresh-queries';
-import { useT } from '../foundation/use-t';
+import { useT } from '../foundation/base/use-t';
 import { cn } from '../ui/cn';
-import { useAction } from './perform-action';
+import { useServerAction } from '../shared/use-server-action';
 
 const en = { star: 'Star this client', unstar: 'Unstar this client' };
 const nl = { star: 'Deze klant markeren', unstar: 'Markering voor deze klant verwijderen' };
 
-export function StarToggle({ clientId, starred, size = 'small', className }: { clientId: string; starred: boolean; size?: 'small' | 'large'; className?: string }) {
+export function StarToggle({
+  clientId,
+  starred,
+  size = 'small',
+  className,
+}: {
+  clientId: string;
+  starred: boolean;
+  size?: 'small' | 'large';
+  className?: string;
+}) {
   const t = useT(en, nl);
-  const queryClient = useQueryClient();
-  const { sending, run } = useAction();
+  const star = useServerAction('starClient', { failure: 'toast' });
+  const unstar = useServerAction('unstarClient', { failure: 'toast' });
+  const sending = star.sending || unstar.sending;
 
   const toggle = async (event: MouseEvent) => {
     // The toggle sits on rows and links that open the client.
     event.preventDefault();
     event.stopPropagation();
-    const outcome = await run(() => (starred ? apiClient.unstarClient(clientId) : apiClient.starClient(clientId)));
-    if (!outcome) return;
-    if (outcome.ok) await refreshQueries(queryClient, [queryKeys.clients]);
-    else toast.error(outcome.message);
+    if (sending) return;
+    if (starred) await unstar.run(() => apiClient.unstarClient(clientId));
+    else await star.run(() => apiClient.starClient(clientId));
   };
 
   return (

@@ -39,6 +39,23 @@ http::Response text_response(int status, const std::string& text) {
   return response;
 }
 
+// Adds the CORS headers to whatever a streamed route answers.
+class CorsSink : public http::BodySink {
+ public:
+  CorsSink(std::unique_ptr<http::BodySink> inner, std::string origin)
+      : inner_(std::move(inner)), origin_(std::move(origin)) {}
+  bool write(std::string_view piece) override { return inner_->write(piece); }
+  http::Response finish(http::Request& request, http::BodyEnd end) override {
+    http::Response response = inner_->finish(request, end);
+    add_cors_headers(response, origin_);
+    return response;
+  }
+
+ private:
+  std::unique_ptr<http::BodySink> inner_;
+  std::string origin_;
+};
+
 }  // namespace
 
 Application::Application(AppContext& ctx) : ctx_(ctx) {
@@ -52,6 +69,24 @@ std::optional<std::string> Application::trusted_request_origin(const http::Reque
   auto db = ctx_.database.acquire();
   if (!is_trusted_origin(ctx_, *db, *origin)) return std::nullopt;
   return origin;
+}
+
+http::BodyPlan Application::plan_body(http::Request& head) {
+  if (!is_api_path(head.path) || is_auth_path(head.path) || head.method == "OPTIONS") return {};
+  const auto found = portal_routes_.find(head);
+  if (found.match != http::Router::Match::found || !found.stream_handler) return {};
+  http::BodyPlan plan;
+  const auto cors_origin = trusted_request_origin(head);
+  if (auto refusal = refuse_cross_site(head)) {
+    plan.answer = std::move(refusal);
+  } else {
+    plan = (*found.stream_handler)(head);
+  }
+  if (cors_origin) {
+    if (plan.answer) add_cors_headers(*plan.answer, *cors_origin);
+    if (plan.sink) plan.sink = std::make_unique<CorsSink>(std::move(plan.sink), *cors_origin);
+  }
+  return plan;
 }
 
 http::Response Application::handle(http::Request& request) {
@@ -76,25 +111,11 @@ http::Response Application::handle(http::Request& request) {
 http::Response Application::route(http::Request& request) {
   const bool auth = is_auth_path(request.path);
   if (auth || is_api_path(request.path)) {
-    // A browser sends cookies along with cross-site requests: a state-changing request that
-    // rides on the session cookie alone must come from one of our own pages.
-    if (changes_state(request.method) && request.header("Cookie") &&
-        !request.header("Authorization")) {
-      const auto origin = request_origin(request);
-      bool trusted = false;
-      if (origin) {
-        auto db = ctx_.database.acquire();
-        trusted = is_trusted_origin(ctx_, *db, *origin);
-      }
-      if (!trusted) {
-        if (!auth) return portal_error("forbidden", 403);
-        return origin ? auth_error(403, "INVALID_ORIGIN", "Invalid origin")
-                      : auth_error(403, "MISSING_OR_NULL_ORIGIN", "Missing or null Origin");
-      }
-    }
+    if (auto refusal = refuse_cross_site(request)) return std::move(*refusal);
     auto& router = auth ? auth_routes_ : portal_routes_;
     const auto found = router.find(request);
-    if (found.match == http::Router::Match::found) return (*found.handler)(request);
+    if (found.match == http::Router::Match::found && found.handler)
+      return (*found.handler)(request);
     if (auth) return auth_error(404, "NOT_FOUND", "Not found");
     return portal_error("not_found", found.match == http::Router::Match::wrong_method ? 405 : 404);
   }
@@ -116,13 +137,46 @@ http::Response Application::route(http::Request& request) {
   return text_response(404, "Not found");
 }
 
+std::optional<http::Response> Application::refuse_cross_site(const http::Request& request) {
+  // A browser sends cookies along with cross-site requests: a state-changing request that
+  // rides on the session cookie alone must come from one of our own pages.
+  if (!changes_state(request.method) || !request.header("Cookie") ||
+      request.header("Authorization")) {
+    return std::nullopt;
+  }
+  const auto origin = request_origin(request);
+  if (origin) {
+    auto db = ctx_.database.acquire();
+    if (is_trusted_origin(ctx_, *db, *origin)) return std::nullopt;
+  }
+  if (!is_auth_path(request.path)) return portal_error("forbidden", 403);
+  return origin ? auth_error(403, "INVALID_ORIGIN", "Invalid origin")
+                : auth_error(403, "MISSING_OR_NULL_ORIGIN", "Missing or null Origin");
+}
+
 http::Response Application::transport_error(http::Request& request, int status) {
-  const std::string what = status == 413 ? "The request body is too large" : "Bad request";
+  struct Refusal {
+    int status;
+    const char* auth_code;
+    const char* portal_code;
+    const char* text;
+  };
+  static constexpr Refusal kRefusals[] = {
+      {413, "PAYLOAD_TOO_LARGE", "invalid_input", "The request body is too large"},
+      {431, "REQUEST_HEADER_FIELDS_TOO_LARGE", "invalid_input",
+       "The request headers are too large"},
+      {500, "INTERNAL_SERVER_ERROR", "internal_error", "Something went wrong"},
+  };
+  Refusal refusal{status, "BAD_REQUEST", "invalid_input", "Bad request"};
+  for (const auto& known : kRefusals) {
+    if (known.status == status) refusal = known;
+  }
+  const std::string what = refusal.text;
   http::Response response;
   if (is_auth_path(request.path)) {
-    response = auth_error(status, status == 413 ? "PAYLOAD_TOO_LARGE" : "BAD_REQUEST", what);
+    response = auth_error(status, refusal.auth_code, what);
   } else if (is_api_path(request.path)) {
-    response = portal_error("invalid_input", status);
+    response = portal_error(refusal.portal_code, status);
   } else {
     response = text_response(status, what);
   }

@@ -376,8 +376,7 @@ void add_auth_routes(http::Router& router, AppContext& ctx) {
                } else {
                  throw ValidationError("organizationId must be a string or null");
                }
-               if (!organization ||
-                   !members::find_active(db, organization->id, current.user.id)) {
+               if (!organization || !members::find_active(db, organization->id, current.user.id)) {
                  return auth_error(403, "USER_IS_NOT_A_MEMBER_OF_THE_ORGANIZATION",
                                    "You are not a member of this organization");
                }

@@ -1,7 +1,6 @@
 #include "app/release_feed_api.h"
 
-#include <fstream>
-#include <iterator>
+#include "http/file_response.h"
 
 namespace vellumdesk {
 namespace {
@@ -52,15 +51,12 @@ std::optional<http::Response> serve_release_feed(const std::filesystem::path& re
   if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) {
     return plain(404, "Not found");
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return plain(404, "Not found");
-  http::Response response;
-  response.content_type = content_type_of(name);
-  response.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Streamed from disk (archives are large), with ranges for resumed downloads.
+  auto response = http::file_response(file, content_type_of(name), request);
+  if (!response) return plain(404, "Not found");
   // A new release replaces the manifest under the same name.
-  response.set_header("Cache-Control", name == "latest.json" ? "no-cache" : "max-age=3600");
-  response.set_header("X-Content-Type-Options", "nosniff");
-  if (request.method == "HEAD") response.body.clear();
+  response->set_header("Cache-Control", name == "latest.json" ? "no-cache" : "max-age=3600");
+  response->set_header("X-Content-Type-Options", "nosniff");
   return response;
 }
 

@@ -1,147 +1,154 @@
 #include "http/http_server.h"
 
-#include <httplib.h>
-
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "http/connection.h"
+#include "http/connection_slots.h"
 
 namespace vellumdesk::http {
 namespace {
 
-Request to_request(const httplib::Request& in, bool secure) {
-  Request out;
-  out.method = in.method;
-  out.path = in.path;
-  for (const auto& [name, value] : in.headers) out.headers.emplace(name, value);
-  for (const auto& [name, value] : in.params) out.query.emplace(name, value);
-  out.body = in.body;
-  out.remote_address = in.remote_addr;
-  out.secure = secure;
-  return out;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+asio::ssl::context make_tls_context(const TlsFiles& files) {
+  asio::ssl::context tls(asio::ssl::context::tls_server);
+  tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                  asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                  asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+  boost::system::error_code error;
+  tls.use_certificate_chain_file(files.cert_file.string(), error);
+  if (!error) tls.use_private_key_file(files.key_file.string(), asio::ssl::context::pem, error);
+  if (error)
+    throw std::runtime_error("cannot load the TLS certificate " + files.cert_file.string());
+  return tls;
 }
 
-void write_response(const Response& in, httplib::Response& out) {
-  out.status = in.status;
-  for (const auto& [name, value] : in.headers) out.headers.emplace(name, value);
-  out.set_content(in.body, in.content_type.c_str());
+std::string address_of(const tcp::socket& socket) {
+  boost::system::error_code error;
+  auto address = socket.remote_endpoint(error).address();
+  if (error) return {};
+  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+    address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+  }
+  return address.to_string();
 }
 
 }  // namespace
 
 struct HttpServer::Impl {
-  std::unique_ptr<httplib::Server> server;
-  bool secure = false;
+  Impl(ServerHandlers handlers_in, ServerLimits limits_in)
+      : handlers(std::move(handlers_in)),
+        limits(limits_in),
+        slots(limits.max_connections_per_address),
+        workers(limits.worker_threads),
+        io(static_cast<int>(limits.io_threads)) {}
+
+  asio::awaitable<void> accept_connections() {
+    const ConnectionContext context{handlers, limits, workers};
+    for (;;) {
+      boost::system::error_code error;
+      tcp::socket socket = co_await acceptor.async_accept(
+          asio::make_strand(io), asio::redirect_error(asio::use_awaitable, error));
+      if (error) {
+        if (!acceptor.is_open()) co_return;
+        // Out of descriptors, most likely: wait a little instead of spinning.
+        asio::steady_timer pause(io, std::chrono::milliseconds(50));
+        co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
+        continue;
+      }
+      socket.set_option(tcp::no_delay(true), error);
+      std::string address = address_of(socket);
+      auto slot = slots.take(address);
+      if (!slot) {
+        socket.close(error);
+        continue;
+      }
+      const auto executor = socket.get_executor();
+      if (tls) {
+        asio::co_spawn(executor,
+                       serve_tls_connection(std::move(socket), *tls, context, std::move(*slot),
+                                            std::move(address)),
+                       asio::detached);
+      } else {
+        asio::co_spawn(executor,
+                       serve_plain_connection(std::move(socket), context, std::move(*slot),
+                                              std::move(address)),
+                       asio::detached);
+      }
+    }
+  }
+
+  // Declared in the order they may be needed: connections parked in `io` hold slots and TLS
+  // state and are destroyed with it, before those.
+  ServerHandlers handlers;
+  ServerLimits limits;
+  ConnectionSlots slots;
+  std::optional<asio::ssl::context> tls;
+  asio::thread_pool workers;
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
 };
 
-HttpServer::HttpServer(Handle handle, TransportError on_transport_error,
-                       std::optional<TlsFiles> tls, ServerLimits limits)
-    : impl_(std::make_unique<Impl>()) {
-  if (tls) {
-    auto server =
-        std::make_unique<httplib::SSLServer>(tls->cert_file.c_str(), tls->key_file.c_str());
-    if (!server->is_valid()) {
-      throw std::runtime_error("cannot load the TLS certificate " + tls->cert_file.string());
-    }
-    impl_->server = std::move(server);
-    impl_->secure = true;
-  } else {
-    impl_->server = std::make_unique<httplib::Server>();
-  }
-  auto& server = *impl_->server;
-  const bool secure = impl_->secure;
-
-  const std::size_t threads = limits.worker_threads;
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  server.set_payload_max_length(limits.max_body_bytes);
-  server.set_keep_alive_max_count(1000);
-  server.set_keep_alive_timeout(5);
-  server.set_read_timeout(30);
-  server.set_write_timeout(30);
-  server.set_tcp_nodelay(true);
-
-  auto refuse = [on_transport_error](Request& request, int status, httplib::Response& out) {
-    Response response = on_transport_error(request, status);
-    // The rest of the refused body is still on the wire: this connection cannot carry on.
-    response.set_header("Connection", "close");
-    write_response(response, out);
-  };
-
-  // The application does its own routing; the library only hands every request over.
-  const httplib::Server::Handler dispatch = [handle, secure](const httplib::Request& in,
-                                                             httplib::Response& out) {
-    Request request = to_request(in, secure);
-    write_response(handle(request), out);
-  };
-  // Bodies are read here in pieces so that no body, chunked or not, grows past the cap.
-  const std::size_t max_body = limits.max_body_bytes;
-  const httplib::Server::HandlerWithContentReader dispatch_with_body =
-      [handle, refuse, secure, max_body](const httplib::Request& in, httplib::Response& out,
-                                         const httplib::ContentReader& reader) {
-        std::string body;
-        bool too_large = false;
-        const bool complete = reader([&](const char* data, std::size_t size) {
-          if (body.size() + size > max_body) {
-            too_large = true;
-            return false;
-          }
-          body.append(data, size);
-          return true;
-        });
-        Request request = to_request(in, secure);
-        if (too_large || out.status == 413) return refuse(request, 413, out);
-        if (!complete) return refuse(request, 400, out);
-        request.body = std::move(body);
-        write_response(handle(request), out);
-      };
-  server.Get(".*", dispatch);
-  server.Options(".*", dispatch);
-  server.Post(".*", dispatch_with_body);
-  server.Put(".*", dispatch_with_body);
-  server.Patch(".*", dispatch_with_body);
-  server.Delete(".*", dispatch_with_body);
-
-  // The library would buffer a chunked body of a GET or OPTIONS request without any limit.
-  server.set_pre_routing_handler(
-      [refuse, secure](const httplib::Request& in, httplib::Response& out) {
-        const bool bodiless_method =
-            in.method == "GET" || in.method == "HEAD" || in.method == "OPTIONS";
-        if (!bodiless_method || !in.has_header("Transfer-Encoding")) {
-          return httplib::Server::HandlerResponse::Unhandled;
-        }
-        Request request = to_request(in, secure);
-        refuse(request, 400, out);
-        return httplib::Server::HandlerResponse::Handled;
-      });
-
-  const httplib::Server::HandlerWithResponse on_error =
-      [on_transport_error, secure](const httplib::Request& in, httplib::Response& out) {
-        // The application's own error answers already carry a body; only the library's are empty.
-        if (!out.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        Request request = to_request(in, secure);
-        const int status = out.status;
-        Response response = on_transport_error(request, status);
-        out.headers.clear();
-        write_response(response, out);
-        return httplib::Server::HandlerResponse::Handled;
-      };
-  server.set_error_handler(on_error);
+HttpServer::HttpServer(ServerHandlers handlers, std::optional<TlsFiles> tls, ServerLimits limits)
+    : impl_(std::make_unique<Impl>(std::move(handlers), limits)) {
+  if (tls) impl_->tls.emplace(make_tls_context(*tls));
 }
 
-HttpServer::~HttpServer() { stop(); }
+HttpServer::~HttpServer() {
+  stop();
+  // Handlers still running finish before the connections that wait for them go away.
+  impl_->workers.join();
+}
 
 int HttpServer::bind(const std::string& host, int port) {
-  auto& server = *impl_->server;
-  const int bound =
-      port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
-  if (bound <= 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
-  return bound;
+  auto& acceptor = impl_->acceptor;
+  try {
+    tcp::resolver resolver(impl_->io);
+    const auto endpoint =
+        resolver.resolve(host, std::to_string(port), tcp::resolver::passive)->endpoint();
+    acceptor.open(endpoint.protocol());
+    acceptor.set_option(tcp::acceptor::reuse_address(true));
+    acceptor.bind(endpoint);
+    acceptor.listen(asio::socket_base::max_listen_connections);
+    return acceptor.local_endpoint().port();
+  } catch (const boost::system::system_error&) {
+    throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+  }
 }
 
-void HttpServer::serve() { impl_->server->listen_after_bind(); }
+void HttpServer::serve() {
+  auto& io = impl_->io;
+  asio::co_spawn(io, impl_->accept_connections(), asio::detached);
+  std::vector<std::thread> helpers;
+  for (std::size_t i = 1; i < impl_->limits.io_threads; ++i) {
+    helpers.emplace_back([&io] { io.run(); });
+  }
+  io.run();
+  for (auto& helper : helpers) helper.join();
+}
 
 void HttpServer::stop() {
-  if (impl_ && impl_->server) impl_->server->stop();
+  if (!impl_) return;
+  asio::post(impl_->io, [impl = impl_.get()] {
+    boost::system::error_code ignored;
+    impl->acceptor.close(ignored);
+  });
+  impl_->io.stop();
 }
 
-bool HttpServer::secure() const { return impl_->secure; }
+bool HttpServer::secure() const { return impl_->tls.has_value(); }
 
 }  // namespace vellumdesk::http

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "http/body_plan.h"
 #include "http/message.h"
 
 namespace vellumdesk::http {
@@ -17,21 +19,41 @@ struct TlsFiles {
 };
 
 struct ServerLimits {
+  // Bodies collected into Request::body; a BodyPlan may set another limit per route.
   std::size_t max_body_bytes = 1024 * 1024;
-  std::size_t worker_threads = 64;
+  std::size_t max_header_bytes = 32 * 1024;  // request line and every header together
+  std::size_t max_header_count = 100;
+  std::size_t max_connections_per_address = 128;
+  std::chrono::milliseconds tls_handshake_deadline{10'000};
+  std::chrono::milliseconds request_head_deadline{10'000};  // from its first byte to its end
+  std::chrono::milliseconds keep_alive_idle{30'000};        // waiting for the next request
+  std::chrono::milliseconds body_deadline{60'000};          // a collected body, whole
+  std::chrono::milliseconds transfer_stall{30'000};  // streams: the longest wait for progress
+  std::size_t io_threads = 2;                        // sockets, TLS and parsing
+  std::size_t worker_threads = 8;                    // handlers and body sinks
 };
 
-// The one place that speaks to the HTTP library: turns its requests into Request, runs the
-// application's handler, and writes the Response back. Failures found before the application
-// runs (a body over the limit, a malformed request line) go to `on_transport_error` with the
-// status the library chose, so that they too get a proper body.
+// Called for each request head before its body is read; see body_plan.h.
+using PlanBody = std::function<BodyPlan(Request& head)>;
+using Handle = std::function<Response(Request&)>;
+// Answers what the transport refused before the application saw it: 400 for a malformed
+// request, 413 for a body over its limit, 431 for a head over the header limits.
+using TransportError = std::function<Response(Request&, int status)>;
+
+struct ServerHandlers {
+  Handle handle;
+  TransportError transport_error;
+  PlanBody plan_body;  // optional: without it every body is collected up to max_body_bytes
+};
+
+// The one place that speaks HTTP (Boost.Beast over Asio): reads requests into Request, runs the
+// application's handlers on a small worker pool, and writes each Response back, streaming file
+// bodies (Response::file) and, where the plan says so, request bodies (BodySink). Sockets are
+// served by a few I/O threads however many connections are open; a slow or stalled client holds
+// a connection, never a thread, and is cut off at the deadlines in ServerLimits.
 class HttpServer {
  public:
-  using Handle = std::function<Response(Request&)>;
-  using TransportError = std::function<Response(Request&, int status)>;
-
-  HttpServer(Handle handle, TransportError on_transport_error, std::optional<TlsFiles> tls,
-             ServerLimits limits);
+  HttpServer(ServerHandlers handlers, std::optional<TlsFiles> tls, ServerLimits limits);
   ~HttpServer();
 
   // Binds the address; port 0 picks a free port. Returns the bound port.

@@ -1,5 +1,7 @@
 #include "http/message.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -46,6 +48,8 @@ std::string Request::host_name() const {
   if (!host.empty() && host.back() == '.') host.pop_back();
   return host;
 }
+
+OpenFile::~OpenFile() { ::close(descriptor_); }
 
 void Response::set_header(const std::string& name, const std::string& value) {
   std::erase_if(headers,

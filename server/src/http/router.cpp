@@ -23,7 +23,11 @@ std::vector<std::string> split_path(const std::string& path) {
 }
 
 void Router::add(std::string method, const std::string& pattern, Handler handler) {
-  routes_.push_back({std::move(method), split_path(pattern), std::move(handler)});
+  routes_.push_back({std::move(method), split_path(pattern), std::move(handler), {}});
+}
+
+void Router::add_streamed(std::string method, const std::string& pattern, StreamHandler handler) {
+  routes_.push_back({std::move(method), split_path(pattern), {}, std::move(handler)});
 }
 
 Router::Result Router::find(Request& request) const {
@@ -47,7 +51,8 @@ Router::Result Router::find(Request& request) const {
       continue;
     }
     request.path_params = std::move(params);
-    return {Match::found, &route.handler};
+    if (route.stream_handler) return {Match::found, nullptr, &route.stream_handler};
+    return {Match::found, &route.handler, nullptr};
   }
   return result;
 }

@@ -51,6 +51,8 @@ std::string help_text() {
       "  --tls-key FILE         the certificate's private key\n"
       "  --trusted-origin URL   another origin allowed to call the API with credentials\n"
       "                         (repeatable), e.g. a development server\n"
+      "  --max-connections-per-address N\n"
+      "                         open connections one client address may hold (default 128)\n"
       "  --help                 show this text\n"
       "\n"
       "Demo people (--seed demo); sign in with any of them, the code appears in the console\n"
@@ -75,7 +77,8 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
     }
     const bool takes_value = arg == "--data" || arg == "--listen" || arg == "--portal-domain" ||
                              arg == "--seed" || arg == "--web" || arg == "--releases" ||
-                             arg == "--tls-cert" || arg == "--tls-key" || arg == "--trusted-origin";
+                             arg == "--tls-cert" || arg == "--tls-key" ||
+                             arg == "--trusted-origin" || arg == "--max-connections-per-address";
     if (!takes_value) return OptionError{"unknown option " + arg + " (see --help)"};
     if (i + 1 >= argc) return OptionError{arg + " needs a value"};
     const std::string value = argv[++i];
@@ -97,6 +100,13 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
       options.tls_cert = value;
     } else if (arg == "--tls-key") {
       options.tls_key = value;
+    } else if (arg == "--max-connections-per-address") {
+      std::size_t count = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+      if (error != std::errc() || end != value.data() + value.size() || count == 0) {
+        return OptionError{"--max-connections-per-address wants a positive number, got " + value};
+      }
+      options.max_connections_per_address = count;
     } else {
       options.trusted_origins.push_back(value);
     }

@@ -21,7 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kWorkerThreads = 64;
+// Request handlers run on these; each may hold one database connection.
+constexpr std::size_t kWorkerThreads = 8;
+// Room for a handler that needs a second connection while holding one.
+constexpr std::size_t kDatabaseConnections = 2 * kWorkerThreads;
 
 // The key of the emailed codes' hashes lives beside the database, readable only by the server.
 std::string load_or_create_secret(const fs::path& file) {
@@ -74,7 +77,8 @@ PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>
     tls = http::TlsFiles{*opts.tls_cert, *opts.tls_key};
   }
 
-  self.database = std::make_unique<db::Database>(opts.data_dir / "vellumdesk.db", kWorkerThreads);
+  self.database =
+      std::make_unique<db::Database>(opts.data_dir / "vellumdesk.db", kDatabaseConnections);
   {
     auto db = self.database->acquire();
     db::migrate(*db);
@@ -82,12 +86,19 @@ PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>
     if (opts.seed_demo) seed::add_demo_data(*db, opts.clock());
   }
 
+  http::ServerHandlers handlers{
+      .handle = [this](http::Request& request) { return impl_->application->handle(request); },
+      .transport_error =
+          [this](http::Request& request, int status) {
+            return impl_->application->transport_error(request, status);
+          },
+      .plan_body = [this](http::Request& head) { return impl_->application->plan_body(head); },
+  };
   self.http = std::make_unique<http::HttpServer>(
-      [this](http::Request& request) { return impl_->application->handle(request); },
-      [this](http::Request& request, int status) {
-        return impl_->application->transport_error(request, status);
-      },
-      tls, http::ServerLimits{.max_body_bytes = 1024 * 1024, .worker_threads = kWorkerThreads});
+      std::move(handlers), tls,
+      http::ServerLimits{.max_body_bytes = 1024 * 1024,
+                         .max_connections_per_address = opts.max_connections_per_address,
+                         .worker_threads = kWorkerThreads});
   self.port = self.http->bind(opts.listen_host, opts.listen_port);
 
   AppConfig config;

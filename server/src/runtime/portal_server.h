@@ -23,6 +23,7 @@ struct ServerOptions {
   std::optional<std::filesystem::path> tls_cert;
   std::optional<std::filesystem::path> tls_key;
   std::vector<std::string> trusted_origins;
+  std::size_t max_connections_per_address = 128;
   Clock clock = system_now;
 };
 

@@ -17,7 +17,8 @@ async function openAsAdmin(path: string): Promise<Page> {
 
 const main = (page: Page) => page.getByRole('main');
 const rowOf = (page: Page, name: string) => main(page).getByTestId('client-row').filter({ hasText: name });
-const sidebarClients = (page: Page) => page.getByRole('navigation', { name: 'Portal' }).getByRole('region', { name: 'Clients' });
+const sidebarClients = (page: Page) =>
+  page.getByRole('navigation', { name: 'Portal' }).getByRole('region', { name: 'Clients' });
 
 describe('the client list', () => {
   it('creates, renames and stars a client', async () => {
@@ -85,9 +86,13 @@ describe('the client list', () => {
     await page.getByText('Client deleted').waitFor();
     await page.waitForURL((url) => url.pathname === '/clients');
     await rowOf(page, 'Acme Co').waitFor();
-    expect(await main(page).getByTestId('client-row').allInnerTexts()).not.toContainEqual(expect.stringContaining('Quill'));
-    const answer = await portalApi(page).call<{ error?: { code: string } }>('GET', `/api/portal/clients/${id}`).catch((error: Error) => error);
-    expect(String(answer)).toContain('client_not_found');
+    expect(await main(page).getByTestId('client-row').allInnerTexts()).not.toContainEqual(
+      expect.stringContaining('Quill'),
+    );
+    const answer = await portalApi(page)
+      .call<{ error?: { code: string } }>('GET', `/api/portal/clients/${id}`)
+      .catch((error: Error) => error);
+    expect(answer instanceof Error ? answer.message : JSON.stringify(answer)).toContain('client_not_found');
   });
 
   it('shows the starred clients first, fills up to 20 entries and links to all of them', async () => {

@@ -8,10 +8,14 @@ import { changeDatabase, portalApi } from '../support/portal-api';
 const local = usePortalUnderTest();
 
 const cards = (page: Page) => page.getByRole('main').getByTestId('project-card');
-const railProjects = (page: Page) => page.getByRole('navigation', { name: 'Portal' }).getByRole('region', { name: 'Projects' });
+const railProjects = (page: Page) =>
+  page.getByRole('navigation', { name: 'Portal' }).getByRole('region', { name: 'Projects' });
 
 async function setLastActivity(projectId: string, at: Date) {
-  await changeDatabase(local.server, `UPDATE projects SET last_activity_at = ${at.getTime()} WHERE id = '${projectId}'`);
+  await changeDatabase(
+    local.server,
+    `UPDATE projects SET last_activity_at = ${at.getTime()} WHERE id = '${projectId}'`,
+  );
 }
 
 async function addFiles(projectId: string, count: number) {
@@ -64,7 +68,9 @@ describe("a client's projects", () => {
     expect(await railProjects(page).getByRole('link', { name: 'Annual report' }).getAttribute('title')).toBe(
       'Annual report — Northwind Studio',
     );
-    expect(await cards(page).filter({ hasText: 'Annual report' }).innerText()).toMatch(/^Annual report\s+0 files · updated Today at \d\d:\d\d$/);
+    expect(await cards(page).filter({ hasText: 'Annual report' }).innerText()).toMatch(
+      /^Annual report\s+0 files · updated Today at \d\d:\d\d$/,
+    );
 
     await cards(page).filter({ hasText: 'Website' }).getByRole('button', { name: 'Open actions menu' }).click();
     await page.getByRole('menuitem', { name: 'Archive' }).click();

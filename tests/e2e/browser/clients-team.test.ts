@@ -70,7 +70,8 @@ describe("a client's team", () => {
 
   it('names the client a person already belongs to', async () => {
     const page = await openAs(ADMIN, '/files');
-    const bloomId = (await portalApi(page).listClients()).find(({ client }) => client.name === 'Bloom Bakery')!.client.id;
+    const bloomId = (await portalApi(page).listClients()).find(({ client }) => client.name === 'Bloom Bakery')!.client
+      .id;
     await page.goto(`${local.server.organizationUrl()}/clients/${bloomId}?tab=team`);
     await page.getByRole('button', { name: 'Add team member' }).click();
     const dialog = page.getByRole('dialog', { name: 'Invite to team' });
@@ -92,7 +93,9 @@ describe("a client's team", () => {
     await edit.getByRole('button', { name: 'Save' }).click();
     await page.getByText('Permissions updated').waitFor();
     await rowOf(page, 'Rosa Green').getByText('View files, Comment on files, Download files, Upload files').waitFor();
-    const stored = (await portalApi(page).listClientMembers(acmeId)).find((member) => member.email === INVITEE.toLowerCase());
+    const stored = (await portalApi(page).listClientMembers(acmeId)).find(
+      (member) => member.email === INVITEE.toLowerCase(),
+    );
     expect(stored?.permissions).toEqual({ comment: true, download: true, upload: true });
 
     await rowAction(page, 'Rosa Green', 'Remove from team');

@@ -25,7 +25,8 @@ async function openPortalAs(email: string): Promise<Page> {
 }
 
 const rail = (target: Page) => target.getByRole('navigation', { name: 'Portal' });
-const railLinks = (target: Page) => rail(target).getByRole('region', { name: 'Files' }).getByRole('link').allInnerTexts();
+const railLinks = (target: Page) =>
+  rail(target).getByRole('region', { name: 'Files' }).getByRole('link').allInnerTexts();
 
 describe('signing in', () => {
   it('asks a new user for a name, then shows that there is no organisation, and signs out', async () => {
@@ -105,7 +106,12 @@ describe('signing in', () => {
 
 describe('the portal shell', () => {
   it.each([
-    { email: 'admin@studio-north.test', links: ['All files', 'Received'], lists: ['Projects', 'Clients'], menu: ['Settings', 'Account', 'Log out'] },
+    {
+      email: 'admin@studio-north.test',
+      links: ['All files', 'Received'],
+      lists: ['Projects', 'Clients'],
+      menu: ['Settings', 'Account', 'Log out'],
+    },
     { email: 'member@studio-north.test', links: ['All files'], lists: [], menu: ['Settings', 'Account', 'Log out'] },
     { email: 'client@acme.test', links: ['All files', 'Uploads'], lists: ['Projects'], menu: ['Account', 'Log out'] },
   ])('shows the side rail and user menu of $email', async ({ email, links, lists, menu }) => {
@@ -152,7 +158,8 @@ describe('the portal shell', () => {
     await openPortalAs('member@studio-north.test');
     await page.goto(`${local.server.organizationUrl()}/organization-settings/branding`);
     await page.waitForURL(`${local.server.organizationUrl()}/organization-settings/team`);
-    const tabs = (target: Page) => target.getByRole('navigation', { name: 'Settings' }).getByRole('link').allInnerTexts();
+    const tabs = (target: Page) =>
+      target.getByRole('navigation', { name: 'Settings' }).getByRole('link').allInnerTexts();
     expect(await tabs(page)).toEqual(['Team']);
 
     await openPortalAs('admin@studio-north.test');

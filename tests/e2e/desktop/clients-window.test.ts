@@ -2,7 +2,14 @@
 // the title bar, the page's own actions in the page body.
 import { afterAll, describe, expect, it } from 'vitest';
 import { type DesktopWindow, hostBinary, keepScreenshot } from '../support/desktop-session';
-import { clearVault, control, portalShown, signIn, useDesktopPortalUnderTest, waitForPath } from '../support/desktop-steps';
+import {
+  clearVault,
+  control,
+  portalShown,
+  signIn,
+  useDesktopPortalUnderTest,
+  waitForPath,
+} from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
@@ -35,7 +42,10 @@ describe('the client pages in the desktop window', () => {
 
     await win.click(await control(win, 'Clients'));
     await waitForPath(win, '/clients');
-    await win.waitFor(`return document.querySelectorAll('main [data-testid=client-row]').length === 2;`, 'the client rows');
+    await win.waitFor(
+      `return document.querySelectorAll('main [data-testid=client-row]').length === 2;`,
+      'the client rows',
+    );
     const list = await placement(win);
     // A single crumb is not shown in the desktop title bar.
     expect(list.crumbs).toBeNull();
@@ -49,16 +59,23 @@ describe('the client pages in the desktop window', () => {
     await win.waitFor(`return document.querySelector('main [role=tab]')?.textContent === 'Projects';`, 'the tabs');
     const page = await placement(win);
     expect(page.crumbs).toBe('Clients Acme Co');
-    expect(page.header).toEqual(expect.arrayContaining(['Back', 'Forward', 'Clients', 'Star this client', 'Open actions menu', 'User menu']));
+    expect(page.header).toEqual(
+      expect.arrayContaining(['Back', 'Forward', 'Clients', 'Star this client', 'Open actions menu', 'User menu']),
+    );
     expect(page.mainCrumbs).toBe(0);
     expect(page.main).toEqual(expect.arrayContaining(['Projects', 'Team', 'New project']));
     expect(page.header).not.toContain('New project');
     // Let the window paint the page before the picture is taken.
-    await win.executeAsync(`const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 500)));`);
+    await win.executeAsync(
+      `const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 500)));`,
+    );
     await keepScreenshot('desktop-client-page.png');
 
     // The title bar's actions menu works from there.
     await win.click(await win.findCss('header button[aria-label="Open actions menu"]'));
-    await win.waitFor(`return [...document.querySelectorAll('[role=menuitem]')].map((item) => item.textContent).join('|') === 'Rename client|Delete client…';`, 'the client actions');
+    await win.waitFor(
+      `return [...document.querySelectorAll('[role=menuitem]')].map((item) => item.textContent).join('|') === 'Rename client|Delete client…';`,
+      'the client actions',
+    );
   });
 });

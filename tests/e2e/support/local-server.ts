@@ -142,9 +142,7 @@ function waitForListening(child: ChildProcess): Promise<number> {
 
 export async function startLocalServer(options: StartOptions = {}): Promise<LocalServer> {
   const binary =
-    options.binary ??
-    process.env.VELLUMDESK_SERVER_BIN ??
-    join(repoRoot, 'build/server/vellumdesk-server');
+    options.binary ?? process.env.VELLUMDESK_SERVER_BIN ?? join(repoRoot, 'build/server/vellumdesk-server');
   const dataDir = await mkdtemp(join(tmpdir(), 'vellumdesk-e2e-'));
   const args = ['--local', '--seed', 'demo', '--data', dataDir, '--listen', `127.0.0.1:${options.port ?? 0}`];
   if (options.webDir) args.push('--web', options.webDir);

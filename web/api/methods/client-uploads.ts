@@ -13,9 +13,7 @@ export function clientUploadMethods(request: Requester) {
     },
     /** The caller's own uploads, in one project when one is given. */
     listMyClientUploads(projectId?: string | null) {
-      return request.json<ClientUpload[]>(
-        withOptionalId('/api/portal/client-uploads/mine', 'projectId', projectId),
-      );
+      return request.json<ClientUpload[]>(withOptionalId('/api/portal/client-uploads/mine', 'projectId', projectId));
     },
   };
 }

@@ -11,6 +11,8 @@ export function folderMethods(request: Requester) {
       return request.json<Folder>('/api/portal/folders', {
         method: 'POST',
         body: { name: fields.name, parentFolderId: fields.parentFolderId },
+        // A null parent is the top level, so it is sent rather than left out.
+        keepNulls: true,
       });
     },
     renameFolder(folderId: string, name: string) {
@@ -39,15 +41,11 @@ export function folderMethods(request: Requester) {
     },
     /** The crumbs from the top folder down to the given one; empty for the top level. */
     getFolderPath(folderId?: string | null) {
-      return request.json<FolderPathEntry[]>(
-        withOptionalId('/api/portal/folders/path', 'folderId', folderId),
-      );
+      return request.json<FolderPathEntry[]>(withOptionalId('/api/portal/folders/path', 'folderId', folderId));
     },
     /** The version of each file under the folder that a share would send. */
     listActiveVersionsUnderFolder(folderId: string) {
-      return request.json<ShareTarget[]>(
-        apiPath`/api/portal/folders/${folderId}/shareable-versions`,
-      );
+      return request.json<ShareTarget[]>(apiPath`/api/portal/folders/${folderId}/shareable-versions`);
     },
     /** The organisation's flat file list. */
     listAllActiveFiles() {

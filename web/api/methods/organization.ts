@@ -1,11 +1,6 @@
 import type { NotRead } from '../api-error';
 import type { Membership } from '../records/membership';
-import type {
-  Branding,
-  CustomDomain,
-  LogoUploadTicket,
-  Organization,
-} from '../records/organization';
+import type { Branding, CustomDomain, LogoUploadTicket, Organization } from '../records/organization';
 import type { Requester } from '../request';
 
 /** The signed-in user's organisation: membership, settings, storage, branding and domain. */

@@ -43,10 +43,9 @@ export function platformMethods(request: Requester) {
     },
     /** Answers the organisation's slug and the desktop token of the `set-auth-token` header. */
     async impersonateOrganization(organizationId: string): Promise<ApiResult<Impersonation>> {
-      const response = await request.send(
-        apiPath`/api/organizations/${organizationId}/impersonate`,
-        { method: 'POST' },
-      );
+      const response = await request.send(apiPath`/api/organizations/${organizationId}/impersonate`, {
+        method: 'POST',
+      });
       const body = (await response.json()) as ApiResult<{ slug: string }>;
       if (isApiErrorBody(body)) return body;
       return { desktopToken: response.headers.get('set-auth-token') || null, slug: body.slug };

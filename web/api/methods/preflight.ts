@@ -24,10 +24,7 @@ export function preflightMethods(request: Requester) {
       });
     },
     unresolveFinding(findingId: string) {
-      return request.json<NotRead>(
-        apiPath`/api/portal/preflight-findings/${findingId}/unresolve`,
-        { method: 'POST' },
-      );
+      return request.json<NotRead>(apiPath`/api/portal/preflight-findings/${findingId}/unresolve`, { method: 'POST' });
     },
   };
 }

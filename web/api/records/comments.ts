@@ -40,6 +40,4 @@ export interface VersionComments {
 }
 
 /** Where a new pinned thread is pinned: a place on a page or image, or a moment of a recording. */
-export type PinPlacement =
-  | { page: number; xPercent: number; yPercent: number }
-  | { timestampMs: number };
+export type PinPlacement = { page: number; xPercent: number; yPercent: number } | { timestampMs: number };

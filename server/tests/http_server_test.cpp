@@ -1,0 +1,330 @@
+#include "http/http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "http/file_response.h"
+#include "http_client.h"
+
+namespace vellumdesk::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kUploadLimit = 1000;
+
+// Keeps what a streamed route received and how its body ended.
+struct UploadLog {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string received;
+  std::optional<http::BodyEnd> end;
+  bool refuse_writes = false;
+
+  bool wait_for_end(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, limit, [this] { return end.has_value(); });
+  }
+};
+
+class RecordingSink : public http::BodySink {
+ public:
+  explicit RecordingSink(UploadLog& log) : log_(log) {}
+  bool write(std::string_view piece) override {
+    std::lock_guard lock(log_.mutex);
+    if (log_.refuse_writes) return false;
+    log_.received.append(piece);
+    return true;
+  }
+  http::Response finish(http::Request&, http::BodyEnd end) override {
+    http::Response response;
+    {
+      std::lock_guard lock(log_.mutex);
+      log_.end = end;
+      response.status = end == http::BodyEnd::refused ? 507 : 201;
+      response.body = std::to_string(log_.received.size());
+    }
+    log_.changed.notify_all();
+    return response;
+  }
+
+ private:
+  UploadLog& log_;
+};
+
+// A transport with small limits and short deadlines, serving plain HTTP with a few routes:
+// /upload streams into an UploadLog, /file answers with a file, /refused answers before the
+// body, anything else echoes the body's size.
+class HttpServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vellumdesk-http-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    std::ofstream(directory_ / "digits.txt") << "0123456789";
+    start({});
+  }
+
+  void TearDown() override {
+    stop();
+    std::filesystem::remove_all(directory_);
+  }
+
+  void start(http::ServerLimits limits) {
+    limits.max_header_bytes = 2048;
+    limits.max_header_count = 20;
+    limits.max_body_bytes = 100;
+    limits.io_threads = 2;
+    limits.worker_threads = 2;
+    http::ServerHandlers handlers{
+        .handle =
+            [this](http::Request& request) {
+              if (request.path == "/file") {
+                return *http::file_response(directory_ / "digits.txt", "text/plain", request);
+              }
+              http::Response response;
+              response.content_type = "text/plain";
+              response.body = request.method + " " + std::to_string(request.body.size());
+              return response;
+            },
+        .transport_error =
+            [](http::Request&, int status) {
+              http::Response response;
+              response.status = status;
+              response.body = "refused " + std::to_string(status);
+              return response;
+            },
+        .plan_body =
+            [this](http::Request& head) {
+              http::BodyPlan plan;
+              if (head.path == "/upload") {
+                plan.limit = kUploadLimit;
+                plan.sink = std::make_unique<RecordingSink>(log_);
+              } else if (head.path == "/refused") {
+                plan.answer = http::Response{.status = 403, .body = "no"};
+              }
+              return plan;
+            },
+    };
+    server_ = std::make_unique<http::HttpServer>(std::move(handlers), std::nullopt, limits);
+    port_ = server_->bind("127.0.0.1", 0);
+    thread_ = std::thread([this] { server_->serve(); });
+  }
+
+  void stop() {
+    server_->stop();
+    thread_.join();
+    server_.reset();
+  }
+
+  Endpoint endpoint(const std::string& source = "") const {
+    return Endpoint{.port = port_, .source_address = source};
+  }
+
+  Reply exchange(const std::string& bytes) {
+    RawConnection connection(endpoint());
+    connection.write(bytes);
+    return connection.read_reply();
+  }
+
+  std::filesystem::path directory_;
+  UploadLog log_;
+  std::unique_ptr<http::HttpServer> server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+std::string chunked(const std::string& body, std::size_t piece) {
+  std::string out;
+  for (std::size_t at = 0; at < body.size(); at += piece) {
+    const auto part = body.substr(at, piece);
+    char size_line[32];
+    std::snprintf(size_line, sizeof size_line, "%zx\r\n", part.size());
+    out += size_line + part + "\r\n";
+  }
+  return out + "0\r\n\r\n";
+}
+
+std::string upload_head(bool is_chunked, std::size_t length) {
+  return std::string("POST /upload HTTP/1.1\r\nHost: x\r\n") +
+         (is_chunked ? "Transfer-Encoding: chunked\r\n\r\n"
+                     : "Content-Length: " + std::to_string(length) + "\r\n\r\n");
+}
+
+TEST_F(HttpServerTest, StreamedBodiesReachTheSinkUpToTheirOwnLimit) {
+  struct Case {
+    const char* name;
+    bool is_chunked;
+    std::size_t bytes;
+    int status;
+    http::BodyEnd end;
+    std::size_t received;
+  };
+  const Case cases[] = {
+      {"exactly the limit, with a length", false, kUploadLimit, 201, http::BodyEnd::complete,
+       kUploadLimit},
+      {"exactly the limit, chunked", true, kUploadLimit, 201, http::BodyEnd::complete,
+       kUploadLimit},
+      {"an empty body", false, 0, 201, http::BodyEnd::complete, 0},
+      {"one byte more, with a length: refused before reading", false, kUploadLimit + 1, 413,
+       http::BodyEnd::too_large, 0},
+      {"one byte more, chunked", true, kUploadLimit + 1, 413, http::BodyEnd::too_large, 0},
+  };
+  for (const auto& c : cases) {
+    log_.received.clear();
+    log_.end.reset();
+    std::string body(c.bytes, 'u');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+    const auto reply =
+        exchange(upload_head(c.is_chunked, c.bytes) + (c.is_chunked ? chunked(body, 333) : body));
+    EXPECT_EQ(reply.status, c.status) << c.name;
+    ASSERT_TRUE(log_.wait_for_end(5s)) << c.name;
+    EXPECT_EQ(*log_.end, c.end) << c.name;
+    if (c.end == http::BodyEnd::complete) {
+      EXPECT_EQ(log_.received, body) << c.name;
+    } else {
+      EXPECT_LE(log_.received.size(), kUploadLimit) << c.name;
+    }
+  }
+  // Other routes keep the server's own limit.
+  EXPECT_EQ(exchange("POST /other HTTP/1.1\r\nHost: x\r\nContent-Length: 101\r\n\r\n" +
+                     std::string(101, 'x'))
+                .status,
+            413);
+}
+
+TEST_F(HttpServerTest, ACutOffUploadIsReportedToItsSink) {
+  {
+    RawConnection connection(endpoint());
+    connection.write(upload_head(false, kUploadLimit) + std::string(10, 'x'));
+  }
+  ASSERT_TRUE(log_.wait_for_end(5s));
+  EXPECT_EQ(*log_.end, http::BodyEnd::cut_off);
+}
+
+TEST_F(HttpServerTest, ASinkThatStopsAnswersAndTheRouteCanRefuseBeforeTheBody) {
+  log_.refuse_writes = true;
+  const auto refused = exchange(upload_head(false, 10) + std::string(10, 'x'));
+  EXPECT_EQ(refused.status, 507);
+  ASSERT_TRUE(log_.wait_for_end(5s));
+  EXPECT_EQ(*log_.end, http::BodyEnd::refused);
+
+  const auto early = exchange("POST /refused HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\n");
+  EXPECT_EQ(early.status, 403);
+  EXPECT_EQ(early.body, "no");
+}
+
+TEST_F(HttpServerTest, FilesAreSentWholeOrByRange) {
+  struct Case {
+    const char* range;  // nullptr: no Range header
+    int status;
+    const char* body;
+    const char* content_range;
+  };
+  const Case cases[] = {
+      {nullptr, 200, "0123456789", ""},
+      {"bytes=2-4", 206, "234", "bytes 2-4/10"},
+      {"bytes=7-", 206, "789", "bytes 7-9/10"},
+      {"bytes=-3", 206, "789", "bytes 7-9/10"},
+      {"bytes=5-100", 206, "56789", "bytes 5-9/10"},
+      {"bytes=-100", 206, "0123456789", "bytes 0-9/10"},
+      {"bytes=10-", 416, "", "bytes */10"},
+      {"bytes=-0", 416, "", "bytes */10"},
+      {"bytes=4-2", 200, "0123456789", ""},      // malformed: ignored
+      {"bytes=0-1,4-5", 200, "0123456789", ""},  // several ranges: the whole file
+      {"items=0-1", 200, "0123456789", ""},
+  };
+  for (const auto& c : cases) {
+    std::string request = "GET /file HTTP/1.1\r\nHost: x\r\n";
+    if (c.range) request += std::string("Range: ") + c.range + "\r\n";
+    const auto reply = exchange(request + "\r\n");
+    const std::string name = c.range ? c.range : "no range";
+    EXPECT_EQ(reply.status, c.status) << name;
+    EXPECT_EQ(reply.body, c.body) << name;
+    EXPECT_EQ(reply.header("Content-Range"), c.content_range) << name;
+    EXPECT_EQ(reply.header("Accept-Ranges"), "bytes") << name;
+    EXPECT_EQ(reply.header("Content-Type"),
+              c.status == 416 ? "text/plain; charset=utf-8" : "text/plain")
+        << name;
+  }
+  RawConnection connection(endpoint());
+  connection.write("HEAD /file HTTP/1.1\r\nHost: x\r\nRange: bytes=1-2\r\n\r\n");
+  const auto head = connection.read_reply(true);
+  EXPECT_EQ(head.status, 206);
+  EXPECT_EQ(head.header("Content-Length"), "2");
+  EXPECT_TRUE(head.body.empty());
+}
+
+TEST_F(HttpServerTest, OversizedHeadsAreRefusedWith431) {
+  std::string many = "GET / HTTP/1.1\r\nHost: x\r\n";
+  for (int i = 0; i < 21; ++i) many += "X-" + std::to_string(i) + ": 1\r\n";
+  EXPECT_EQ(exchange(many + "\r\n").status, 431);
+  EXPECT_EQ(
+      exchange("GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(3000, 'b') + "\r\n\r\n").status,
+      431);
+  EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
+}
+
+TEST_F(HttpServerTest, KeepAliveCarriesSeveralRequestsAndMalformedOnesGet400) {
+  RawConnection connection(endpoint());
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(connection.write("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc"));
+    const auto reply = connection.read_reply();
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, "POST 3");
+  }
+  EXPECT_EQ(exchange("GET /a b HTTP/1.1\r\nHost: x\r\n\r\n").status, 400);
+  EXPECT_EQ(exchange("GET http://elsewhere/ HTTP/1.1\r\nHost: x\r\n\r\n").status, 400);
+  EXPECT_EQ(
+      exchange("POST /x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n").status,
+      400);
+}
+
+TEST_F(HttpServerTest, SlowAndIdleConnectionsAreClosedAtTheirDeadlines) {
+  stop();
+  start({.request_head_deadline = 300ms, .keep_alive_idle = 300ms});
+
+  RawConnection trickling(endpoint());
+  trickling.write("GET / HTTP/1.1\r\n");
+  RawConnection idle(endpoint());
+  idle.write("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(idle.read_reply().status, 200);
+
+  const auto began = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5 && trickling.write("X"); ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(trickling.closed_within(2s));
+  EXPECT_TRUE(idle.closed_within(2s));
+  EXPECT_LT(std::chrono::steady_clock::now() - began, 2s);
+}
+
+TEST_F(HttpServerTest, OneAddressCannotTakeMoreThanItsShareOfConnections) {
+  stop();
+  start({.max_connections_per_address = 3});
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<RawConnection>(endpoint("127.0.0.2")));
+    held.back()->write("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(held.back()->read_reply().status, 200);
+  }
+  RawConnection extra(endpoint("127.0.0.2"));
+  EXPECT_TRUE(extra.closed_within(2s));
+  EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
+
+  held.pop_back();
+  // The slot comes back once the server has seen the close.
+  Reply again;
+  for (int i = 0; i < 50 && again.status == 0; ++i) {
+    RawConnection retry(endpoint("127.0.0.2"), 200ms);
+    retry.write("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    again = retry.read_reply();
+  }
+  EXPECT_EQ(again.status, 200);
+}
+
+}  // namespace
+}  // namespace vellumdesk::testing

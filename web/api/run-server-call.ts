@@ -1,0 +1,34 @@
+import type { Locale } from '../foundation/base/locale';
+import { reportError } from '../foundation/base/error-reporting';
+import { isApiErrorBody, type ApiError, type ApiResult } from './api-error';
+import { apiErrorMessage } from './api-request-error';
+import { NetworkError } from './network-error';
+
+/** How a server call of an action ended: its result, or the message to show. */
+export type ActionOutcome<T = unknown> = { ok: true; value: T } | { ok: false; message: string };
+
+function messageOf(error: ApiError, locale: Locale): string {
+  try {
+    return apiErrorMessage(error, locale);
+  } catch (unknownCode) {
+    reportError(unknownCode);
+    return apiErrorMessage({ code: 'internal_error' }, locale);
+  }
+}
+
+/**
+ * Runs one server call of an action. An error answer becomes its message; a call that fails
+ * without an answer (no connection, an unreadable answer) becomes the internal error's message,
+ * so that no action is left waiting. Unexpected failures are reported.
+ */
+export async function runServerCall<T>(call: () => Promise<ApiResult<T>>, locale: Locale): Promise<ActionOutcome<T>> {
+  try {
+    const result = await call();
+    return isApiErrorBody(result)
+      ? { ok: false, message: messageOf(result.error, locale) }
+      : { ok: true, value: result };
+  } catch (error) {
+    if (!(error instanceof NetworkError)) reportError(error);
+    return { ok: false, message: messageOf({ code: 'internal_error' }, locale) };
+  }
+}

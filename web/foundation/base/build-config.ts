@@ -1,0 +1,9 @@
+import { version } from '../../../package.json';
+
+/** Settings fixed when the user interface is built; nothing here changes at run time. */
+export const buildConfig = {
+  /** "host" or "host:port"; the page's own port, when it has one, wins over this one. */
+  portalDomain: import.meta.env.VITE_PORTAL_DOMAIN || 'vellumdesk.localhost:8443',
+  sentryDsn: import.meta.env.VITE_SENTRY_DSN ?? '',
+  release: `desktop-v${version}`,
+} as const;

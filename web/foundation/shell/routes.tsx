@@ -1,0 +1,116 @@
+import { lazy, Suspense, type ComponentType } from 'react';
+import { Navigate, type RouteObject } from 'react-router';
+import { AppFrame } from './app-frame';
+import { loadModuleWithReload } from '../base/load-module-with-reload';
+import { MembershipGate } from './membership-gate';
+import { OrganizationSettingsLayout } from './organization-settings-layout';
+import { PlatformLayout } from './platform-layout';
+import { PortalLayout } from './portal-layout';
+import { RouteErrorPage } from './route-error-page';
+import type { RouteSet } from './route-set';
+import { SessionGate } from './session-gate';
+import { SignInScreen } from './sign-in-screen';
+
+/** A screen from its own module, fetched on first use through the reload-once loader. */
+function lazyScreen<Name extends string, Module extends Record<Name, ComponentType>>(
+  load: () => Promise<Module>,
+  name: Name,
+) {
+  return lazy(() => loadModuleWithReload(load).then((module) => ({ default: module[name] })));
+}
+
+const ApexLanding = lazyScreen(() => import('./apex-landing'), 'ApexLanding');
+const OrganizationDetailRoute = lazyScreen(
+  () => import('../../admin/organization-detail-route'),
+  'OrganizationDetailRoute',
+);
+const Settings = lazyScreen(() => import('../../admin/settings'), 'Settings');
+const FilesRoute = lazyScreen(() => import('../../workspace/files-route'), 'FilesRoute');
+const MyUploadsRoute = lazyScreen(() => import('../../portal/my-uploads-route'), 'MyUploadsRoute');
+const ProjectsRoute = lazyScreen(() => import('../../workspace/projects-route'), 'ProjectsRoute');
+const ProjectRoute = lazyScreen(() => import('../../workspace/project-route'), 'ProjectRoute');
+const ReceivedRoute = lazyScreen(() => import('../../portal/received-route'), 'ReceivedRoute');
+const ClientsRoute = lazyScreen(() => import('../../workspace/clients-route'), 'ClientsRoute');
+const SearchResultsRoute = lazyScreen(() => import('../../workspace/search-results-route'), 'SearchResultsRoute');
+const ClientDetailLayout = lazyScreen(() => import('../../workspace/client-detail-layout'), 'ClientDetailLayout');
+const ClientProjectsRoute = lazyScreen(() => import('../../workspace/client-projects-route'), 'ClientProjectsRoute');
+const ProjectDetailRoute = lazyScreen(() => import('../../workspace/project-detail-route'), 'ProjectDetailRoute');
+const OrganizationSettingsRoute = lazyScreen(
+  () => import('../../admin/organization-settings-route'),
+  'OrganizationSettingsRoute',
+);
+const CustomDomainRoute = lazyScreen(() => import('../../admin/custom-domain-route'), 'CustomDomainRoute');
+const BrandingSection = lazyScreen(() => import('../../admin/branding-section'), 'BrandingSection');
+const OrganizationTeamTab = lazyScreen(() => import('../../admin/organization-team-tab'), 'OrganizationTeamTab');
+const FileDetailRoute = lazyScreen(() => import('../../review/file-detail-route'), 'FileDetailRoute');
+
+/** The app host: sign-in's landing, platform administration and the account page. */
+export const appHostRoutes: RouteObject = {
+  element: <PlatformLayout />,
+  children: [
+    { index: true, element: <ApexLanding /> },
+    { path: 'organizations/:organizationId', element: <OrganizationDetailRoute /> },
+    { path: 'settings', element: <Settings /> },
+  ],
+};
+
+/** An organisation's portal, behind the membership gate. */
+export const portalRoutes: RouteObject = {
+  element: <MembershipGate />,
+  children: [
+    {
+      element: <PortalLayout />,
+      children: [
+        { index: true, element: <Navigate to="files" replace /> },
+        { path: 'files/mine', element: <MyUploadsRoute /> },
+        { path: 'files/:folderId?', element: <FilesRoute /> },
+        { path: 'projects', element: <ProjectsRoute /> },
+        { path: 'projects/:projectId/:folderId?', element: <ProjectRoute /> },
+        { path: 'received', element: <ReceivedRoute /> },
+        { path: 'clients', element: <ClientsRoute /> },
+        { path: 'search', element: <SearchResultsRoute /> },
+        {
+          path: 'clients/:clientId',
+          element: <ClientDetailLayout />,
+          children: [{ index: true, element: <ClientProjectsRoute /> }],
+        },
+        { path: 'clients/:clientId/projects/:projectId/:folderId?', element: <ProjectDetailRoute /> },
+        { path: 'settings', element: <Settings /> },
+        {
+          path: 'organization-settings',
+          element: <OrganizationSettingsLayout />,
+          children: [
+            { index: true, element: <OrganizationSettingsRoute /> },
+            { path: 'domain', element: <CustomDomainRoute /> },
+            { path: 'branding', element: <BrandingSection /> },
+            { path: 'team', element: <OrganizationTeamTab /> },
+          ],
+        },
+      ],
+    },
+    {
+      path: 'files/file/:fileId',
+      element: (
+        <div className="h-full overflow-y-auto p-8">
+          <Suspense fallback={null}>
+            <FileDetailRoute />
+          </Suspense>
+        </div>
+      ),
+    },
+  ],
+};
+
+/** The whole route tree with the route set this page uses for its lifetime. */
+export function createRoutes(routeSet: RouteSet): RouteObject[] {
+  return [
+    {
+      element: <AppFrame />,
+      errorElement: <RouteErrorPage />,
+      children: [
+        { path: '/', element: <SessionGate />, children: [routeSet === 'app-host' ? appHostRoutes : portalRoutes] },
+        { path: '/login', element: <SignInScreen /> },
+      ],
+    },
+  ];
+}

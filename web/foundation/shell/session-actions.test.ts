@@ -1,0 +1,137 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { queryClient } from '../../api/query-client';
+import { getSessionToken, setSessionToken } from '../../api/session-state';
+
+const auth = vi.hoisted(() => ({ signOut: vi.fn(), stopImpersonating: vi.fn() }));
+const toastError = vi.hoisted(() => vi.fn());
+vi.mock('./auth-client', () => ({
+  authClient: { signOut: auth.signOut, admin: { stopImpersonating: auth.stopImpersonating } },
+}));
+vi.mock('sonner', () => ({ toast: { error: toastError } }));
+
+const { handOffImpersonation, signOut, signOutWithNotice, stopImpersonating } = await import('./session-actions');
+
+type Invoke = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
+let invoke: ReturnType<typeof vi.fn<Invoke>>;
+let assign: ReturnType<typeof vi.fn>;
+let reload: ReturnType<typeof vi.fn>;
+
+function asDesktop(answer: (command: string) => Promise<unknown> = async () => null) {
+  invoke = vi.fn<Invoke>(answer);
+  window.__VELLUMDESK__ = Object.freeze({ invoke });
+}
+
+beforeEach(() => {
+  assign = vi.fn();
+  reload = vi.fn();
+  vi.spyOn(window, 'location', 'get').mockReturnValue({
+    ...window.location,
+    protocol: 'https:',
+    port: '',
+    assign,
+    reload,
+  } as unknown as Location);
+  auth.signOut.mockResolvedValue({ data: { success: true }, error: null });
+  auth.stopImpersonating.mockResolvedValue({ data: {}, error: null });
+  setSessionToken(null);
+});
+
+afterEach(() => {
+  delete window.__VELLUMDESK__;
+  vi.restoreAllMocks();
+  vi.clearAllMocks();
+});
+
+describe('signing out', () => {
+  it('in a browser empties the query cache and stays on the page', async () => {
+    queryClient.setQueryData(['my-membership'], { role: 'admin' });
+    await signOut();
+    expect(auth.signOut).toHaveBeenCalledTimes(1);
+    expect(queryClient.getQueryData(['my-membership'])).toBeUndefined();
+    expect(assign).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    { name: 'clears the vault and starts afresh', deleteFails: false },
+    { name: 'starts afresh even when the vault cannot be cleared', deleteFails: true },
+  ])('in the desktop host $name', async ({ deleteFails }) => {
+    asDesktop(async (command) => {
+      if (command === 'keychain_delete' && deleteFails) throw new Error('Platform secure storage failure: locked');
+      return null;
+    });
+    await signOut();
+    expect(invoke).toHaveBeenCalledWith('keychain_delete', {});
+    expect(assign).toHaveBeenCalledWith('/');
+  });
+
+  it('stops when the request cannot be sent: the vault keeps the session and a notice shows', async () => {
+    asDesktop();
+    auth.signOut.mockRejectedValue(new TypeError('Load failed'));
+    await signOutWithNotice();
+    expect(invoke).not.toHaveBeenCalled();
+    expect(assign).not.toHaveBeenCalled();
+    expect(toastError).toHaveBeenCalledWith('Something went wrong. Please try again.');
+  });
+});
+
+describe('impersonation hand-off', () => {
+  it('shows the English message of an error answer and does nothing else', async () => {
+    asDesktop();
+    await handOffImpersonation(async () => ({ error: { code: 'forbidden' } }));
+    expect(toastError).toHaveBeenCalledTimes(1);
+    expect(toastError.mock.calls[0]![0]).not.toBe('Something went wrong. Please try again.');
+    expect(invoke).not.toHaveBeenCalled();
+  });
+
+  it('in a browser goes to the organisation host', async () => {
+    await handOffImpersonation(async () => ({ slug: 'acme', desktopToken: null }));
+    expect(assign).toHaveBeenCalledWith(expect.stringMatching(/^https:\/\/acme\.[^/]+\/$/));
+  });
+
+  it('in the desktop host binds the organisation with the impersonation token and reloads', async () => {
+    asDesktop();
+    setSessionToken('admin-token');
+    await handOffImpersonation(async () => ({ slug: 'acme', desktopToken: 'acting-token' }));
+    expect(invoke).toHaveBeenCalledWith('keychain_set', { value: '{"slug":"acme","token":"acting-token"}' });
+    expect(reload).toHaveBeenCalledTimes(1);
+    expect(toastError).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    { name: 'without a desktop token', desktopToken: null, vaultFails: false },
+    { name: 'when the vault cannot be written', desktopToken: 'acting-token', vaultFails: true },
+  ])('in the desktop host keeps the own token $name', async ({ desktopToken, vaultFails }) => {
+    asDesktop(async (command) => {
+      if (command === 'keychain_set' && vaultFails) throw new Error('Platform secure storage failure: locked');
+      return null;
+    });
+    setSessionToken('admin-token');
+    await handOffImpersonation(async () => ({ slug: 'acme', desktopToken }));
+    expect(getSessionToken()).toBe('admin-token');
+    expect(reload).not.toHaveBeenCalled();
+    expect(toastError).toHaveBeenCalledWith('Something went wrong. Please try again.');
+  });
+});
+
+describe('stopping an impersonation', () => {
+  it('shows the mapped English message on error', async () => {
+    auth.stopImpersonating.mockResolvedValue({ data: null, error: { code: 'ORGANIZATION_NOT_FOUND', status: 400 } });
+    await stopImpersonating();
+    expect(toastError).toHaveBeenCalledWith('That organization could not be found.');
+    expect(assign).not.toHaveBeenCalled();
+  });
+
+  it('in a browser empties the cache and returns to the app host', async () => {
+    queryClient.setQueryData(['clients'], []);
+    await stopImpersonating();
+    expect(queryClient.getQueryData(['clients'])).toBeUndefined();
+    expect(assign).toHaveBeenCalledWith(expect.stringMatching(/^https:\/\/app\.[^/]+\/$/));
+  });
+
+  it('in the desktop host drops the binding and starts afresh', async () => {
+    asDesktop();
+    await stopImpersonating();
+    expect(invoke).toHaveBeenCalledWith('keychain_delete', {});
+    expect(assign).toHaveBeenCalledWith('/');
+  });
+});

@@ -1,0 +1,25 @@
+import { MoreHorizontalIcon } from 'lucide-react';
+import type { ReactNode } from 'react';
+import { useT } from '../foundation/base/use-t';
+import { Button } from '../ui/button';
+import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from '../ui/dropdown-menu';
+
+const en = { openActions: 'Open actions menu' };
+const nl = { openActions: 'Acties openen' };
+
+/** The "more" button that opens a row's or page's actions. */
+export function ActionsMenu({ children }: { children: ReactNode }) {
+  const t = useT(en, nl);
+  return (
+    <DropdownMenu modal={false}>
+      <DropdownMenuTrigger asChild>
+        <Button variant="ghost" size="icon" aria-label={t.openActions} onClick={(event) => event.stopPropagation()}>
+          <MoreHorizontalIcon aria-hidden="true" />
+        </Button>
+      </DropdownMenuTrigger>
+      <DropdownMenuContent align="end" onClick={(event) => event.stopPropagation()}>
+        {children}
+      </DropdownMenuContent>
+    </DropdownMenu>
+  );
+}

@@ -1,0 +1,49 @@
+import { ChevronRightIcon } from 'lucide-react';
+import { Fragment, type ReactNode } from 'react';
+import { Link } from 'react-router';
+import { isDesktop } from '../foundation/base/desktop-bridge';
+
+export interface Crumb {
+  label: string;
+  /** A crumb with a target links to it; one without is the current page. */
+  to?: string;
+  icon?: ReactNode;
+}
+
+/**
+ * The page's place in the portal. The last crumb is also the page's main heading for assistive
+ * technology. On the desktop a single crumb is left out unless `alwaysShow` is set.
+ */
+export function PortalBreadcrumb({ crumbs, alwaysShow = false }: { crumbs: readonly Crumb[]; alwaysShow?: boolean }) {
+  if (crumbs.length === 0) return null;
+  if (isDesktop() && crumbs.length < 2 && !alwaysShow) return null;
+  const last = crumbs[crumbs.length - 1]!;
+  return (
+    <nav aria-label="Breadcrumb" className="min-w-0" data-testid="portal-breadcrumb">
+      <h1 className="sr-only">{last.label}</h1>
+      <ol className="flex min-w-0 items-center gap-1.5 text-sm">
+        {crumbs.map((crumb, index) => (
+          <Fragment key={`${index}-${crumb.label}`}>
+            {index > 0 && (
+              <li aria-hidden="true" className="text-muted-foreground">
+                <ChevronRightIcon className="size-3.5" />
+              </li>
+            )}
+            <li className="flex min-w-0 items-center gap-1.5">
+              {crumb.icon}
+              {crumb.to !== undefined ? (
+                <Link to={crumb.to} className="truncate text-muted-foreground hover:text-foreground">
+                  {crumb.label}
+                </Link>
+              ) : (
+                <span aria-current="page" className="truncate font-medium">
+                  {crumb.label}
+                </span>
+              )}
+            </li>
+          </Fragment>
+        ))}
+      </ol>
+    </nav>
+  );
+}

@@ -1,0 +1,53 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { render } from '@testing-library/react';
+import type { ReactElement, ReactNode } from 'react';
+import { createMemoryRouter, Outlet, RouterProvider } from 'react-router';
+import type { Membership } from '../api/records/membership';
+import { AppTopBarProvider } from '../shared/app-top-bar';
+import { InPageTopBar } from '../shared/in-page-top-bar';
+import { LocaleProvider } from '../foundation/base/locale-provider';
+
+export const ADMIN: Membership = {
+  role: 'admin',
+  userId: 'u-admin',
+  clientId: null,
+  permissions: { comment: true, download: true, upload: true },
+};
+export const MEMBER: Membership = { ...ADMIN, role: 'member', userId: 'u-member' };
+
+/**
+ * Renders a screen inside the portal's providers, with the membership as the route context and
+ * the browser's in-page top bar above it.
+ */
+export function renderInPortal(
+  element: ReactElement,
+  { membership = ADMIN, path = '/', route = '*' }: { membership?: Membership; path?: string; route?: string } = {},
+) {
+  const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const router = createMemoryRouter(
+    [
+      {
+        element: (
+          <>
+            <InPageTopBar />
+            <Outlet context={membership} />
+          </>
+        ),
+        children: [
+          { path: route, element },
+          ...(route === '*' ? [] : [{ path: '*', element: <p>Another page</p> }]),
+          { path: '/files', element: <p>Files page</p> },
+        ],
+      },
+    ],
+    { initialEntries: [path] },
+  );
+  const wrap = (children: ReactNode) => (
+    <QueryClientProvider client={queryClient}>
+      <LocaleProvider user={null}>
+        <AppTopBarProvider>{children}</AppTopBarProvider>
+      </LocaleProvider>
+    </QueryClientProvider>
+  );
+  return { ...render(wrap(<RouterProvider router={router} />)), router, queryClient };
+}
