@@ -1,9 +1,10 @@
 # Two entry points, each doing its own set-up on a fresh Debian 12 machine:
 #   make run   builds everything and opens the desktop window against the local server
 #   make test  builds everything and runs every test suite
-.PHONY: run test deps web native build bench clean
+.PHONY: run test deps web native build bench clean install deb release
 
 BUILD_DIR ?= build
+PREFIX ?= /usr/local
 
 run:
 	@scripts/run-app.sh
@@ -22,6 +23,18 @@ native: web
 	cmake --build $(BUILD_DIR)
 
 build: native
+
+# The application folder and its desktop entry under PREFIX (DESTDIR is honoured).
+install: native
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A Debian package of the same layout under /usr, written into $(BUILD_DIR).
+deb: native
+	@scripts/make-deb.sh $(BUILD_DIR)
+
+# A signed update archive and latest.json in $(BUILD_DIR)/releases (see host/README.md).
+release: native
+	@scripts/make-release.sh --build-dir $(BUILD_DIR) --out $(BUILD_DIR)/releases
 
 bench: build
 	@scripts/bench.sh

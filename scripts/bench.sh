@@ -8,5 +8,8 @@ echo
 echo "== Desktop host beside MiniBrowser"
 scripts/bench-host.sh
 echo
+echo "== Self-update from check to installed"
+scripts/bench-update.sh
+echo
 echo "== Local server under load"
 scripts/bench-server.sh "$@"

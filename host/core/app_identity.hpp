@@ -8,7 +8,8 @@ namespace vellumdesk {
 // Identity and window settings fixed at build time; the host has no settings file.
 struct AppIdentity {
   static constexpr std::string_view product_name = "Vellumdesk";
-  static constexpr std::string_view version = "0.13.1";
+  // Set by the build (VELLUMDESK_VERSION); the updater compares offers against it.
+  static constexpr std::string_view version = VELLUMDESK_VERSION;
   static constexpr std::string_view identifier = "com.vellumdesk.desktop";
   static constexpr std::string_view package = "vellumdesk-desktop";
   static constexpr std::string_view description = "Vellumdesk desktop wrapper";
@@ -39,6 +40,8 @@ inline constexpr WindowConfig kMainWindow{};
 struct BuildSettings {
   std::string_view portal_domain;
   bool local_dev;
+  std::string_view update_endpoint;    // https://…/downloads/latest.json
+  std::string_view update_public_key;  // base64 of the minisign public key file
 };
 
 BuildSettings build_settings();

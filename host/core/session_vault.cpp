@@ -52,7 +52,48 @@ std::string store_error_text(const StoreError& error) {
 }
 
 SessionVault::SessionVault(SecretStore& store, std::function<void(const std::string&)> on_stored)
-    : store_(store), on_stored_(std::move(on_stored)) {}
+    : store_(store), on_stored_(std::move(on_stored)) {
+  store_.on_late_completion(
+      [this](StoreOperation operation, const StoreResult&) { on_late_completion(operation); });
+}
+
+void SessionVault::settle(const Change& change, const StoreResult& result) {
+  if (!result.error) {
+    last_success_ = change;
+  } else if (result.error->timed_out) {
+    in_doubt_.push_back(change);
+  }
+}
+
+// Whatever the late outcome (it may also be an error after the change took effect), the
+// store is brought back to what the page last saw succeed.
+void SessionVault::on_late_completion(StoreOperation operation) {
+  const bool write = operation == StoreOperation::write;
+  auto late = in_doubt_.begin();
+  while (late != in_doubt_.end() && late->value.has_value() != write) ++late;
+  if (late == in_doubt_.end()) return;  // a repair of our own
+  const Change change = *late;
+  in_doubt_.erase(late);
+  if (last_success_ && last_success_->sequence > change.sequence) {
+    reapply(last_success_->value);
+  } else if (change.value) {
+    // The write the page saw fail gives way to what was there before it, as far as known.
+    reapply(last_success_ ? last_success_->value : std::nullopt);
+  }
+  // A late removal the page saw fail only does what the person wanted: nothing to repair.
+}
+
+// Queued like a command, so it reaches the store after everything the page asked before.
+void SessionVault::reapply(std::optional<std::string> value) {
+  enqueue([this, value](std::function<void()> finished) {
+    auto done = [finished](StoreResult) { finished(); };
+    if (value) {
+      store_.write(*value, done);
+    } else {
+      store_.erase(done);
+    }
+  });
+}
 
 void SessionVault::register_commands(CommandBridge& bridge) {
   bridge.register_command(commands::kKeychainGet,
@@ -88,7 +129,9 @@ void SessionVault::set(const nlohmann::json& args, Responder respond) {
     return;
   }
   enqueue([this, respond, text = value->get<std::string>()](std::function<void()> finished) {
-    store_.write(text, [this, respond, finished, text](StoreResult result) {
+    const Change change{next_sequence_++, text};
+    store_.write(text, [this, respond, finished, text, change](StoreResult result) {
+      settle(change, result);
       if (result.error) {
         respond(CommandOutcome::failure(store_error_text(*result.error)));
       } else {
@@ -102,7 +145,9 @@ void SessionVault::set(const nlohmann::json& args, Responder respond) {
 
 void SessionVault::erase(Responder respond) {
   enqueue([this, respond](std::function<void()> finished) {
-    store_.erase([respond, finished](StoreResult result) {
+    const Change change{next_sequence_++, std::nullopt};
+    store_.erase([this, respond, finished, change](StoreResult result) {
+      settle(change, result);
       respond(result.error ? CommandOutcome::failure(store_error_text(*result.error))
                            : CommandOutcome::success(nullptr));
       finished();

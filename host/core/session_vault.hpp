@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "command_bridge.hpp"
@@ -13,6 +15,11 @@ bool is_valid_utf8(std::string_view text);
 
 // The three session commands over a secret store. Commands run one at a time in the
 // order they arrive; each finishes its store call before the next starts.
+//
+// A change that timed out is reported to the page as failed, yet the store may carry it
+// out later. When it does, the vault puts the store back in line with what the page was
+// told: the outcome of a later successful change is applied again, and a session write
+// the page saw fail is undone, so no token stays behind.
 class SessionVault {
  public:
   // `on_stored` runs after a successful keychain_set, before the page hears of it.
@@ -25,10 +32,23 @@ class SessionVault {
   void erase(Responder respond);
 
  private:
+  // A change the page was told about, numbered in the order the changes started.
+  struct Change {
+    std::uint64_t sequence;
+    std::optional<std::string> value;  // written text, or none for a removal
+  };
+
   void enqueue(std::function<void(std::function<void()> finished)> job);
   void run_next();
+  void settle(const Change& change, const StoreResult& result);
+  void on_late_completion(StoreOperation operation);
+  void reapply(std::optional<std::string> value);
 
   SecretStore& store_;
+  std::uint64_t next_sequence_ = 0;
+  std::optional<Change> last_success_;
+  // Timed-out changes still under way in the store, oldest first.
+  std::deque<Change> in_doubt_;
   std::function<void(const std::string&)> on_stored_;
   std::deque<std::function<void(std::function<void()>)>> queue_;
   bool running_ = false;

@@ -16,6 +16,16 @@ class FakeStore : public SecretStore {
   bool hold = false;
   std::vector<StoreCallback> held;
   std::vector<std::string> calls;
+  // The next change answers with a time-out at once and takes effect only when
+  // finish_late() runs, as a Secret Service that answers after the time limit would.
+  bool time_out_next = false;
+  std::vector<std::function<void()>> late;
+
+  void finish_late() {
+    auto pending = std::move(late);
+    late.clear();
+    for (auto& finish : pending) finish();
+  }
 
   void read(StoreCallback done) override {
     calls.push_back("read");
@@ -23,18 +33,37 @@ class FakeStore : public SecretStore {
   }
   void write(const std::string& secret, StoreCallback done) override {
     calls.push_back("write " + secret);
+    if (take_time_out(done)) {
+      late.push_back([this, secret] {
+        entry = secret;
+        report_late(StoreOperation::write, {});
+      });
+      return;
+    }
     auto error = take_error();
     if (!error) entry = secret;
     answer(std::move(done), StoreResult{error, {}});
   }
   void erase(StoreCallback done) override {
     calls.push_back("erase");
+    if (take_time_out(done)) {
+      late.push_back([this] {
+        entry.reset();
+        report_late(StoreOperation::erase, {});
+      });
+      return;
+    }
     auto error = take_error();
     if (!error) entry.reset();
     answer(std::move(done), StoreResult{error, {}});
   }
 
  private:
+  bool take_time_out(const StoreCallback& done) {
+    if (!std::exchange(time_out_next, false)) return false;
+    done(StoreResult{StoreError{StoreError::Kind::access_failure, "no answer", true}, {}});
+    return true;
+  }
   std::optional<StoreError> take_error() { return std::exchange(next_error, std::nullopt); }
   void answer(StoreCallback done, StoreResult result) {
     if (hold) {
@@ -151,6 +180,66 @@ TEST_F(VaultFixture, CommandsReachTheStoreOneAtATimeInArrivalOrder) {
   }
   EXPECT_EQ(store.calls, (std::vector<std::string>{"write a", "read", "erase"}));
   EXPECT_EQ(answers, (std::vector<std::string>{"set ok", "get ok", "delete ok"}));
+}
+
+// Each step: a command, whether the store times out on it, and whether the late changes
+// land after it.
+struct VaultStep {
+  const char* command;  // "set <text>" or "delete"
+  bool times_out;
+  bool late_lands_after;
+};
+
+TEST_F(VaultFixture, ChangesThatCompleteAfterTheirTimeOutLeaveWhatThePageWasTold) {
+  const struct {
+    const char* name;
+    std::optional<std::string> initial;
+    std::vector<VaultStep> steps;
+    std::optional<std::string> entry;
+  } cases[] = {
+      {"a write seen failing leaves no token", std::nullopt, {{"set a", true, true}}, std::nullopt},
+      {"a write seen failing gives way to the session before it",
+       std::nullopt,
+       {{"set a", false, false}, {"set b", true, true}},
+       "a"},
+      {"a late removal does not take a newer session with it",
+       "old",
+       {{"delete", true, false}, {"set b", false, true}},
+       "b"},
+      {"a late removal after sign-out stays a removal",
+       std::nullopt,
+       {{"set a", false, false}, {"delete", true, true}},
+       std::nullopt},
+      {"a late write does not bring back a token after sign-out",
+       std::nullopt,
+       {{"set a", true, false}, {"delete", false, true}},
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeStore fresh;
+    fresh.entry = c.initial;
+    SessionVault local{fresh};
+    CommandBridge commands{main_window_grants()};
+    local.register_commands(commands);
+    for (const auto& step : c.steps) {
+      fresh.time_out_next = step.times_out;
+      const std::string command = step.command;
+      CommandOutcome outcome = CommandOutcome::failure("no answer");
+      auto record = [&](CommandOutcome o) { outcome = std::move(o); };
+      if (command == "delete") {
+        commands.invoke_with("keychain_delete", nlohmann::json::object(), record);
+      } else {
+        commands.invoke_with("keychain_set", {{"value", command.substr(4)}}, record);
+      }
+      EXPECT_EQ(outcome.ok, !step.times_out) << command;
+      if (step.times_out) {
+        EXPECT_EQ(outcome.error, "Couldn't access platform secure storage: no answer");
+      }
+      if (step.late_lands_after) fresh.finish_late();
+    }
+    EXPECT_EQ(fresh.entry, c.entry);
+  }
 }
 
 TEST(Utf8Validation, AcceptsTextAndRejectsBrokenSequences) {

@@ -72,12 +72,22 @@ StoreError to_store_error(const GError* error) {
 // time limit, whichever comes first. The other one finds it already answered.
 struct PendingCall {
   StoreCallback done;
+  std::function<void(const StoreResult&)> late;
   GCancellable* cancellable = g_cancellable_new();
   std::chrono::milliseconds limit{};
   guint timer = 0;
   bool answered = false;
 
   ~PendingCall() { g_object_unref(cancellable); }
+
+  // The libsecret call finished: answer, or report a completion after the time limit.
+  void complete(StoreResult result) {
+    if (answered) {
+      if (late) late(result);
+      return;
+    }
+    answer(std::move(result));
+  }
 
   void answer(StoreResult result) {
     if (answered) return;
@@ -91,9 +101,11 @@ struct PendingCall {
 // Owned jointly by the libsecret callback and the timer through a heap-held shared_ptr.
 using PendingHandle = std::shared_ptr<PendingCall>;
 
-PendingHandle start_call(StoreCallback done, std::chrono::milliseconds limit) {
+PendingHandle start_call(StoreCallback done, std::chrono::milliseconds limit,
+                         std::function<void(const StoreResult&)> late) {
   auto call = std::make_shared<PendingCall>();
   call->done = std::move(done);
+  call->late = std::move(late);
   call->limit = limit;
   auto* timer_ref = new PendingHandle(call);
   call->timer = g_timeout_add_full(
@@ -101,10 +113,13 @@ PendingHandle start_call(StoreCallback done, std::chrono::milliseconds limit) {
       [](gpointer data) -> gboolean {
         auto& pending = *static_cast<PendingHandle*>(data);
         pending->timer = 0;
-        g_cancellable_cancel(pending->cancellable);
+        // A change is left to finish so that its real outcome is reported; only a read,
+        // whose late answer nobody needs, is called off.
+        if (!pending->late) g_cancellable_cancel(pending->cancellable);
         pending->answer(StoreResult{StoreError{StoreError::Kind::access_failure,
                                                "no answer from the Secret Service within " +
-                                                   std::to_string(pending->limit.count()) + " ms"},
+                                                   std::to_string(pending->limit.count()) + " ms",
+                                               true},
                                     {}});
         return G_SOURCE_REMOVE;
       },
@@ -129,20 +144,25 @@ void on_done_without_value(GObject*, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   Finish(result, &error);
   if (error) {
-    call->answer(StoreResult{to_store_error(error), {}});
+    call->complete(StoreResult{to_store_error(error), {}});
     g_error_free(error);
     return;
   }
-  call->answer(StoreResult{});
+  call->complete(StoreResult{});
 }
 
 }  // namespace
+
+std::function<void(const StoreResult&)> LibsecretStore::late_reporter(
+    StoreOperation operation) const {
+  return [this, operation](const StoreResult& result) { report_late(operation, result); };
+}
 
 LibsecretStore::LibsecretStore(std::string service, std::chrono::milliseconds time_limit)
     : service_(std::move(service)), time_limit_(time_limit) {}
 
 void LibsecretStore::read(StoreCallback done) {
-  auto call = start_call(std::move(done), time_limit_);
+  auto call = start_call(std::move(done), time_limit_, nullptr);
   // The plain lookup with the binary finish keeps the stored bytes as they are.
   secret_password_lookup(
       session_schema(), call->cancellable,
@@ -151,25 +171,25 @@ void LibsecretStore::read(StoreCallback done) {
         GError* error = nullptr;
         SecretValue* value = secret_password_lookup_binary_finish(result, &error);
         if (error) {
-          call->answer(StoreResult{to_store_error(error), {}});
+          call->complete(StoreResult{to_store_error(error), {}});
           g_error_free(error);
           return;
         }
         if (!value) {
-          call->answer(StoreResult{});
+          call->complete(StoreResult{});
           return;
         }
         gsize length = 0;
         const gchar* bytes = secret_value_get(value, &length);
         std::string secret(bytes, length);
         secret_value_unref(value);
-        call->answer(StoreResult{{}, std::move(secret)});
+        call->complete(StoreResult{{}, std::move(secret)});
       },
       callback_ref(call), "service", service_.c_str(), "account", SessionEntry::account, nullptr);
 }
 
 void LibsecretStore::write(const std::string& secret, StoreCallback done) {
-  auto call = start_call(std::move(done), time_limit_);
+  auto call = start_call(std::move(done), time_limit_, late_reporter(StoreOperation::write));
   SecretValue* value =
       secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
   const std::string label = "Vellumdesk session";
@@ -181,7 +201,7 @@ void LibsecretStore::write(const std::string& secret, StoreCallback done) {
 }
 
 void LibsecretStore::erase(StoreCallback done) {
-  auto call = start_call(std::move(done), time_limit_);
+  auto call = start_call(std::move(done), time_limit_, late_reporter(StoreOperation::erase));
   secret_password_clear(session_schema(), call->cancellable,
                         on_done_without_value<secret_password_clear_finish>, callback_ref(call),
                         "service", service_.c_str(), "account", SessionEntry::account, nullptr);

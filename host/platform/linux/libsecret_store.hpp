@@ -21,6 +21,8 @@ class LibsecretStore : public SecretStore {
   void erase(StoreCallback done) override;
 
  private:
+  std::function<void(const StoreResult&)> late_reporter(StoreOperation operation) const;
+
   std::string service_;
   std::chrono::milliseconds time_limit_;
 };

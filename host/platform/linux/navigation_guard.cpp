@@ -30,23 +30,34 @@ namespace {
 struct Guard {
   WebKitWebView* view;
   MainWindow* window;
+  // The last navigation let through that the person caused: a top-frame load or a
+  // download that follows from it counts as asked for.
+  std::string gesture_uri;
 };
 
-// Sends an address that may not show in the window to where it belongs; true when the
-// window must not load it.
-bool redirect_elsewhere(WebKitPolicyDecision* decision, const char* uri, bool main_frame) {
-  switch (classify_navigation(uri)) {
-    case NavigationTarget::in_window:
+constexpr const char* kRefusedDownload = "A download started by an embedded page was blocked";
+constexpr const char* kRefusedAddress = "A page tried to open an outside address; it was blocked";
+
+const char* refusal_notice(std::string_view uri) {
+  return classify_navigation(uri) == NavigationTarget::system_browser ? kRefusedAddress
+                                                                      : kRefusedDownload;
+}
+
+// Carries out a decision; true when the policy decision has been answered.
+bool apply(Guard& guard, WebKitPolicyDecision* decision, NavigationDecision what, const char* uri) {
+  switch (what) {
+    case NavigationDecision::load:
       return false;
-    case NavigationTarget::save_download:
-      if (!main_frame) return false;  // a frame may show a blob the page made
+    case NavigationDecision::save_download:
       webkit_policy_decision_download(decision);
       return true;
-    case NavigationTarget::system_browser:
-      if (!main_frame) return false;  // a preview frame may show a remote page
+    case NavigationDecision::open_outside:
       open_in_system_browser(uri);
       break;
-    case NavigationTarget::refused:
+    case NavigationDecision::refuse_with_notice:
+      guard.window->show_notice(refusal_notice(uri));
+      break;
+    case NavigationDecision::refuse:
       std::fprintf(stderr, "vellumdesk: refused to open an address with an unsupported scheme\n");
       break;
   }
@@ -54,49 +65,88 @@ bool redirect_elsewhere(WebKitPolicyDecision* decision, const char* uri, bool ma
   return true;
 }
 
+// The top frame is about to show `address`, which is not a page of the private scheme:
+// it goes outside, is saved or is refused, as decided.
+void leave_top_frame(Guard& guard, const std::string& address, NavigationDecision what) {
+  guard.gesture_uri.clear();
+  switch (what) {
+    case NavigationDecision::open_outside:
+      open_in_system_browser(address.c_str());
+      break;
+    case NavigationDecision::save_download:
+      webkit_web_view_download_uri(guard.view, address.c_str());
+      break;
+    case NavigationDecision::refuse_with_notice:
+      guard.window->show_notice(refusal_notice(address));
+      break;
+    case NavigationDecision::load:
+    case NavigationDecision::refuse:
+      break;
+  }
+}
+
+gboolean on_response(Guard& guard, WebKitResponsePolicyDecision* response) {
+  const char* uri =
+      webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+  const std::string address = uri ? uri : "";
+  const bool top_frame = webkit_response_policy_decision_is_main_frame_main_resource(response);
+  // The top frame's answer arrives here before anything of it runs: a page outside the
+  // private scheme (a script redirect the navigation step let through) never shows.
+  if (top_frame && classify_navigation(address) != NavigationTarget::in_window) {
+    const NavigationDecision what = decide_top_frame_load(address, address == guard.gesture_uri);
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(response));
+    leave_top_frame(guard, address, what);
+    return TRUE;
+  }
+  if (webkit_response_policy_decision_is_mime_type_supported(response)) return FALSE;
+  DownloadRequest request;
+  request.top_frame = top_frame;
+  request.private_page = is_private_page(address);
+  request.user_asked = !address.empty() && address == guard.gesture_uri;
+  if (decide_download(request) == NavigationDecision::save_download) {
+    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(response));
+  } else {
+    guard.window->show_notice(kRefusedDownload);
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(response));
+  }
+  return TRUE;
+}
+
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer) {
+                          WebKitPolicyDecisionType type, gpointer data) {
+  auto& guard = *static_cast<Guard*>(data);
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-    if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
-      webkit_policy_decision_download(decision);
-      return TRUE;
-    }
-    return FALSE;
+    return on_response(guard, WEBKIT_RESPONSE_POLICY_DECISION(decision));
   }
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(navigation);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    // No second window: a new-window address goes where a top-level one would.
-    if (classify_navigation(uri) == NavigationTarget::in_window) {
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    return redirect_elsewhere(decision, uri, true);
-  }
-  // WebKitGTK also asks here for frames inside the page. A navigation the user starts
-  // (a link or a form) is taken as leaving the page; frames loading remote previews are
-  // let through, and the load guard below stops them if they turn out to be the top frame.
+  if (!uri) uri = "";
   const auto kind = webkit_navigation_action_get_navigation_type(action);
-  const bool user_started = kind == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
-                            kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
-                            kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
-  return redirect_elsewhere(decision, uri, user_started);
+  NavigationRequest request;
+  request.new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  request.user_started = kind == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
+                         kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
+                         kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
+  request.user_gesture = webkit_navigation_action_is_user_gesture(action);
+  const NavigationDecision what = decide_navigation(uri, request);
+  if (what == NavigationDecision::load && request.user_gesture) guard.gesture_uri = uri;
+  return apply(guard, decision, what, uri);
 }
 
-// The top frame started loading a page outside the private scheme (a script redirect):
-// stop, hand it to the system browser and stay on the user interface.
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-  if (event != WEBKIT_LOAD_STARTED) return;
+// A last line behind the response check: should the top frame start or commit a page
+// outside the private scheme all the same, stop and return to the user interface.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_COMMITTED) return;
+  auto& guard = *static_cast<Guard*>(data);
   const char* uri = webkit_web_view_get_uri(view);
-  if (!uri || classify_navigation(uri) == NavigationTarget::in_window) return;
+  if (!uri) return;
   const std::string address = uri;
+  const NavigationDecision what = decide_top_frame_load(address, address == guard.gesture_uri);
+  if (what == NavigationDecision::load) return;
   webkit_web_view_stop_loading(view);
-  if (classify_navigation(address) == NavigationTarget::system_browser) {
-    open_in_system_browser(address.c_str());
-  }
+  leave_top_frame(guard, address, what);
   if (webkit_web_view_can_go_back(view)) {
     webkit_web_view_go_back(view);
   } else {
@@ -105,10 +155,21 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 }
 
 // Returns the widget to show the new window in; there is none, so new windows never open.
-GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri && classify_navigation(uri) == NavigationTarget::system_browser) {
-    open_in_system_browser(uri);
+  if (!uri) return nullptr;
+  NavigationRequest request;
+  request.new_window = true;
+  request.user_gesture = webkit_navigation_action_is_user_gesture(action);
+  switch (decide_navigation(uri, request)) {
+    case NavigationDecision::open_outside:
+      open_in_system_browser(uri);
+      break;
+    case NavigationDecision::refuse_with_notice:
+      static_cast<Guard*>(data)->window->show_notice(kRefusedAddress);
+      break;
+    default:
+      break;
   }
   return nullptr;
 }
@@ -173,7 +234,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 }  // namespace
 
 void guard_navigation(WebKitWebContext* context, WebKitWebView* view, MainWindow& window) {
-  auto* guard = new Guard{view, &window};  // lives as long as the process
+  auto* guard = new Guard{view, &window, {}};  // lives as long as the process
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), guard);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), guard);
   g_signal_connect(view, "create", G_CALLBACK(on_create), guard);

@@ -2,20 +2,11 @@
 
 #include "navigation_rules.hpp"
 #include "page_scripts.hpp"
+#include "random_token.hpp"
 
 namespace vellumdesk::linux_shell {
 
 namespace {
-
-std::string random_nonce() {
-  std::string nonce;
-  for (int i = 0; i < 4; ++i) {
-    char part[9];
-    g_snprintf(part, sizeof part, "%08x", g_random_int());
-    nonce += part;
-  }
-  return nonce;
-}
 
 std::string string_property(JSCValue* object, const char* name) {
   JSCValue* value = jsc_value_object_get_property(object, name);
@@ -44,7 +35,7 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context,
 }  // namespace
 
 ScriptBridge::ScriptBridge(WebKitUserContentManager* content, const CommandBridge& commands)
-    : commands_(commands), nonce_(random_nonce()) {
+    : commands_(commands), nonce_(random_hex_token(32)) {
   const std::string source = bridge_script(nonce_);
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

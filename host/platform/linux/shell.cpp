@@ -3,7 +3,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,13 +13,16 @@
 #include "asset_map.hpp"
 #include "asset_scheme.hpp"
 #include "automation.hpp"
+#include "background_work.hpp"
 #include "certificate_trust.hpp"
 #include "command_bridge.hpp"
+#include "curl_transport.hpp"
 #include "libsecret_store.hpp"
 #include "main_window.hpp"
 #include "navigation_guard.hpp"
 #include "script_bridge.hpp"
 #include "session_vault.hpp"
+#include "updater_commands.hpp"
 
 namespace vellumdesk::linux_shell {
 
@@ -25,12 +30,14 @@ namespace {
 
 struct Options {
   bool automation = false;
+  bool version = false;
 };
 
 Options parse_options(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+    if (std::strcmp(argv[i], "--version") == 0) options.version = true;
   }
   return options;
 }
@@ -58,11 +65,19 @@ WebKitSettings* view_settings() {
   return settings;
 }
 
-// Restart: start a fresh copy of this program with the same arguments, then quit.
-void restart_process(const std::vector<std::string>& arguments) {
-  std::vector<gchar*> argv;
+// This program's file, read at start: after an update replaced the application folder,
+// /proc/self/exe names the deleted old file, while this path holds the new one.
+std::string executable_path(const std::string& fallback) {
   gchar* self = g_file_read_link("/proc/self/exe", nullptr);
-  argv.push_back(self ? self : const_cast<gchar*>(arguments.front().c_str()));
+  std::string path = self ? self : fallback;
+  g_free(self);
+  return path;
+}
+
+// Restart: start a fresh copy of this program with the same arguments, then quit.
+void restart_process(const std::string& executable, const std::vector<std::string>& arguments) {
+  std::vector<gchar*> argv;
+  argv.push_back(const_cast<gchar*>(executable.c_str()));
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     argv.push_back(const_cast<gchar*>(arguments[i].c_str()));
   }
@@ -70,7 +85,6 @@ void restart_process(const std::vector<std::string>& arguments) {
   GError* error = nullptr;
   const bool started = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr,
                                      nullptr, nullptr, &error);
-  g_free(self);
   if (!started) {
     std::string message = error->message;
     g_error_free(error);
@@ -80,7 +94,7 @@ void restart_process(const std::vector<std::string>& arguments) {
 }
 
 void register_window_operations(CommandBridge& bridge, MainWindow& window,
-                                std::vector<std::string> arguments) {
+                                std::vector<std::string> arguments, std::string executable) {
   bridge.register_command(commands::kIsFullscreen, [&window](const nlohmann::json&, Responder r) {
     r(CommandOutcome::success(window.is_fullscreen()));
   });
@@ -98,21 +112,43 @@ void register_window_operations(CommandBridge& bridge, MainWindow& window,
     window.start_dragging();
     r(CommandOutcome::success());
   });
-  bridge.register_command(commands::kRestart, [arguments](const nlohmann::json&, Responder r) {
-    try {
-      restart_process(arguments);
-      r(CommandOutcome::success());
-    } catch (const std::exception& error) {
-      r(CommandOutcome::failure(std::string("restart failed: ") + error.what()));
-    }
-  });
+  bridge.register_command(
+      commands::kRestart, [arguments, executable](const nlohmann::json&, Responder r) {
+        try {
+          restart_process(executable, arguments);
+          r(CommandOutcome::success());
+        } catch (const std::exception& error) {
+          r(CommandOutcome::failure(std::string("restart failed: ") + error.what()));
+        }
+      });
+}
+
+UpdaterSettings updater_settings(const std::string& executable) {
+  UpdaterSettings settings;
+  settings.endpoint = std::string(build_settings().update_endpoint);
+  settings.public_key = std::string(build_settings().update_public_key);
+  settings.current = *SemanticVersion::parse(AppIdentity::version);
+  settings.installed = std::filesystem::path(executable).parent_path();
+  return settings;
+}
+
+// A local build trusts the local server's certificate for update requests too.
+std::string update_ca_file() {
+  const char* file = g_getenv("VELLUMDESK_LOCAL_CERT");
+  return build_settings().local_dev && file ? file : "";
 }
 
 }  // namespace
 
 int run(int argc, char** argv) {
   const Options options = parse_options(argc, argv);
+  if (options.version) {
+    std::printf("%s %s\n", std::string(AppIdentity::package).c_str(),
+                std::string(AppIdentity::version).c_str());
+    return 0;
+  }
   const std::vector<std::string> arguments(argv, argv + argc);
+  const std::string executable = executable_path(arguments.front());
   g_set_prgname(std::string(AppIdentity::package).c_str());
   g_set_application_name(std::string(AppIdentity::product_name).c_str());
   if (!gtk_init_check(&argc, &argv)) throw StartupError("no display available");
@@ -131,6 +167,19 @@ int run(int argc, char** argv) {
     certificates.trust_for_session(session);
   });
   vault.register_commands(bridge);
+  UpdaterCommands updater(
+      updater_settings(executable),
+      [ca_file = update_ca_file()] { return std::make_unique<CurlTransport>(ca_file); },
+      glib_background_runner());
+  updater.on_installed = [](const InstallTimings& spent) {
+    std::fprintf(
+        stderr,
+        "vellumdesk: update installed (download %lld ms, verify %lld ms, install %lld ms)\n",
+        static_cast<long long>(spent.download.count()),
+        static_cast<long long>(spent.verify.count()),
+        static_cast<long long>(spent.install.count()));
+  };
+  updater.register_commands(bridge);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   ScriptBridge script_bridge(content, bridge);
@@ -145,7 +194,7 @@ int run(int argc, char** argv) {
   script_bridge.attach(view);
 
   MainWindow window(kMainWindow, view_widget);
-  register_window_operations(bridge, window, arguments);
+  register_window_operations(bridge, window, arguments, executable);
   guard_navigation(context, view, window);
   if (options.automation) allow_automation(context, view, window.window());
   g_signal_connect(window.window(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);

@@ -7,6 +7,7 @@
 #include "app/outbox_page.h"
 #include "app/page_policy.h"
 #include "app/portal_api.h"
+#include "app/release_feed_api.h"
 #include "app/responses.h"
 #include "app/session_auth.h"
 #include "app/storage_api.h"
@@ -129,6 +130,7 @@ http::Response Application::route(http::Request& request) {
   }
 
   if (is_storage_path(request.path)) return handle_storage_request(ctx_, request);
+  if (auto feed = serve_release_feed(ctx_.config.release_dir, request)) return *std::move(feed);
 
   if (request.path == "/dev/outbox") {
     const bool app_host = ctx_.hosts.resolve(request.host_name()).kind == PortalHosts::Kind::app;

@@ -17,6 +17,7 @@ struct AppConfig {
   bool local = false;  // local mode: outbox page, codes on the console
   int listen_port = 0;
   std::filesystem::path web_dir;
+  std::filesystem::path release_dir;  // the release feed under /downloads/; empty: none
   std::vector<std::string> extra_trusted_origins;
   // The name server that custom domains are checked against; the system's when unset.
   std::optional<dns::ServerAddress> dns_server;

@@ -47,6 +47,7 @@ std::string help_text() {
       "  --seed demo            add the demo organisations and people (kept if already there)\n"
       "  --web DIR              the built user interface to serve\n"
       "  --samples DIR          the demo data's files (default: the build's samples)\n"
+      "  --releases DIR         serve DIR's latest.json and release archives at /downloads/\n"
       "  --tls-cert FILE        certificate to serve outside local mode (with --tls-key);\n"
       "                         without both, plain HTTP\n"
       "  --tls-key FILE         the certificate's private key\n"
@@ -82,7 +83,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
     }
     const bool takes_value = arg == "--data" || arg == "--listen" || arg == "--portal-domain" ||
                              arg == "--seed" || arg == "--web" || arg == "--samples" ||
-                             arg == "--tls-cert" || arg == "--tls-key" ||
+                             arg == "--releases" || arg == "--tls-cert" || arg == "--tls-key" ||
                              arg == "--trusted-origin" || arg == "--max-connections-per-address" ||
                              arg == "--dns-server";
     if (!takes_value) return OptionError{"unknown option " + arg + " (see --help)"};
@@ -102,6 +103,8 @@ ParsedOptions parse_options(int argc, const char* const* argv, const std::string
       options.web_dir = value;
     } else if (arg == "--samples") {
       options.samples_dir = value;
+    } else if (arg == "--releases") {
+      options.release_dir = value;
     } else if (arg == "--tls-cert") {
       options.tls_cert = value;
     } else if (arg == "--tls-key") {

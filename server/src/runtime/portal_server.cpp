@@ -128,6 +128,7 @@ PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>
   config.local = opts.local;
   config.listen_port = self.port;
   config.web_dir = opts.web_dir;
+  config.release_dir = opts.release_dir;
   config.extra_trusted_origins = opts.trusted_origins;
   config.dns_server = dns_server;
   self.context = std::make_unique<AppContext>(config, *self.database, opts.clock,

@@ -21,6 +21,7 @@ struct ServerOptions {
   bool seed_demo = false;
   std::filesystem::path web_dir;
   std::filesystem::path samples_dir;  // the demo data's files
+  std::filesystem::path release_dir;
   std::optional<std::filesystem::path> tls_cert;
   std::optional<std::filesystem::path> tls_key;
   std::vector<std::string> trusted_origins;

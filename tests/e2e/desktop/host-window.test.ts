@@ -144,6 +144,12 @@ describe('the shell serving a fixture site', () => {
   beforeAll(async () => {
     // Another origin, as a preview or a server page would be.
     remote = createServer((request, response) => {
+      if (request.url === '/brief.bin') {
+        response.setHeader('content-type', 'application/octet-stream');
+        response.setHeader('content-disposition', 'attachment; filename="remote-brief.bin"');
+        response.end('not for the Downloads folder');
+        return;
+      }
       response.setHeader('content-type', 'text/html');
       response.end(`<!doctype html><script>
         const handler = window.webkit?.messageHandlers?.vellumdesk;
@@ -223,6 +229,65 @@ describe('the shell serving a fixture site', () => {
     while (!existsSync(saved) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
     expect(readFileSync(saved, 'utf8')).toBe('brief ✓');
     expect(await win.url()).toBe('vellumdesk://localhost/');
+  });
+
+  it('hands an outside address to the system browser only after a click, never for a script', async () => {
+    await win.navigate('vellumdesk://localhost/');
+    await win.execute(`location.href = arguments[0];`, [`${remoteOrigin}/scripted`]);
+    await win.execute(`window.open(arguments[0]);`, [`${remoteOrigin}/popup`]);
+    // A clicked link afterwards shows that both were handled before it.
+    await win.execute(
+      `const link = document.createElement('a');
+       link.id = 'after'; link.href = arguments[0]; link.textContent = 'after';
+       document.body.appendChild(link);`,
+      [`${remoteOrigin}/after-click`],
+    );
+    await win.click(await win.findCss('#after'));
+    const openedSoFar = () => (existsSync(openedLog) ? readFileSync(openedLog, 'utf8') : '');
+    const deadline = Date.now() + 5000;
+    while (!openedSoFar().includes('/after-click') && Date.now() < deadline) {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    const opened = openedSoFar();
+    expect(opened).toContain(`${remoteOrigin}/after-click`);
+    expect(opened).not.toContain('/scripted');
+    expect(opened).not.toContain('/popup');
+    // The window went back to its own page rather than showing the outside one.
+    let shown = await win.url();
+    while (shown !== 'vellumdesk://localhost/' && Date.now() < deadline) {
+      await new Promise((r) => setTimeout(r, 100));
+      shown = await win.url();
+    }
+    expect(shown).toBe('vellumdesk://localhost/');
+    expect(await win.execute<boolean>('return "__VELLUMDESK__" in window;')).toBe(true);
+  });
+
+  it('refuses a download that a frame of another origin starts', async () => {
+    await win.navigate('vellumdesk://localhost/');
+    await win.execute(
+      `const frame = document.createElement('iframe');
+       frame.src = arguments[0];
+       document.body.appendChild(frame);`,
+      [`${remoteOrigin}/brief.bin`],
+    );
+    // The page's own file, saved afterwards, shows the frame's response was decided first.
+    const name = `after-frame-${Date.now()}.txt`;
+    await win.execute(
+      `const link = document.createElement('a');
+       link.id = 'own'; link.download = arguments[0]; link.textContent = 'own';
+       link.href = URL.createObjectURL(new Blob(['own file'], { type: 'text/plain' }));
+       document.body.appendChild(link);`,
+      [name],
+    );
+    await win.click(await win.findCss('#own'));
+    const downloads = join(process.env.HOME ?? '', 'Downloads');
+    const deadline = Date.now() + 5000;
+    while (!existsSync(join(downloads, name)) && Date.now() < deadline) {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    expect(readFileSync(join(downloads, name), 'utf8')).toBe('own file');
+    expect(existsSync(join(downloads, 'remote-brief.bin'))).toBe(false);
+    expect(existsSync(join(downloads, 'brief.bin'))).toBe(false);
   });
 
   it('switches full screen through the bridge and reads it back', async () => {

@@ -1,0 +1,160 @@
+#include "minisign.hpp"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include "../tests/support/scratch_dir.hpp"
+
+namespace vellumdesk {
+namespace {
+
+using testing::read_file;
+using testing::run_or_throw;
+using testing::ScratchDir;
+using testing::write_file;
+
+std::string base64(const std::string& bytes) {
+  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  out.pop_back();
+  return out;
+}
+
+// Keys and signatures made by Debian's minisign, as the release script makes them.
+class MinisignFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_GE(sodium_init(), 0);
+    dir_ = new ScratchDir;
+    const auto& d = *dir_;
+    for (const char* name : {"release", "other"}) {
+      run_or_throw("minisign -G -W -q -p '" + (d / name).string() + ".pub' -s '" +
+                   (d / name).string() + ".key' >/dev/null");
+    }
+    write_file(d / "app.tar.gz", std::string("archive bytes \x00\x01\x02", 17));
+    write_file(d / "legacy.tar.gz", "legacy archive");
+    run_or_throw("minisign -S -q -s '" + (d / "release.key").string() + "' -m '" +
+                 (d / "app.tar.gz").string() + "' -t 'vellumdesk 0.14.0'");
+    run_or_throw("minisign -S -l -q -s '" + (d / "release.key").string() + "' -m '" +
+                 (d / "legacy.tar.gz").string() + "' -t 'vellumdesk legacy'");
+    run_or_throw("cp '" + (d / "app.tar.gz").string() + "' '" + (d / "other.tar.gz").string() +
+                 "' && minisign -S -q -s '" + (d / "other.key").string() + "' -m '" +
+                 (d / "other.tar.gz").string() + "' -t 'vellumdesk 0.14.0'");
+  }
+  static void TearDownTestSuite() { delete dir_; }
+
+  static std::string file(const std::string& name) { return read_file(*dir_ / name); }
+  static MinisignPublicKey release_key() {
+    return std::get<MinisignPublicKey>(parse_minisign_public_key(base64(file("release.pub"))));
+  }
+
+  static ScratchDir* dir_;
+};
+
+ScratchDir* MinisignFixture::dir_ = nullptr;
+
+TEST_F(MinisignFixture, ThePublicKeyIsCompiledInAsThe152CharacterForm) {
+  const std::string compiled_in = base64(file("release.pub"));
+  EXPECT_EQ(compiled_in.size(), 152u);
+  auto from_form = parse_minisign_public_key(compiled_in);
+  auto from_file = parse_minisign_key_file(file("release.pub"));
+  ASSERT_TRUE(std::holds_alternative<MinisignPublicKey>(from_form));
+  EXPECT_EQ(std::get<MinisignPublicKey>(from_form).key, std::get<MinisignPublicKey>(from_file).key);
+  // minisign names the key by its id in the comment line.
+  EXPECT_NE(file("release.pub").find(hex_key_id(std::get<MinisignPublicKey>(from_form).key_id)),
+            std::string::npos);
+
+  for (const std::string& bad : {std::string("not base64!"), base64("untrusted comment: x\nRWQ=\n"),
+                                 base64("hello"), std::string("")}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(parse_minisign_public_key(bad))) << bad;
+  }
+}
+
+TEST_F(MinisignFixture, VerifiesOnlyUntamperedFilesSignedByTheReleaseKey) {
+  const std::string good = file("app.tar.gz.minisig");
+  std::string tampered_comment = good;
+  tampered_comment.replace(tampered_comment.find("vellumdesk 0.14.0"), 17, "vellumdesk 9.99.9");
+  std::string tampered_archive = file("app.tar.gz");
+  tampered_archive.back() ^= 1;
+
+  const struct {
+    const char* name;
+    std::string signature_file;
+    std::string data;
+    std::string error;  // empty: verifies
+  } cases[] = {
+      {"good, prehashed", good, file("app.tar.gz"), ""},
+      {"good, legacy", file("legacy.tar.gz.minisig"), file("legacy.tar.gz"), ""},
+      {"another key", file("other.tar.gz.minisig"), file("app.tar.gz"),
+       "the signature was made with another key"},
+      {"tampered archive", good, tampered_archive, "the signature does not match the file"},
+      {"tampered trusted comment", tampered_comment, file("app.tar.gz"),
+       "the signature's trusted comment was altered"},
+      {"legacy signature of other bytes", file("legacy.tar.gz.minisig"), file("app.tar.gz"),
+       "the signature does not match the file"},
+  };
+  const MinisignPublicKey key = release_key();
+  for (const auto& c : cases) {
+    auto signature = parse_minisign_signature(base64(c.signature_file));
+    ASSERT_TRUE(std::holds_alternative<MinisignSignature>(signature)) << c.name;
+    auto error = verify_minisign(key, std::get<MinisignSignature>(signature), c.data);
+    if (c.error.empty()) {
+      EXPECT_FALSE(error) << c.name << ": " << *error;
+    } else {
+      ASSERT_TRUE(error) << c.name;
+      EXPECT_EQ(error->substr(0, c.error.size()), c.error) << c.name;
+    }
+  }
+  EXPECT_FALSE(std::get<MinisignSignature>(parse_minisign_signature(base64(good)))
+                   .trusted_comment.compare("vellumdesk 0.14.0"));
+}
+
+TEST_F(MinisignFixture, RefusesSignaturesThatAreNotMinisignBase64) {
+  const std::string good = file("app.tar.gz.minisig");
+  std::string broken_line = good;
+  broken_line[good.find('\n') + 5] = '*';
+  const struct {
+    const char* name;
+    std::string encoded;
+    const char* error;
+  } cases[] = {
+      {"not base64", "%%%", "the signature is not valid base64"},
+      {"base64 with a bad character inside", base64(good).insert(20, "!"),
+       "the signature is not valid base64"},
+      {"a signature line that is not base64", base64(broken_line),
+       "the signature is not valid base64"},
+      {"two lines only", base64("untrusted comment: a\nRWQ=\n"),
+       "the signature is not in minisign's form"},
+      {"empty", "", "the signature is not in minisign's form"},
+      {"short signature",
+       base64("untrusted comment: a\n" + base64("EDshort") + "\ntrusted comment: b\n" +
+              base64(std::string(64, 'x')) + "\n"),
+       "the signature has the wrong length"},
+      {"unknown algorithm",
+       base64("untrusted comment: a\n" + base64("XX" + std::string(72, 'k')) +
+              "\ntrusted comment: b\n" + base64(std::string(64, 'x')) + "\n"),
+       "the signature uses an unknown algorithm"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parse_minisign_signature(c.encoded);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.name;
+    EXPECT_EQ(std::get<std::string>(parsed), c.error) << c.name;
+  }
+}
+
+TEST_F(MinisignFixture, VerifiesFilesOnDiskInBothForms) {
+  const MinisignPublicKey key = release_key();
+  for (const char* name : {"app.tar.gz", "legacy.tar.gz"}) {
+    auto signature = std::get<MinisignSignature>(
+        parse_minisign_signature(base64(file(std::string(name) + ".minisig"))));
+    EXPECT_FALSE(verify_minisign_file(key, signature, *dir_ / name)) << name;
+    EXPECT_TRUE(verify_minisign_file(key, signature, *dir_ / "missing")) << name;
+  }
+  auto prehashed =
+      std::get<MinisignSignature>(parse_minisign_signature(base64(file("app.tar.gz.minisig"))));
+  EXPECT_TRUE(verify_minisign_file(key, prehashed, *dir_ / "legacy.tar.gz"));
+}
+
+}  // namespace
+}  // namespace vellumdesk

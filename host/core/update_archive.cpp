@@ -1,0 +1,182 @@
+#include "update_archive.hpp"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace vellumdesk {
+
+namespace {
+
+std::vector<std::string> components_of(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const auto end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") parts.emplace_back(part);
+    start = end + 1;
+  }
+  return parts;
+}
+
+using ReadArchive = std::unique_ptr<archive, decltype(&archive_read_free)>;
+using WriteArchive = std::unique_ptr<archive, decltype(&archive_write_free)>;
+
+std::string archive_error(archive* a) {
+  const char* text = archive_error_string(a);
+  return text ? text : "unknown archive error";
+}
+
+}  // namespace
+
+std::variant<EntryPath, std::string> split_entry_path(std::string_view path) {
+  if (path.empty()) return std::string("an entry without a name");
+  if (path.front() == '/') return "an absolute path: " + std::string(path);
+  const auto parts = components_of(path);
+  if (parts.empty()) return "an entry without a name: " + std::string(path);
+  EntryPath entry{parts.front(), {}};
+  for (const auto& part : parts) {
+    if (part == "..") return "a path that steps out of its folder: " + std::string(path);
+  }
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    entry.inside += (i > 1 ? "/" : "") + parts[i];
+  }
+  return entry;
+}
+
+bool link_stays_inside(std::string_view link, std::string_view target) {
+  if (target.empty() || target.front() == '/') return false;
+  auto resolved = components_of(link);
+  if (resolved.empty()) return false;
+  resolved.pop_back();  // the link's own name; the target is relative to its folder
+  for (const auto& part : components_of(target)) {
+    if (part != "..") {
+      resolved.push_back(part);
+    } else if (resolved.empty()) {
+      return false;
+    } else {
+      resolved.pop_back();
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> unpack_update_archive(const std::filesystem::path& archive_path,
+                                                 const std::filesystem::path& destination,
+                                                 const UnpackLimits& limits) {
+  ReadArchive reader(archive_read_new(), archive_read_free);
+  archive_read_support_filter_gzip(reader.get());
+  archive_read_support_format_tar(reader.get());
+  if (archive_read_open_filename(reader.get(), archive_path.c_str(), 1 << 16) != ARCHIVE_OK) {
+    return "the update archive cannot be read: " + archive_error(reader.get());
+  }
+  WriteArchive writer(archive_write_disk_new(), archive_write_free);
+  // Without ARCHIVE_EXTRACT_PERM the umask applies and set-id bits are dropped; the
+  // secure flags are a second line behind the checks below. Entries are written at
+  // absolute paths below the destination, resolved first so that no link in its own path
+  // trips the symlink check.
+  archive_write_disk_set_options(
+      writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                        ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_NO_OVERWRITE);
+  std::error_code resolve_error;
+  const std::filesystem::path root = std::filesystem::canonical(destination, resolve_error);
+  if (resolve_error)
+    return "cannot unpack into " + destination.string() + ": " + resolve_error.message();
+
+  std::optional<std::string> top;
+  std::set<std::string> files;  // unpacked regular files, the only hard-link targets
+  std::uint64_t entries = 0;
+  std::uint64_t total = 0;
+  archive_entry* entry = nullptr;
+  while (true) {
+    const int status = archive_read_next_header(reader.get(), &entry);
+    if (status == ARCHIVE_EOF) break;
+    if (status != ARCHIVE_OK) {
+      return "the update archive is damaged: " + archive_error(reader.get());
+    }
+    if (++entries > limits.max_entries) {
+      return "the update archive has more than " + std::to_string(limits.max_entries) + " entries";
+    }
+    const char* raw_name = archive_entry_pathname(entry);
+    const std::string name = raw_name ? raw_name : "";
+    auto split = split_entry_path(name);
+    if (auto* error = std::get_if<std::string>(&split)) {
+      return "the update archive has " + *error;
+    }
+    const auto& path = std::get<EntryPath>(split);
+    if (!top) top = path.top;
+    if (path.top != *top) {
+      return std::string("the update archive holds more than one top-level entry");
+    }
+    const auto type = archive_entry_filetype(entry);
+    const char* hardlink = archive_entry_hardlink(entry);
+    if (path.inside.empty()) {
+      if (type != AE_IFDIR) {
+        return std::string("the update archive's top-level entry is not a folder");
+      }
+      continue;
+    }
+    if (hardlink) {
+      auto target = split_entry_path(hardlink);
+      auto* target_path = std::get_if<EntryPath>(&target);
+      if (!target_path || target_path->top != *top || !files.count(target_path->inside)) {
+        return "the update archive has a hard link to something outside: " + name;
+      }
+      archive_entry_set_hardlink(entry, (root / target_path->inside).c_str());
+    } else if (type == AE_IFLNK) {
+      const char* target = archive_entry_symlink(entry);
+      if (!target || !link_stays_inside(path.inside, target)) {
+        return "the update archive has a link pointing outside: " + name;
+      }
+    } else if (type != AE_IFREG && type != AE_IFDIR) {
+      return "the update archive has a device, FIFO or socket: " + name;
+    }
+    if (archive_entry_size_is_set(entry)) {
+      const auto size =
+          static_cast<std::uint64_t>(std::max<la_int64_t>(0, archive_entry_size(entry)));
+      if (size > limits.max_entry_bytes)
+        return "the update archive has an oversized entry: " + name;
+      if ((total += size) > limits.max_total_bytes) {
+        return std::string("the update archive unpacks to more than the size limit");
+      }
+    }
+    archive_entry_set_pathname(entry, (root / path.inside).c_str());
+    if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) {
+      return "the update archive cannot be unpacked: " + archive_error(writer.get());
+    }
+    if (type == AE_IFREG && !hardlink) {
+      files.insert(path.inside);
+      const void* block = nullptr;
+      std::size_t length = 0;
+      la_int64_t offset = 0;
+      std::uint64_t written = 0;
+      int read_status;
+      while ((read_status = archive_read_data_block(reader.get(), &block, &length, &offset)) ==
+             ARCHIVE_OK) {
+        if ((written += length) > limits.max_entry_bytes) {
+          return "the update archive has an oversized entry: " + name;
+        }
+        if (archive_write_data_block(writer.get(), block, length, offset) != ARCHIVE_OK) {
+          return "the update archive cannot be unpacked: " + archive_error(writer.get());
+        }
+      }
+      if (read_status != ARCHIVE_EOF) {
+        return "the update archive is damaged: " + archive_error(reader.get());
+      }
+    }
+    if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK) {
+      return "the update archive cannot be unpacked: " + archive_error(writer.get());
+    }
+  }
+  if (!top) return std::string("the update archive is empty");
+  if (archive_write_close(writer.get()) != ARCHIVE_OK) {
+    return "the update archive cannot be unpacked: " + archive_error(writer.get());
+  }
+  return std::nullopt;
+}
+
+}  // namespace vellumdesk

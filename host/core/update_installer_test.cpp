@@ -1,0 +1,226 @@
+#include "update_installer.hpp"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <map>
+
+#include "../tests/support/scratch_dir.hpp"
+
+namespace vellumdesk {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::run_or_throw;
+using testing::ScratchDir;
+using testing::write_file;
+
+std::string base64(const std::string& bytes) {
+  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  out.pop_back();
+  return out;
+}
+
+// Serves fixed answers and files by address, as the update server would.
+class FakeTransport : public UpdateTransport {
+ public:
+  std::map<std::string, HttpAnswer> answers;
+  std::map<std::string, fs::path> files;
+  std::vector<std::string> requested;
+
+  HttpAnswer fetch(const std::string& url) override {
+    requested.push_back(url);
+    auto found = answers.find(url);
+    return found == answers.end() ? HttpAnswer{404, "not found", {}} : found->second;
+  }
+  HttpAnswer download(const std::string& url, const fs::path& file) override {
+    requested.push_back(url);
+    auto found = files.find(url);
+    if (found == files.end()) return {404, {}, {}};
+    fs::copy_file(found->second, file);
+    return {200, {}, {}};
+  }
+};
+
+// Release archives of a small application folder, signed by Debian's minisign.
+class UpdateInstaller : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_GE(sodium_init(), 0);
+    dir_ = new ScratchDir;
+    const ScratchDir& d = *dir_;
+    for (const char* key : {"release", "other"}) {
+      run_or_throw("minisign -G -W -q -p '" + (d / key).string() + ".pub' -s '" +
+                   (d / key).string() + ".key' >/dev/null");
+    }
+    write_file(d / "v2/Vellumdesk/vellumdesk-desktop", "v2 program");
+    write_file(d / ("v2/Vellumdesk/" + std::string(kMarkerFile)), "");
+    write_file(d / "v2/Other/x", "second top-level entry");
+    const auto tar = [&](const std::string& name, const std::string& entries) {
+      run_or_throw("tar -czf '" + (d / name).string() + "' -C '" + (d / "v2").string() + "' " +
+                   entries);
+    };
+    tar("good.tar.gz", "Vellumdesk");
+    tar("hostile.tar.gz", "Vellumdesk Other");
+    run_or_throw("cp '" + (d / "good.tar.gz").string() + "' '" + (d / "other.tar.gz").string() +
+                 "'");
+    const auto sign = [&](const std::string& key, const std::string& name) {
+      run_or_throw("minisign -S -q -s '" + (d / key).string() + ".key' -m '" + (d / name).string() +
+                   "' -t 'vellumdesk 0.14.0'");
+    };
+    sign("release", "good.tar.gz");
+    sign("release", "hostile.tar.gz");
+    sign("other", "other.tar.gz");
+    run_or_throw("cp '" + (d / "good.tar.gz").string() + "' '" + (d / "tampered.tar.gz").string() +
+                 "' && printf x >> '" + (d / "tampered.tar.gz").string() + "'");
+  }
+  static void TearDownTestSuite() { delete dir_; }
+
+  void SetUp() override {
+    settings_.endpoint = "https://updates.example/downloads/latest.json";
+    settings_.public_key = base64(read_file(*dir_ / "release.pub"));
+    settings_.current = *SemanticVersion::parse("0.13.1");
+    settings_.platform_keys = platform_keys("linux", "x86_64");
+    settings_.installed = install_ / "Vellumdesk";
+    write_file(settings_.installed / "vellumdesk-desktop", "v1 program");
+    write_file(settings_.installed / kMarkerFile, "");
+  }
+
+  static std::string signature_of(const std::string& name) {
+    return base64(read_file(*dir_ / (name + ".minisig")));
+  }
+
+  UpdateOffer offer_for(const std::string& archive, const std::string& signed_as) {
+    const std::string url = "https://updates.example/downloads/" + archive;
+    transport_.files[url] = *dir_ / archive;
+    return UpdateOffer{"0.14.0", "0.13.1", {}, {}, {}, {url, signature_of(signed_as)}};
+  }
+
+  static ScratchDir* dir_;
+  ScratchDir install_;
+  UpdaterSettings settings_;
+  FakeTransport transport_;
+};
+
+ScratchDir* UpdateInstaller::dir_ = nullptr;
+
+TEST_F(UpdateInstaller, ChecksTheEndpointAndOffersOnlyNewerVersions) {
+  const std::string platforms =
+      R"("platforms":{"linux-x86_64":{"url":"https://u/a.tar.gz","signature":"c2ln"}})";
+  const struct {
+    const char* name;
+    std::string endpoint;
+    HttpAnswer answer;
+    std::string expected;  // "offer <version>", "none" or the error
+  } cases[] = {
+      {"newer", "", {200, R"({"version":"v0.14.0",)" + platforms + "}", {}}, "offer 0.14.0"},
+      {"equal", "", {200, R"({"version":"0.13.1",)" + platforms + "}", {}}, "none"},
+      {"older", "", {200, R"({"version":"0.9.0",)" + platforms + "}", {}}, "none"},
+      {"older without any platform",
+       "",
+       {200, R"({"version":"0.9.0","platforms":{}})", {}},
+       "none"},
+      {"newer for another platform only",
+       "",
+       {200,
+        R"({"version":"0.14.0","platforms":{"darwin-aarch64":{"url":"u","signature":"s"}}})",
+        {}},
+       "the platforms `linux-x86_64-app` or `linux-x86_64` were not found in the `platforms` "
+       "object of the updater response"},
+      {"plain http endpoint",
+       "http://updates.example/downloads/latest.json",
+       {},
+       kInsecureEndpoint},
+      {"server error", "", {500, "{}", {}}, std::string(kInvalidManifest)},
+      {"no connection", "", {0, "", "Could not resolve host"}, std::string(kInvalidManifest)},
+      {"html instead of JSON", "", {200, "<html>", {}}, std::string(kInvalidManifest)},
+      {"no signature",
+       "",
+       {200, R"({"version":"0.14.0","url":"https://u/a"})", {}},
+       "the `signature` field was not set on the updater response"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdaterSettings settings = settings_;
+    if (!c.endpoint.empty()) settings.endpoint = c.endpoint;
+    FakeTransport transport;
+    transport.answers[settings.endpoint] = c.answer;
+    auto outcome = check_for_update(settings, transport);
+    std::string got;
+    if (auto* error = std::get_if<std::string>(&outcome)) {
+      got = *error;
+    } else if (auto& offer = std::get<std::optional<UpdateOffer>>(outcome)) {
+      got = "offer " + offer->version;
+      EXPECT_EQ(offer->current_version, "0.13.1");
+      EXPECT_EQ(offer->download.url, "https://u/a.tar.gz");
+    } else {
+      got = "none";
+    }
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST_F(UpdateInstaller, InstallsASignedReleaseAndReportsItsStages) {
+  InstallTimings timings;
+  auto error = download_and_install(settings_, offer_for("good.tar.gz", "good.tar.gz"), transport_,
+                                    &timings);
+  ASSERT_FALSE(error) << *error;
+  EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v2 program");
+  // Nothing but the application folder is left beside it.
+  std::vector<std::string> beside;
+  for (const auto& entry : fs::directory_iterator(install_.path())) {
+    beside.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(beside, std::vector<std::string>{"Vellumdesk"});
+}
+
+TEST_F(UpdateInstaller, RefusesEveryBadReleaseAndKeepsTheInstalledVersion) {
+  const struct {
+    const char* name;
+    std::string archive;
+    std::string signed_as;
+    std::string error;  // the start of the error text
+  } cases[] = {
+      {"another key", "other.tar.gz", "other.tar.gz",
+       "the update's signature is not valid: the signature was made with another key"},
+      {"tampered archive", "tampered.tar.gz", "good.tar.gz",
+       "the update's signature is not valid: the signature does not match the file"},
+      {"signed but with two top-level entries", "hostile.tar.gz", "hostile.tar.gz",
+       "the update archive holds more than one top-level entry"},
+      {"missing on the server", "", "good.tar.gz", "Download request failed with status: 404"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateOffer offer = c.archive.empty() ? offer_for("good.tar.gz", c.signed_as)
+                                          : offer_for(c.archive, c.signed_as);
+    if (c.archive.empty()) offer.download.url += ".gone";
+    auto error = download_and_install(settings_, offer, transport_);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->rfind(c.error, 0), 0u) << *error;
+    EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v1 program");
+  }
+
+  UpdateOffer garbled = offer_for("good.tar.gz", "good.tar.gz");
+  garbled.download.signature = "%%%";
+  EXPECT_EQ(download_and_install(settings_, garbled, transport_),
+            "the update's signature is not valid: the signature is not valid base64");
+
+  UpdateOffer plain = offer_for("good.tar.gz", "good.tar.gz");
+  plain.download.url = "http://updates.example/downloads/good.tar.gz";
+  EXPECT_EQ(download_and_install(settings_, plain, transport_),
+            "The update download must use a secure protocol like `https`.");
+
+  // A build tree, not an installed application folder, is never replaced.
+  fs::remove(settings_.installed / kMarkerFile);
+  auto not_installed =
+      download_and_install(settings_, offer_for("good.tar.gz", "good.tar.gz"), transport_);
+  ASSERT_TRUE(not_installed);
+  EXPECT_NE(not_installed->find("not an installed application folder"), std::string::npos);
+  EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v1 program");
+}
+
+}  // namespace
+}  // namespace vellumdesk
