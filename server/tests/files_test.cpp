@@ -372,7 +372,8 @@ TEST_F(FilesTest, TheStorageLimitRefusesUploadsThatWouldPassIt) {
 
 TEST_F(FilesTest, ACutOffTransferLeavesNothing) {
   const std::string folder = create_folder(acme_project_folder_, "Cut off");
-  const Json fields = {{"contentType", "text/plain"}, {"fileName", "cut.txt"}, {"folderId", folder}};
+  const Json fields = {
+      {"contentType", "text/plain"}, {"fileName", "cut.txt"}, {"folderId", folder}};
   const Json ticket = ticket_for(admin_, fields);
   const std::int64_t used = storage_used();
   const auto incoming_before = files_in(incoming_dir());

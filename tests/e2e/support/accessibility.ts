@@ -52,12 +52,10 @@ interface ShownTheme {
  * reaches parts such as the toasts) and the root class, for a page whose user chose a theme.
  */
 async function showTheme(page: Page, theme: Theme): Promise<ShownTheme> {
-  const before = await page.evaluate(
-    (): ShownTheme => ({
-      system: matchMedia('(prefers-color-scheme: dark)').matches ? 'dark' : 'light',
-      page: document.documentElement.classList.contains('dark') ? 'dark' : 'light',
-    }),
-  );
+  const before = await page.evaluate((): ShownTheme => ({
+    system: matchMedia('(prefers-color-scheme: dark)').matches ? 'dark' : 'light',
+    page: document.documentElement.classList.contains('dark') ? 'dark' : 'light',
+  }));
   await page.emulateMedia({ colorScheme: theme });
   await page.evaluate(
     ({ theme, styleId }) => {
@@ -97,7 +95,10 @@ function findingsOf(theme: Theme, violations: Result[]): Finding[] {
       help: violation.help,
       elements: violation.nodes.map((node) => ({
         target: node.target.join(' '),
-        summary: (node.failureSummary ?? '').replace(/^Fix (any|all) of the following:/, '').replace(/\s+/g, ' ').trim(),
+        summary: (node.failureSummary ?? '')
+          .replace(/^Fix (any|all) of the following:/, '')
+          .replace(/\s+/g, ' ')
+          .trim(),
       })),
     }));
 }

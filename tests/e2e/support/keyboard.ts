@@ -25,7 +25,9 @@ export async function focusStops(page: Page, limit = 150): Promise<FocusStop[]> 
       const style = getComputedStyle(element);
       return {
         outline:
-          style.outlineStyle === 'none' || parseFloat(style.outlineWidth) === 0 || style.outlineColor === 'rgba(0, 0, 0, 0)'
+          style.outlineStyle === 'none' ||
+          parseFloat(style.outlineWidth) === 0 ||
+          style.outlineColor === 'rgba(0, 0, 0, 0)'
             ? 'none'
             : 'drawn',
         boxShadow: style.boxShadow,
