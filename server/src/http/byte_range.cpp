@@ -25,15 +25,15 @@ std::string_view trim(std::string_view text) {
 
 RangeChoice choose_range(const std::optional<std::string>& header, std::uint64_t size) {
   if (!header) return WholeRepresentation{};
-  std::string_view spec = trim(*header);
+  std::string_view range_text = trim(*header);
   constexpr std::string_view kUnit = "bytes=";
-  if (!spec.starts_with(kUnit)) return WholeRepresentation{};
-  spec = trim(spec.substr(kUnit.size()));
-  if (spec.find(',') != std::string_view::npos) return WholeRepresentation{};
-  const auto dash = spec.find('-');
+  if (!range_text.starts_with(kUnit)) return WholeRepresentation{};
+  range_text = trim(range_text.substr(kUnit.size()));
+  if (range_text.find(',') != std::string_view::npos) return WholeRepresentation{};
+  const auto dash = range_text.find('-');
   if (dash == std::string_view::npos) return WholeRepresentation{};
-  const std::string_view first_text = trim(spec.substr(0, dash));
-  const std::string_view last_text = trim(spec.substr(dash + 1));
+  const std::string_view first_text = trim(range_text.substr(0, dash));
+  const std::string_view last_text = trim(range_text.substr(dash + 1));
 
   if (first_text.empty()) {
     const auto suffix = parse_number(last_text);
