@@ -43,7 +43,7 @@ describe('the desktop session', () => {
     await portalShown(first);
     const stored = await readVault();
     expect(stored).toMatch(/^\{"slug":"studio-north","token":"[^"]+"\}$/);
-    await first.waitFor(`return document.querySelector('main h1')?.textContent === 'All files';`, 'the files screen');
+    await first.waitFor(`return document.querySelector('main table tbody tr') !== null;`, 'the listed files');
     await keepScreenshot('desktop-portal.png');
     await first.close();
     win = undefined;
@@ -57,6 +57,7 @@ describe('the desktop session', () => {
   it('enables Back and Forward as the history allows', async () => {
     const target = await openWindow();
     await portalShown(target);
+    await target.waitFor(`return document.querySelector('main table tbody tr') !== null;`, 'the listed files');
     expect(await navigationButtons(target)).toEqual({ back: false, forward: false });
 
     await target.click(await control(target, 'Received'));
