@@ -60,4 +60,10 @@ std::string trim(const std::string& text) {
   return begin < end ? std::string(begin, end) : std::string();
 }
 
+bool read_request_json(const http::Request& request, Json& out) {
+  out = Json::object();
+  if (request.method == "GET" || request.method == "HEAD") return true;
+  return parse_json_body(request, out) == BodyProblem::none;
+}
+
 }  // namespace vellumdesk

@@ -23,6 +23,10 @@ enum class BodyProblem { none, unsupported_media_type, malformed };
 // that need an object use require_object.
 BodyProblem parse_json_body(const http::Request& request, Json& out);
 
+// The body of a portal request: {} for GET and HEAD, else the parsed JSON. False when the body
+// is not usable JSON (the caller answers invalid_input).
+bool read_request_json(const http::Request& request, Json& out);
+
 const Json& require_object(const Json& body);
 std::string require_string(const Json& body, const char* key);
 std::optional<std::string> optional_string(const Json& body, const char* key);

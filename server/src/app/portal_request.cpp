@@ -9,11 +9,8 @@ namespace vellumdesk {
 
 http::Handler portal_endpoint(AppContext& ctx, PortalHandler handler) {
   return [&ctx, handler = std::move(handler)](http::Request& request) {
-    Json body = Json::object();
-    if (request.method != "GET" && request.method != "HEAD" &&
-        parse_json_body(request, body) != BodyProblem::none) {
-      return portal_error("invalid_input", 400);
-    }
+    Json body;
+    if (!read_request_json(request, body)) return portal_error("invalid_input", 400);
     auto db = ctx.database.acquire();
     auto current = current_session(ctx, *db, request);
     if (!current) return portal_error("unauthorized", 401);
