@@ -13,10 +13,15 @@ purifier.addHook('afterSanitizeAttributes', (node) => {
   }
 });
 
+/** Converted document HTML with everything that could run removed; links open outside. */
+export function cleanDocumentHtml(html: string): string {
+  return purifier.sanitize(html);
+}
+
 /** A Word document as HTML, cleaned of anything that could run. */
 export async function wordToSafeHtml(bytes: ArrayBuffer): Promise<string> {
   const { value } = await mammoth.convertToHtml({ arrayBuffer: bytes });
-  return purifier.sanitize(value);
+  return cleanDocumentHtml(value);
 }
 
 const asHtml = async (response: Response) => wordToSafeHtml(await response.arrayBuffer());
