@@ -11,7 +11,9 @@ describe('the Markdown address filter', () => {
     ['href', 'a', 'data:text/html,<script>alert(1)</script>', ''],
     ['src', 'img', 'https://example.test/pic.png', 'https://example.test/pic.png'],
   ])('%s of %s %s → %s', (key, tagName, url, expected) => {
-    const node = { type: 'element', tagName, properties: {}, children: [] } as const;
+    const node = { type: 'element', tagName, properties: {}, children: [] } as Parameters<
+      typeof markdownUrlTransform
+    >[2];
     expect(markdownUrlTransform(url, key, node)).toBe(expected);
   });
 

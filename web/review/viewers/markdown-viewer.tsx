@@ -29,12 +29,15 @@ function MarkdownImage({ src, alt }: { src?: string | Blob; alt?: string }) {
 
 const components: Components = {
   img: ({ src, alt }) => <MarkdownImage src={src} alt={alt} />,
-  // Links leave the app.
-  a: ({ href, children }) => (
-    <a href={href} target="_blank" rel="noopener noreferrer">
-      {children}
-    </a>
-  ),
+  // Links leave the app; an address the filter emptied leaves plain text.
+  a: ({ href, children }) =>
+    href ? (
+      <a href={href} target="_blank" rel="noopener noreferrer">
+        {children}
+      </a>
+    ) : (
+      <span>{children}</span>
+    ),
 };
 
 /** Markdown with the GitHub extensions; raw HTML in the text is not rendered. */

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState, type RefObject } from 'react';
+import { useCallback, useEffect, useMemo, useSyncExternalStore, type RefObject } from 'react';
 import type { MediaPlayback } from '../viewer-overlays';
 
 export interface PlaybackState extends MediaPlayback {
@@ -11,32 +11,42 @@ export interface PlaybackState extends MediaPlayback {
   failed: boolean;
 }
 
-/** The state of a media element, kept in step with its events. */
+const MEDIA_EVENTS = [
+  'timeupdate',
+  'durationchange',
+  'loadedmetadata',
+  'play',
+  'pause',
+  'volumechange',
+  'seeked',
+  'ended',
+  'error',
+] as const;
+
+/** What the controls show of a media element, as one comparable value. */
+function snapshotOf(element: HTMLMediaElement | null): string {
+  if (!element) return '';
+  const { currentTime, duration, paused, ended, muted, volume, readyState, error } = element;
+  return [currentTime, duration, paused, ended, muted, volume, readyState, error?.code ?? ''].join('|');
+}
+
+/**
+ * The state of a media element, kept in step with its events. Read as an outside store, so that
+ * events fired before the first render's listeners (metadata from the cache) are not missed.
+ */
 export function usePlayback(media: RefObject<HTMLMediaElement | null>): PlaybackState {
-  const [tick, setTick] = useState(0);
-  const [failed, setFailed] = useState(false);
-  useEffect(() => {
-    const element = media.current;
-    if (!element) return;
-    const update = () => setTick((value) => value + 1);
-    const fail = () => setFailed(true);
-    const events = [
-      'timeupdate',
-      'durationchange',
-      'loadedmetadata',
-      'play',
-      'pause',
-      'volumechange',
-      'seeked',
-      'ended',
-    ];
-    for (const name of events) element.addEventListener(name, update);
-    element.addEventListener('error', fail);
-    return () => {
-      for (const name of events) element.removeEventListener(name, update);
-      element.removeEventListener('error', fail);
-    };
-  }, [media]);
+  const subscribe = useCallback(
+    (notify: () => void) => {
+      const element = media.current;
+      if (!element) return () => undefined;
+      for (const name of MEDIA_EVENTS) element.addEventListener(name, notify);
+      return () => {
+        for (const name of MEDIA_EVENTS) element.removeEventListener(name, notify);
+      };
+    },
+    [media],
+  );
+  const tick = useSyncExternalStore(subscribe, () => snapshotOf(media.current));
 
   return useMemo(() => {
     void tick;
@@ -49,7 +59,7 @@ export function usePlayback(media: RefObject<HTMLMediaElement | null>): Playback
       muted: element?.muted ?? false,
       volume: element?.volume ?? 1,
       metadataLoaded: (element?.readyState ?? 0) >= 1,
-      failed: failed || (element?.error ?? null) !== null,
+      failed: (element?.error ?? null) !== null,
       seek: (timeMs: number) => seekMedia(media.current, timeMs),
       play: () => void media.current?.play().catch(() => undefined),
       pause: () => media.current?.pause(),
@@ -57,7 +67,7 @@ export function usePlayback(media: RefObject<HTMLMediaElement | null>): Playback
       setMuted: (muted: boolean) => muteMedia(media.current, muted),
       setVolume: (volume: number) => setMediaVolume(media.current, volume),
     };
-  }, [tick, failed, media]);
+  }, [tick, media]);
 }
 
 function seekMedia(element: HTMLMediaElement | null, timeMs: number): void {
