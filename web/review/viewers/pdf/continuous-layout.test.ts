@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { keepPointOnZoom, rowAt, rowStarts } from './continuous-layout';
+import { keepPointOnZoom, listHeight, rowAt, rowStarts } from './continuous-layout';
 
 const heights = [800, 800, 400, 800];
 
@@ -7,6 +7,7 @@ describe('the continuous page list', () => {
   it('places rows 16 pixels apart at the zoomed height', () => {
     expect(rowStarts(heights, 100)).toEqual([0, 816, 1632, 2048]);
     expect(rowStarts(heights, 200)).toEqual([0, 1616, 3232, 4048]);
+    expect(listHeight(heights, 100)).toBe(2048 + 800 + 96);
   });
 
   it.each([

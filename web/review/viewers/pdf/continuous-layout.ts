@@ -32,3 +32,10 @@ export function keepPointOnZoom(heights: readonly number[], fromZoom: number, to
   const newStart = rowStarts(heights, toZoom)[row] ?? 0;
   return newStart + fraction * (((heights[row] ?? 0) * toZoom) / 100);
 }
+
+/** The list's whole height: every row, the gaps between them and the space at the end. */
+export function listHeight(heights: readonly number[], zoom: number): number {
+  if (heights.length === 0) return LIST_END_SPACE;
+  const rows = heights.reduce((sum, height) => sum + (height * zoom) / 100, 0);
+  return rows + PAGE_GAP * (heights.length - 1) + LIST_END_SPACE;
+}

@@ -1,7 +1,7 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { useCallback, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState, type Ref } from 'react';
 import type { ViewerOverlays } from '../viewer-overlays';
-import { keepPointOnZoom, LIST_END_SPACE, PAGE_GAP, rowAt } from './continuous-layout';
+import { keepPointOnZoom, LIST_END_SPACE, listHeight, PAGE_GAP, rowAt } from './continuous-layout';
 import { clampPage, type PdfDocument } from './pdf-document';
 import { PdfPage } from './pdf-page';
 
@@ -119,7 +119,9 @@ function ContinuousList({
   );
 
   return (
-    <div ref={list} className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
+    // The height follows the zoom in the same render, so the scroll position kept on a zoom
+    // change is never cut short by the old height.
+    <div ref={list} className="relative w-full" style={{ height: listHeight(heights, zoom) }}>
       {virtualizer.getVirtualItems().map((row) => (
         <div
           key={row.key}
