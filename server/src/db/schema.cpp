@@ -318,11 +318,11 @@ CREATE INDEX file_versions_by_storage_key ON file_versions(storage_key);
 CREATE INDEX files_by_creator ON files(organization_id, created_by);
 )sql";
 
-// Names found by search. search_names is the full-text index (accents folded, prefixes of one
-// to three characters kept for fast partial words); search_entries says which row each entry
-// stands for, and its id is the entry's rowid in the index. folder_projects remembers the
-// project each folder lies in, so a file's project is one lookup away. Triggers keep all three
-// current through every write, cascading deletes included; whether a hit may be seen is
+// Names found by search. search_names is the full-text index of names alone (accents folded,
+// prefixes of one to three characters kept for fast partial words); search_entries says which
+// row each entry stands for, and its id is the entry's rowid in the index. folder_projects
+// remembers the project each folder lies in, so a file's project is one lookup away. Triggers keep
+// all three current through every write, cascading deletes included; whether a hit may be seen is
 // decided when searching, from the rows themselves.
 constexpr const char* kSearchIndex = R"sql(
 CREATE TABLE search_entries (
@@ -332,7 +332,7 @@ CREATE TABLE search_entries (
   UNIQUE (entity_id, kind)
 );
 CREATE VIRTUAL TABLE search_names USING fts5(
-  name, scope, tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3');
+  name, tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3');
 
 CREATE TABLE folder_projects (
   folder_id TEXT PRIMARY KEY REFERENCES folders(id) ON DELETE CASCADE,
@@ -365,23 +365,23 @@ INSERT INTO search_entries (kind, entity_id) SELECT 'file', id FROM files;
 INSERT INTO search_entries (kind, entity_id) SELECT 'project', id FROM projects;
 INSERT INTO search_entries (kind, entity_id) SELECT 'client', id FROM clients;
 INSERT INTO search_entries (kind, entity_id) SELECT 'member', id FROM memberships;
-INSERT INTO search_names (rowid, name, scope)
-  SELECT e.id, f.name, f.organization_id || ' file' FROM search_entries e
+INSERT INTO search_names (rowid, name)
+  SELECT e.id, f.name FROM search_entries e
   JOIN files f ON f.id = e.entity_id AND e.kind = 'file';
-INSERT INTO search_names (rowid, name, scope)
-  SELECT e.id, p.name, p.organization_id || ' project' FROM search_entries e
+INSERT INTO search_names (rowid, name)
+  SELECT e.id, p.name FROM search_entries e
   JOIN projects p ON p.id = e.entity_id AND e.kind = 'project';
-INSERT INTO search_names (rowid, name, scope)
-  SELECT e.id, c.name, c.organization_id || ' client' FROM search_entries e
+INSERT INTO search_names (rowid, name)
+  SELECT e.id, c.name FROM search_entries e
   JOIN clients c ON c.id = e.entity_id AND e.kind = 'client';
-INSERT INTO search_names (rowid, name, scope)
-  SELECT e.id, n.name, n.organization_id || ' member' FROM search_entries e
+INSERT INTO search_names (rowid, name)
+  SELECT e.id, n.name FROM search_entries e
   JOIN search_member_names n ON n.member_id = e.entity_id AND e.kind = 'member';
 
 CREATE TRIGGER search_file_added AFTER INSERT ON files BEGIN
   INSERT INTO search_entries (kind, entity_id) VALUES ('file', new.id);
-  INSERT INTO search_names (rowid, name, scope)
-    VALUES (last_insert_rowid(), new.name, new.organization_id || ' file');
+  INSERT INTO search_names (rowid, name)
+    VALUES (last_insert_rowid(), new.name);
 END;
 CREATE TRIGGER search_file_renamed AFTER UPDATE OF name ON files BEGIN
   UPDATE search_names SET name = new.name WHERE rowid =
@@ -395,8 +395,8 @@ END;
 
 CREATE TRIGGER search_project_added AFTER INSERT ON projects BEGIN
   INSERT INTO search_entries (kind, entity_id) VALUES ('project', new.id);
-  INSERT INTO search_names (rowid, name, scope)
-    VALUES (last_insert_rowid(), new.name, new.organization_id || ' project');
+  INSERT INTO search_names (rowid, name)
+    VALUES (last_insert_rowid(), new.name);
 END;
 CREATE TRIGGER search_project_renamed AFTER UPDATE OF name ON projects BEGIN
   UPDATE search_names SET name = new.name WHERE rowid =
@@ -410,8 +410,8 @@ END;
 
 CREATE TRIGGER search_client_added AFTER INSERT ON clients BEGIN
   INSERT INTO search_entries (kind, entity_id) VALUES ('client', new.id);
-  INSERT INTO search_names (rowid, name, scope)
-    VALUES (last_insert_rowid(), new.name, new.organization_id || ' client');
+  INSERT INTO search_names (rowid, name)
+    VALUES (last_insert_rowid(), new.name);
 END;
 CREATE TRIGGER search_client_renamed AFTER UPDATE OF name ON clients BEGIN
   UPDATE search_names SET name = new.name WHERE rowid =
@@ -425,8 +425,8 @@ END;
 
 CREATE TRIGGER search_member_added AFTER INSERT ON memberships BEGIN
   INSERT INTO search_entries (kind, entity_id) VALUES ('member', new.id);
-  INSERT INTO search_names (rowid, name, scope)
-    SELECT last_insert_rowid(), name, organization_id || ' member' FROM search_member_names
+  INSERT INTO search_names (rowid, name)
+    SELECT last_insert_rowid(), name FROM search_member_names
     WHERE member_id = new.id;
 END;
 CREATE TRIGGER search_member_renamed AFTER UPDATE OF name, email, user_id ON memberships BEGIN

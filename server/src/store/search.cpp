@@ -52,96 +52,77 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(start, end - start));
 }
 
-const char* scope_kind(Kind kind) {
-  switch (kind) {
-    case Kind::file:
-      return "file";
-    case Kind::project:
-      return "project";
-    case Kind::client:
-      return "client";
-    case Kind::member:
-      return "member";
-  }
-  return "";
+// One pass over the index for all four kinds. Bound values: ?1 the whole expression, ?2 the
+// leading expression, ?3 the exact name, ?4 the organisation, ?5 the reader's client (null for
+// staff), ?6 the limit, ?7 how many of the best-ranked names to check (-1 for all). The score
+// weighs only the name, lower being better. A client user sees only their client's projects;
+// there a file needs a version shared with them or uploaded by their side, the rule of the file
+// listings.
+constexpr const char* kFind = R"sql(
+WITH leading AS MATERIALIZED (
+  SELECT rowid AS entry FROM search_names WHERE search_names MATCH ?2
+),
+matched AS MATERIALIZED (
+  SELECT rowid AS entry, bm25(search_names) AS score,
+    CASE WHEN name = ?3 COLLATE NOCASE THEN 0
+      WHEN rowid IN (SELECT entry FROM leading) THEN 1 ELSE 2 END AS tier
+  FROM search_names WHERE search_names MATCH ?1 ORDER BY tier, score LIMIT ?7
+),
+hits (kind, id, name, tier, score, client_id, client_name, project_name, folder_id, role) AS (
+  SELECT 0, f.id, f.name, m.tier, m.score, p.client_id, c.name, p.name, f.folder_id, ''
+  FROM matched m JOIN search_entries e ON e.id = m.entry AND e.kind = 'file'
+  JOIN files f ON f.id = e.entity_id AND f.organization_id = ?4 AND f.archived_at IS NULL
+  JOIN folders d ON d.id = f.folder_id AND d.archived_at IS NULL
+  JOIN folder_projects fp ON fp.folder_id = d.id
+  JOIN projects p ON p.id = fp.project_id AND p.archived_at IS NULL
+  JOIN clients c ON c.id = p.client_id
+  WHERE ?5 IS NULL OR (p.client_id = ?5 AND EXISTS (SELECT 1 FROM file_versions v
+    WHERE v.file_id = f.id AND v.archived_at IS NULL
+    AND (v.uploader_role = 'client' OR v.share_status IN ('shared', 'shared_for_review'))))
+  UNION ALL
+  SELECT 1, p.id, p.name, m.tier, m.score, p.client_id, c.name, '', '', ''
+  FROM matched m JOIN search_entries e ON e.id = m.entry AND e.kind = 'project'
+  JOIN projects p ON p.id = e.entity_id AND p.organization_id = ?4 AND p.archived_at IS NULL
+  JOIN clients c ON c.id = p.client_id
+  WHERE ?5 IS NULL OR p.client_id = ?5
+  UNION ALL
+  SELECT 2, c.id, c.name, m.tier, m.score, c.id, c.name, '', '', ''
+  FROM matched m JOIN search_entries e ON e.id = m.entry AND e.kind = 'client'
+  JOIN clients c ON c.id = e.entity_id AND c.organization_id = ?4
+  WHERE ?5 IS NULL OR c.id = ?5
+  UNION ALL
+  SELECT 3, ms.id, n.name, m.tier, m.score, '', '', '', '', ms.role
+  FROM matched m JOIN search_entries e ON e.id = m.entry AND e.kind = 'member'
+  JOIN memberships ms ON ms.id = e.entity_id AND ms.organization_id = ?4
+  JOIN search_member_names n ON n.member_id = ms.id
+  WHERE ?5 IS NULL OR ms.client_id = ?5
+)
+SELECT kind, id, name, tier, score, client_id, client_name, project_name, folder_id, role
+FROM hits ORDER BY tier, score, name COLLATE NOCASE, id LIMIT ?6
+)sql";
+
+// True when the index holds fewer than `count` names matching the expression, so that a round
+// checking `count` names has checked them all.
+bool matched_fewer(db::Connection& db, const MatchTerms& terms, std::int64_t count) {
+  auto& row = db.query(
+      "SELECT COUNT(*) FROM (SELECT 1 FROM search_names WHERE search_names MATCH ? LIMIT ?)",
+      terms.words, count);
+  return db::first_row(row, [](const db::Statement& r) { return r.integer(0); }).value_or(0) <
+         count;
 }
 
-// Each kind's query yields: id, name, tier, score, then its own columns. The bound values are,
-// in order: the exact name, the leading expression, the whole expression, the organisation,
-// the reader's client twice, the limit. `x` is the index, `e` its entries; the score weighs
-// only the name, so that scores of different kinds compare.
-constexpr const char* kHead =
-    "SELECT e.entity_id AS hit_id, %NAME% AS hit_name, CASE WHEN %NAME% = ? COLLATE NOCASE "
-    "THEN 0 WHEN x.rowid IN (SELECT rowid FROM search_names WHERE search_names MATCH ?) THEN 1 "
-    "ELSE 2 END AS tier, bm25(search_names, 1.0, 0.0) AS score, %EXTRA% "
-    "FROM search_names x JOIN search_entries e ON e.id = x.rowid ";
-constexpr const char* kTail = " ORDER BY tier, score, hit_name COLLATE NOCASE, hit_id LIMIT ?";
-
-struct KindQuery {
-  Kind kind;
-  const char* name;
-  const char* extra;
-  const char* joins;
-};
-
-// A client user sees only their client's projects; there a file needs a version shared with
-// them or uploaded by their side, the same rule as the file listings.
-constexpr KindQuery kQueries[] = {
-    {Kind::file, "f.name", "p.client_id, c.name, p.name, f.folder_id",
-     "JOIN files f ON f.id = e.entity_id AND e.kind = 'file' AND f.archived_at IS NULL "
-     "JOIN folders d ON d.id = f.folder_id AND d.archived_at IS NULL "
-     "JOIN folder_projects fp ON fp.folder_id = d.id "
-     "JOIN projects p ON p.id = fp.project_id AND p.archived_at IS NULL "
-     "JOIN clients c ON c.id = p.client_id "
-     "WHERE search_names MATCH ? AND f.organization_id = ? "
-     "AND (? IS NULL OR (p.client_id = ? AND EXISTS (SELECT 1 FROM file_versions v "
-     "WHERE v.file_id = f.id AND v.archived_at IS NULL AND (v.uploader_role = 'client' "
-     "OR v.share_status IN ('shared', 'shared_for_review')))))"},
-    {Kind::project, "p.name", "p.client_id, c.name, '', ''",
-     "JOIN projects p ON p.id = e.entity_id AND e.kind = 'project' AND p.archived_at IS NULL "
-     "JOIN clients c ON c.id = p.client_id "
-     "WHERE search_names MATCH ? AND p.organization_id = ? AND (? IS NULL OR p.client_id = ?)"},
-    {Kind::client, "c.name", "c.id, c.name, '', ''",
-     "JOIN clients c ON c.id = e.entity_id AND e.kind = 'client' "
-     "WHERE search_names MATCH ? AND c.organization_id = ? AND (? IS NULL OR c.id = ?)"},
-    {Kind::member, "x.name", "m.role, '', '', ''",
-     "JOIN memberships m ON m.id = e.entity_id AND e.kind = 'member' "
-     "WHERE search_names MATCH ? AND m.organization_id = ? AND (? IS NULL OR m.client_id = ?)"},
-};
-
-std::string replaced(std::string text, std::string_view marker, std::string_view value) {
-  for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
-    text.replace(at, marker.size(), value);
-    at += value.size();
-  }
-  return text;
-}
-
-std::string sql_of(const KindQuery& query) {
-  return replaced(replaced(kHead, "%NAME%", query.name), "%EXTRA%", query.extra) + query.joins +
-         kTail;
-}
-
-// Limits the expression to the organisation's entries of one kind.
-std::string scoped(const Reader& reader, Kind kind, const std::string& names) {
-  return "scope:" + phrase_of(reader.organization_id + " " + scope_kind(kind)) + " AND " + names;
-}
-
-Hit read_hit(Kind kind, const db::Statement& row) {
+Hit read_hit(const db::Statement& row) {
   Hit hit;
-  hit.kind = kind;
-  hit.id = row.text(0);
-  hit.name = row.text(1);
-  hit.tier = static_cast<int>(row.integer(2));
-  hit.score = row.real(3);
-  if (kind == Kind::member) {
-    hit.role = row.text(4);
-  } else if (kind != Kind::client) {
-    hit.client_id = row.text(4);
-    hit.client_name = row.text(5);
-    hit.project_name = row.text(6);
-    hit.folder_id = row.text(7);
-  }
+  hit.kind = static_cast<Kind>(row.integer(0));
+  hit.id = row.text(1);
+  hit.name = row.text(2);
+  hit.tier = static_cast<int>(row.integer(3));
+  hit.score = row.real(4);
+  hit.client_id = row.text(5);
+  hit.client_name = row.text(6);
+  hit.project_name = row.text(7);
+  hit.folder_id = row.text(8);
+  hit.role = row.text(9);
   return hit;
 }
 
@@ -170,21 +151,18 @@ std::vector<Hit> find(db::Connection& db, std::string_view text, const Reader& r
                       std::size_t limit) {
   const auto terms = match_terms(text);
   if (!terms || limit == 0) return {};
-  const std::string exact = trimmed(text);
   const auto wanted = static_cast<std::int64_t>(limit);
-
-  std::vector<Hit> hits;
-  for (const auto& query : kQueries) {
-    auto& rows = db.query(sql_of(query), exact, scoped(reader, query.kind, terms->leading),
-                          scoped(reader, query.kind, terms->words), reader.organization_id,
-                          reader.client_id, reader.client_id, wanted);
-    while (rows.step()) hits.push_back(read_hit(query.kind, rows));
+  // Most of the best-ranked names are ones the reader may open, so only those are checked
+  // first; when too few of them pass, wider rounds follow, the last one checking every name.
+  for (const std::int64_t checked :
+       {std::max<std::int64_t>(wanted * 8, 256), std::int64_t{8192}, std::int64_t{-1}}) {
+    auto& rows = db.query(kFind, terms->words, terms->leading, trimmed(text),
+                          reader.organization_id, reader.client_id, wanted, checked);
+    std::vector<Hit> hits;
+    while (rows.step()) hits.push_back(read_hit(rows));
+    if (hits.size() == limit || checked < 0 || matched_fewer(db, *terms, checked)) return hits;
   }
-  std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-    return a.tier != b.tier ? a.tier < b.tier : a.score < b.score;
-  });
-  if (hits.size() > limit) hits.resize(limit);
-  return hits;
+  return {};
 }
 
 }  // namespace vellumdesk::search

@@ -29,13 +29,14 @@ struct Reader {
   std::optional<std::string> client_id;  // set for a client user
 };
 
+// Stored as its number in queries: keep the order.
 enum class Kind { file, project, client, member };
 
 struct Hit {
   Kind kind = Kind::file;
   std::string id;
   std::string name;
-  std::string client_id;     // files and projects
+  std::string client_id;     // files, projects and clients
   std::string client_name;   // files and projects
   std::string project_name;  // files
   std::string folder_id;     // files
