@@ -68,7 +68,7 @@ describe('SearchBox', () => {
     [{ error: { code: 'internal_error' } }, 'No results'],
     [[], 'No results'],
   ])('shows "No results" for an empty or failed answer', async (answer, text) => {
-    const { field, user } = renderBox(answer as SearchHit[]);
+    const { field, user } = renderBox(answer);
     await user.type(field, 'zz');
     expect(await screen.findByText(text)).toBeTruthy();
   });
