@@ -1,0 +1,86 @@
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { apiErrorMessage } from '../../api/api-request-error';
+import { useLocale } from '../../foundation/base/locale-provider';
+import { Input } from '../../ui/input';
+import { isValidEntryName } from '../entry-name-rule';
+import type { ActionOutcome } from '../use-server-action';
+
+/** The part before the extension, as the field selects it: up to a last dot that is not the first character. */
+function baseNameEnd(name: string): number {
+  const dot = name.lastIndexOf('.');
+  return dot > 0 ? dot : name.length;
+}
+
+export interface InlineRenameFieldProps {
+  name: string;
+  label: string;
+  /** Sends the name as typed; null when a send was already under way. */
+  onSave: (name: string) => Promise<ActionOutcome | null>;
+  sending: boolean;
+  onClose: () => void;
+}
+
+/**
+ * A name cell turned into a field: Enter or leaving saves, Escape cancels (not while saving), an
+ * unchanged name cancels, an invalid name is refused without asking the server, and a failure
+ * stays under the field, which takes the focus again.
+ */
+export function InlineRenameField({ name, label, onSave, sending, onClose }: InlineRenameFieldProps) {
+  const { locale } = useLocale();
+  const [value, setValue] = useState(name);
+  const [error, setError] = useState<string | null>(null);
+  const field = useRef<HTMLInputElement>(null);
+  const saving = useRef(false);
+
+  useEffect(() => {
+    field.current?.focus();
+    field.current?.setSelectionRange(0, baseNameEnd(name));
+  }, [name]);
+
+  const save = async () => {
+    if (saving.current) return;
+    if (value === name) return onClose();
+    if (!isValidEntryName(value)) {
+      setError(apiErrorMessage({ code: 'invalid_name' }, locale));
+      return;
+    }
+    saving.current = true;
+    const outcome = await onSave(value);
+    saving.current = false;
+    if (!outcome) return;
+    if (outcome.ok) return onClose();
+    setError(outcome.message);
+    requestAnimationFrame(() => field.current?.focus());
+  };
+
+  const keyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      void save();
+    } else if (event.key === 'Escape' && !saving.current) {
+      event.preventDefault();
+      onClose();
+    }
+  };
+
+  return (
+    <div className="grid gap-1">
+      <Input
+        ref={field}
+        aria-label={label}
+        value={value}
+        disabled={sending}
+        aria-invalid={error !== null}
+        onChange={(event) => setValue(event.target.value)}
+        onKeyDown={keyDown}
+        onBlur={() => void save()}
+        className="h-8"
+      />
+      {error && (
+        <p role="alert" className="text-xs text-destructive">
+          {error}
+        </p>
+      )}
+    </div>
+  );
+}
