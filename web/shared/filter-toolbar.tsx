@@ -13,7 +13,7 @@ const en = {
   noMatches: 'No matches',
   selected: '{count} selected',
   clearAll: 'Clear all',
-  remove: 'Remove {value}',
+  remove: 'remove',
 };
 const nl = {
   filters: 'Filters',
@@ -21,7 +21,7 @@ const nl = {
   noMatches: 'Geen resultaten',
   selected: '{count} geselecteerd',
   clearAll: 'Alles wissen',
-  remove: '{value} verwijderen',
+  remove: 'verwijderen',
 };
 
 export interface ToolbarFilterOption {
@@ -106,10 +106,10 @@ export function FilterToolbar({ filters, selected, onToggle, onClearAll, end }: 
               variant="secondary"
               size="sm"
               className="h-7 rounded-full"
-              aria-label={formatMessage(t.remove, { value: label })}
               onClick={() => onToggle(filter.key, value)}
             >
               {filter.label}: {label}
+              <span className="sr-only">, {t.remove}</span>
               <XIcon aria-hidden="true" className="size-3" />
             </Button>
           ))}
