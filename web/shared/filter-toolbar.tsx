@@ -70,7 +70,7 @@ export function FilterToolbar({ filters, selected, onToggle, onClearAll, end }: 
     <div className="grid gap-2">
       <div className="flex items-center gap-2">
         {shown.length > 0 && (
-          <Popover onOpenChange={(open) => open && setExpanded(shown[0]?.key ?? null)}>
+          <Popover onOpenChange={(open) => open && setExpanded(null)}>
             <PopoverTrigger asChild>
               <Button variant="outline" size="sm">
                 <ListFilterIcon aria-hidden="true" />
