@@ -119,7 +119,7 @@ describe('the client uploads table', () => {
     const field = screen.getByRole<HTMLInputElement>('textbox', { name: 'Name' });
     expect(field.value.slice(field.selectionStart!, field.selectionEnd!)).toBe('a');
     await userEvent.clear(field);
-    await userEvent.type(field, '..{Enter}');
+    await userEvent.type(field, 'a/b.pdf{Enter}');
     expect(await screen.findByRole('alert')).toHaveProperty('textContent', 'Enter a valid name.');
     expect(rename).not.toHaveBeenCalled();
     await userEvent.clear(field);
@@ -127,6 +127,25 @@ describe('the client uploads table', () => {
     await waitFor(() => expect(rename).toHaveBeenCalledWith('a', 'taken.pdf'));
     expect(screen.getByRole('alert').textContent).not.toBe('Enter a valid name.');
     expect(screen.getByRole('textbox', { name: 'Name' })).toBeTruthy();
+  });
+
+  it('asks before changing the extension, goes back to the field on "Keep editing" and renames anyway when told', async () => {
+    const rename = vi.spyOn(apiClient, 'renameFile').mockResolvedValue({});
+    const onRenamed = vi.fn();
+    renderTable([upload('a')], { allowRename: true, onRenamed });
+    await userEvent.click(within(row('a.pdf')).getByRole('button', { name: 'Rename' }));
+    const field = screen.getByRole<HTMLInputElement>('textbox', { name: 'Name' });
+    await userEvent.clear(field);
+    await userEvent.type(field, 'a.PNG{Enter}');
+    const question = await screen.findByRole('dialog', { name: 'Change the file extension?' });
+    expect(within(question).getByText(/^You changed "\.pdf" to "\.PNG"\./)).toBeTruthy();
+    await userEvent.click(within(question).getByRole('button', { name: 'Keep editing' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(rename).not.toHaveBeenCalled();
+    await userEvent.type(screen.getByRole('textbox', { name: 'Name' }), '{Enter}');
+    await userEvent.click(await screen.findByRole('button', { name: 'Rename anyway' }));
+    await waitFor(() => expect(onRenamed).toHaveBeenCalledTimes(1));
+    expect(rename).toHaveBeenCalledWith('a', 'a.PNG');
   });
 
   it('in the agency variant downloads the current version and reports a failure', async () => {
