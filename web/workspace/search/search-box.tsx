@@ -1,10 +1,10 @@
 import { SearchIcon, XIcon } from 'lucide-react';
-import { Popover } from 'radix-ui';
 import { useId, useRef, useState, type KeyboardEvent } from 'react';
 import { Link, useNavigate } from 'react-router';
 import type { Membership } from '../../api/records/membership';
 import { useT } from '../../foundation/base/use-t';
 import { cn } from '../../ui/cn';
+import { Popover, PopoverAnchor, PopoverContent } from '../../ui/popover';
 import { SearchHitContent } from './search-hit-row';
 import { BOX_LIMIT, BOX_SHOWN_HITS, SEARCH_PAUSE_MS, searchHitView } from './search-hit-view';
 import { searchTextsEn, searchTextsNl } from './search-texts';
@@ -84,8 +84,8 @@ export function SearchBox({ membership }: { membership: Membership }) {
   };
 
   return (
-    <Popover.Root open={open}>
-      <Popover.Anchor asChild>
+    <Popover open={open}>
+      <PopoverAnchor asChild>
         <div className="relative w-full max-w-72">
           <SearchIcon
             aria-hidden="true"
@@ -130,61 +130,57 @@ export function SearchBox({ membership }: { membership: Membership }) {
             </button>
           )}
         </div>
-      </Popover.Anchor>
-      <Popover.Portal>
-        <Popover.Content
-          align="start"
-          sideOffset={4}
-          onOpenAutoFocus={(event) => event.preventDefault()}
-          onCloseAutoFocus={(event) => event.preventDefault()}
-          onEscapeKeyDown={() => {
+      </PopoverAnchor>
+      <PopoverContent
+        onOpenAutoFocus={(event) => event.preventDefault()}
+        onCloseAutoFocus={(event) => event.preventDefault()}
+        onEscapeKeyDown={() => {
+          setEngaged(false);
+          field.current?.blur();
+        }}
+        onInteractOutside={(event) => {
+          if (field.current?.parentElement?.contains(event.target as Node)) {
+            event.preventDefault();
+          } else {
             setEngaged(false);
-            field.current?.blur();
-          }}
-          onInteractOutside={(event) => {
-            if (field.current?.parentElement?.contains(event.target as Node)) {
-              event.preventDefault();
-            } else {
-              setEngaged(false);
-            }
-          }}
-          onMouseDown={(event) => event.preventDefault()}
-          className="z-50 w-[max(var(--radix-popover-trigger-width),18rem)] rounded-md border bg-popover p-1 text-popover-foreground shadow-md"
-          data-testid="search-drop-down"
-        >
-          {loading && <p className="px-2 py-1.5 text-sm text-muted-foreground">{t.searching}</p>}
-          {!loading && shown.length === 0 && <p className="px-2 py-1.5 text-sm text-muted-foreground">{t.noResults}</p>}
-          {listed && (
-            <div role="listbox" id={listId} aria-label={t.label}>
-              {shown.map((hit, index) => (
-                <Link
-                  key={`${hit.type}-${hit.id}`}
-                  id={`${listId}-${index}`}
-                  role="option"
-                  aria-selected={index === row}
-                  to={views[index]!.to}
-                  tabIndex={-1}
-                  onMouseEnter={() => moveTo(index)}
-                  onClick={reset}
-                  className={cn('flex items-center gap-2 rounded-sm px-2 py-1.5', index === row && 'bg-accent')}
-                >
-                  <SearchHitContent hit={hit} view={views[index]!} />
-                </Link>
-              ))}
-            </div>
-          )}
-          {listed && hits.length > BOX_SHOWN_HITS && (
-            <Link
-              to={`/search?q=${encodeURIComponent(query)}`}
-              tabIndex={-1}
-              onClick={reset}
-              className="mt-1 block rounded-sm border-t px-2 py-1.5 text-sm font-medium hover:bg-accent"
-            >
-              {t.showAll}
-            </Link>
-          )}
-        </Popover.Content>
-      </Popover.Portal>
-    </Popover.Root>
+          }
+        }}
+        onMouseDown={(event) => event.preventDefault()}
+        className="w-[max(var(--radix-popover-trigger-width),18rem)] p-1"
+        data-testid="search-drop-down"
+      >
+        {loading && <p className="px-2 py-1.5 text-sm text-muted-foreground">{t.searching}</p>}
+        {!loading && shown.length === 0 && <p className="px-2 py-1.5 text-sm text-muted-foreground">{t.noResults}</p>}
+        {listed && (
+          <div role="listbox" id={listId} aria-label={t.label}>
+            {shown.map((hit, index) => (
+              <Link
+                key={`${hit.type}-${hit.id}`}
+                id={`${listId}-${index}`}
+                role="option"
+                aria-selected={index === row}
+                to={views[index]!.to}
+                tabIndex={-1}
+                onMouseEnter={() => moveTo(index)}
+                onClick={reset}
+                className={cn('flex items-center gap-2 rounded-sm px-2 py-1.5', index === row && 'bg-accent')}
+              >
+                <SearchHitContent hit={hit} view={views[index]!} />
+              </Link>
+            ))}
+          </div>
+        )}
+        {listed && hits.length > BOX_SHOWN_HITS && (
+          <Link
+            to={`/search?q=${encodeURIComponent(query)}`}
+            tabIndex={-1}
+            onClick={reset}
+            className="mt-1 block rounded-sm border-t px-2 py-1.5 text-sm font-medium hover:bg-accent"
+          >
+            {t.showAll}
+          </Link>
+        )}
+      </PopoverContent>
+    </Popover>
   );
 }
