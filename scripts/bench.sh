@@ -11,5 +11,8 @@ echo
 echo "== Self-update from check to installed"
 scripts/bench-update.sh
 echo
+echo "== Document checks on the local server"
+scripts/bench-preflight.sh
+echo
 echo "== Local server under load"
 scripts/bench-server.sh "$@"

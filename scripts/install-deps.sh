@@ -12,7 +12,7 @@ APT_PACKAGES=(
   xvfb xauth openbox dbus dbus-x11 gnome-keyring libsecret-tools
   brotli minisign imagemagick chromium wrk sqlite3 clang-format
   ffmpeg ghostscript fonts-urw-base35 groff perl espeak-ng poppler-utils xsltproc zip openssl
-  libpoppler-cpp-dev libhunspell-dev hunspell-en-us hunspell-nl
+  libpoppler-cpp-dev libhunspell-dev hunspell-en-us hunspell-en-gb hunspell-nl
 )
 
 missing=()
