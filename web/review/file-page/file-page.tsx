@@ -283,6 +283,7 @@ function VersionLayout({
               choose: onChoose,
               share: () => preflight.gateShare(() => undefined),
               runPreflight: preflight.runPreflight,
+              runPreflightDisabled: preflight.runPreflightDisabled,
             }}
           />
         }

@@ -32,7 +32,9 @@ export type PreflightState =
 export function preflightState(report: PreflightReport): PreflightState {
   const result = report.preflight;
   if (!result) return 'never-checked';
-  if (result.status === 'pending' || result.status === 'running' || result.status === 'failed') return result.status;
+  if (result.status === 'pending') return 'pending';
+  if (result.status === 'running') return 'running';
+  if (result.status === 'failed') return 'failed';
   if (result.partialReason === 'unreadable') return 'unreadable';
   if (result.partialReason !== null) return 'partial';
   return report.findings.length === 0 ? 'clean' : 'with-findings';
