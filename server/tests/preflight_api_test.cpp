@@ -55,9 +55,9 @@ class PreflightApiTest : public ::testing::Test {
 
   // Ticket, transfer and confirmation, as the upload queue does them.
   static Uploaded upload(const std::string& name, const std::string& type, const std::string& bytes,
-                         const std::string& replaces = "") {
+                         const std::string& version_of = "") {
     Json fields = {{"contentType", type}, {"fileName", name}, {"folderId", folder_}};
-    if (!replaces.empty()) fields["replacesFileId"] = replaces;
+    if (!version_of.empty()) fields["fileId"] = version_of;  // a new version of that file
     const Json ticket = call("POST", "/api/portal/files/upload-url", admin_, fields).json();
     const std::string url = ticket["uploadUrl"];
     Call put{.method = "PUT",

@@ -318,44 +318,20 @@ CREATE INDEX file_versions_by_storage_key ON file_versions(storage_key);
 CREATE INDEX files_by_creator ON files(organization_id, created_by);
 )sql";
 
-// One document check per version, queued until the background checker takes it. A finding
-// keeps its position as JSON (the boxes as the UI reads them); `ordinal` keeps the checker's
-// order.
-constexpr const char* kPreflightChecks = R"sql(
-CREATE TABLE preflight_checks (
-  id TEXT PRIMARY KEY,
-  file_version_id TEXT NOT NULL UNIQUE REFERENCES file_versions(id) ON DELETE CASCADE,
-  status TEXT NOT NULL CHECK (status IN ('pending', 'running', 'finished', 'failed')),
-  partial_reason TEXT CHECK (partial_reason IN ('deadline', 'pages', 'textLength', 'unreadable')),
-  language TEXT,
-  failure TEXT,
-  requested_by TEXT REFERENCES users(id) ON DELETE SET NULL,
-  queued_at INTEGER NOT NULL,
-  started_at INTEGER,
-  finished_at INTEGER
-);
-CREATE INDEX preflight_checks_by_status ON preflight_checks(status, queued_at);
-
-CREATE TABLE preflight_findings (
-  id TEXT PRIMARY KEY,
-  check_id TEXT NOT NULL REFERENCES preflight_checks(id) ON DELETE CASCADE,
-  ordinal INTEGER NOT NULL,
-  kind TEXT NOT NULL,
-  quote TEXT NOT NULL,
-  page INTEGER,
-  text_offset INTEGER,
-  source TEXT NOT NULL DEFAULT 'rule',
-  carried_forward INTEGER NOT NULL DEFAULT 0,
-  position_rects TEXT NOT NULL DEFAULT '[]',
-  resolved_at INTEGER,
-  resolved_by TEXT REFERENCES users(id) ON DELETE SET NULL
-);
-CREATE INDEX preflight_findings_by_check ON preflight_findings(check_id, ordinal);
+// Document checks are queued until the background checker takes them, oldest first; a
+// finding keeps the checker's order.
+constexpr const char* kPreflightQueue = R"sql(
+ALTER TABLE preflight_results ADD COLUMN language TEXT;
+ALTER TABLE preflight_results ADD COLUMN requested_by TEXT REFERENCES users(id) ON DELETE SET NULL;
+ALTER TABLE preflight_results ADD COLUMN queued_at INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX preflight_results_by_status ON preflight_results(status, queued_at);
+ALTER TABLE preflight_findings ADD COLUMN ordinal INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX preflight_findings_in_order ON preflight_findings(preflight_result_id, ordinal);
 )sql";
 
 // Append new steps; never edit one that has shipped.
 constexpr std::array kMigrations = {kPortalSchema, kPlatformAdministration, kUploadDestinations,
-                                    kPreflightChecks};
+                                    kPreflightQueue};
 
 }  // namespace
 
