@@ -35,8 +35,8 @@ port=$(grep -o 'Listening on https://127.0.0.1:[0-9]*' "$work/server.log" | grep
 domain="vellumdesk.localhost:$port"
 app="https://app.$domain"
 org="https://studio-north.$domain"
-curl_() { curl -sf --cacert "$work/data/tls/ca.pem" --resolve "app.$domain:$port:127.0.0.1" \
-  --resolve "studio-north.$domain:$port:127.0.0.1" "$@"; }
+curl_() { curl -sf --cacert "$work/data/tls/ca.pem" --resolve "app.vellumdesk.localhost:$port:127.0.0.1" \
+  --resolve "studio-north.vellumdesk.localhost:$port:127.0.0.1" "$@"; }
 json() { node -e 'let s="";process.stdin.on("data",d=>s+=d).on("end",()=>{const v=JSON.parse(s);console.log(eval(process.argv[1]))})' "$1"; }
 
 email=admin@studio-north.test
