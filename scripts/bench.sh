@@ -13,6 +13,8 @@ scripts/bench-update.sh
 echo
 echo "== Search over a large organisation"
 scripts/bench-search.sh
+echo "== Document checks on the local server"
+scripts/bench-preflight.sh
 echo
 echo "== Local server under load"
 scripts/bench-server.sh "$@"

@@ -3,6 +3,7 @@
 #
 #   make-samples.sh OUT_DIR                 the default set (see README.md)
 #   make-samples.sh OUT_DIR --big-pdf N     only big-N-pages.pdf: N pages of text
+#   make-samples.sh OUT_DIR --big-docx MB   only big-MBmb.docx: a Word document of about MB MB
 #   make-samples.sh OUT_DIR --long-audio S  only long-audio-Ss.mp3: S seconds of sound
 #   make-samples.sh OUT_DIR --bytes N NAME  only NAME: N bytes that do not compress
 set -euo pipefail
@@ -45,6 +46,11 @@ case ${1:-} in
     (($# == 2)) || usage
     count "$2"
     "$here/make-big-pdf.sh" "$2" "$stage/big-$2-pages.pdf"
+    ;;
+  --big-docx)
+    (($# == 2)) || usage
+    count "$2"
+    "$here/make-big-docx.sh" "$2" "$stage/big-$2mb.docx"
     ;;
   --long-audio)
     (($# == 2)) || usage

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/config.h"
@@ -42,6 +43,8 @@ struct AppContext {
   RateLimiter code_sends_per_source{20, 10 * kMinute};
   RateLimiter code_checks_per_source{30, 10 * kMinute};
   storage::Storage& storage;
+  // Tells the background checker that a document check was queued.
+  std::function<void()> wake_preflight = [] {};
 };
 
 }  // namespace vellumdesk

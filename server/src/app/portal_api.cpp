@@ -9,6 +9,7 @@
 #include "app/organization_api.h"
 #include "app/platform_api.h"
 #include "app/portal_request.h"
+#include "app/preflight_api.h"
 #include "app/projects_api.h"
 #include "app/records_json.h"
 #include "app/responses.h"
@@ -53,6 +54,7 @@ void add_portal_routes(http::Router& router, AppContext& ctx) {
   add_upload_routes(router, ctx);
   add_file_routes(router, ctx);
   add_version_routes(router, ctx);
+  add_preflight_routes(router, ctx);
   add_client_upload_routes(router, ctx);
   add_search_routes(router, ctx);
 }

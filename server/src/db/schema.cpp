@@ -445,11 +445,20 @@ CREATE TRIGGER search_user_renamed AFTER UPDATE OF name ON users BEGIN
   WHERE rowid IN (SELECT e.id FROM search_entries e JOIN memberships m
                   ON m.id = e.entity_id AND e.kind = 'member' WHERE m.user_id = new.id);
 END;
+// Document checks are queued until the background checker takes them, oldest first; a
+// finding keeps the checker's order.
+constexpr const char* kPreflightQueue = R"sql(
+ALTER TABLE preflight_results ADD COLUMN language TEXT;
+ALTER TABLE preflight_results ADD COLUMN requested_by TEXT REFERENCES users(id) ON DELETE SET NULL;
+ALTER TABLE preflight_results ADD COLUMN queued_at INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX preflight_results_by_status ON preflight_results(status, queued_at);
+ALTER TABLE preflight_findings ADD COLUMN ordinal INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX preflight_findings_in_order ON preflight_findings(preflight_result_id, ordinal);
 )sql";
 
 // Append new steps; never edit one that has shipped.
 constexpr std::array kMigrations = {kPortalSchema, kPlatformAdministration, kUploadDestinations,
-                                    kSearchIndex};
+                                    kSearchIndex, kPreflightQueue};
 
 }  // namespace
 

@@ -13,11 +13,13 @@
 #include "core/crypto.h"
 #include "db/schema.h"
 #include "http/http_server.h"
+#include "runtime/job_worker.h"
 #include "runtime/periodic_task.h"
 #include "seed/demo.h"
 #include "seed/demo_files.h"
 #include "storage/storage.h"
 #include "storage/upload_cleanup.h"
+#include "store/preflight_checks.h"
 #include "store/sessions.h"
 
 namespace vellumdesk {
@@ -61,6 +63,8 @@ struct PortalServer::Impl {
   std::unique_ptr<Application> application;
   std::unique_ptr<http::HttpServer> http;
   std::unique_ptr<PeriodicTask> upload_cleanup;
+  preflight::Spellers spellers;  // used by the checker's thread only
+  std::unique_ptr<JobWorker> preflight_checker;
   int port = 0;
 };
 
@@ -98,6 +102,7 @@ PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>
     auto db = self.database->acquire();
     db::migrate(*db);
     sessions::remove_expired(*db, opts.clock());
+    preflight_checks::fail_unfinished(*db, opts.clock());
     if (opts.seed_demo) {
       seed::add_demo_data(*db, opts.clock());
       if (!opts.samples_dir.empty()) {
@@ -139,9 +144,22 @@ PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>
     auto db = impl_->database->acquire();
     storage::remove_expired_uploads(*db, impl_->storage->blobs, impl_->options.clock());
   });
+  // Checks queued before a restart are picked up by the poll.
+  self.preflight_checker = std::make_unique<JobWorker>(
+      [this](const std::atomic<bool>& stopping) {
+        auto& impl = *impl_;
+        return run_next_preflight(*impl.database, impl.storage->blobs, impl.spellers,
+                                  impl.options.clock, impl.options.preflight_limits, stopping);
+      },
+      std::chrono::seconds(5));
+  self.context->wake_preflight = [worker = self.preflight_checker.get()] { worker->wake(); };
 }
 
-PortalServer::~PortalServer() { stop(); }
+PortalServer::~PortalServer() {
+  stop();
+  // The checker goes before the database and storage it works on.
+  impl_->preflight_checker.reset();
+}
 
 void PortalServer::serve() { impl_->http->serve(); }
 void PortalServer::stop() {

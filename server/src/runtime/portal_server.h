@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/preflight_job.h"
 #include "core/clock.h"
 #include "tls/local_authority.h"
 
@@ -30,6 +31,8 @@ struct ServerOptions {
   Clock clock = system_now;
   // How often expired upload tickets and their bytes are cleaned up.
   std::chrono::milliseconds upload_cleanup_interval{60 * 1000};
+  // How much of a document one check reads, and for how long.
+  PreflightLimits preflight_limits;
 };
 
 // The whole server: data directory, database, local certificate, HTTP(S) listener.

@@ -338,6 +338,7 @@ function VersionLayout({
               choose: onChoose,
               share: () => preflight.gateShare(() => setShareOpen(true)),
               runPreflight: preflight.runPreflight,
+              runPreflightDisabled: preflight.runPreflightDisabled,
             }}
           />
         }

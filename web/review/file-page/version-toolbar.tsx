@@ -38,6 +38,8 @@ export interface VersionActions {
   share: () => void;
   /** Null when the viewer may not run a check. */
   runPreflight: (() => void) | null;
+  /** Whether "Run Preflight" is disabled, and the line below it that says why. */
+  runPreflightDisabled?: { disabled: boolean; reason: string | null };
 }
 
 interface VersionToolbarProps {
@@ -96,7 +98,16 @@ export function VersionToolbar({ versions, shown, allowed, shareReady, busy, act
         <ActionsMenu>
           {allowed.download && <DropdownMenuItem onSelect={actions.download}>{t.download}</DropdownMenuItem>}
           {actions.runPreflight && (
-            <DropdownMenuItem onSelect={actions.runPreflight}>{t.runPreflight}</DropdownMenuItem>
+            <DropdownMenuItem
+              disabled={actions.runPreflightDisabled?.disabled}
+              onSelect={actions.runPreflight}
+              className="flex-col items-start gap-0"
+            >
+              {t.runPreflight}
+              {actions.runPreflightDisabled?.reason && (
+                <span className="text-xs text-muted-foreground">{actions.runPreflightDisabled.reason}</span>
+              )}
+            </DropdownMenuItem>
           )}
           {allowed.withdraw && <DropdownMenuItem onSelect={actions.withdraw}>{t.withdraw}</DropdownMenuItem>}
           {allowed.archive && <DropdownMenuItem onSelect={actions.archive}>{t.archive}</DropdownMenuItem>}
