@@ -1,0 +1,50 @@
+import type { Membership } from '../../api/records/membership';
+import type { PortalFile } from '../../api/records/files';
+
+/** Who looks at the list and what the route allows. */
+export interface BrowserViewer {
+  membership: Membership;
+  /** The viewer manages this tree (and counts as the agency side). */
+  canManage: boolean;
+  flat: boolean;
+  /** The route's say on adding versions, per file. */
+  addVersion: (file: PortalFile) => boolean;
+}
+
+export interface FileCapabilities {
+  owner: boolean;
+  rename: boolean;
+  move: boolean;
+  archive: boolean;
+  share: boolean;
+  withdraw: boolean;
+  addVersion: boolean;
+  download: boolean;
+}
+
+export const mayUpload = (membership: Membership) => membership.role === 'admin' || membership.permissions.upload;
+export const mayDownload = (membership: Membership) => membership.role === 'admin' || membership.permissions.download;
+
+/** Whether the agency side may withdraw the version: shared, or in review without a decision. */
+export function withdrawOffered(file: Pick<PortalFile, 'shareStatus' | 'reviewDecision'>, agencySide: boolean) {
+  if (!agencySide) return false;
+  return file.shareStatus === 'shared' || (file.shareStatus === 'shared_for_review' && file.reviewDecision === null);
+}
+
+/** What the viewer may do with one file row. */
+export function fileCapabilities(file: PortalFile, viewer: BrowserViewer): FileCapabilities {
+  const { membership, canManage } = viewer;
+  const hasVersion = file.currentVersionId !== null;
+  const owner = canManage || file.createdBy === membership.userId;
+  const otherSide = canManage ? file.uploadedByRole === 'client' : file.uploadedByRole !== 'client';
+  return {
+    owner,
+    rename: owner,
+    move: owner,
+    archive: owner,
+    share: canManage && hasVersion && file.shareStatus !== null,
+    withdraw: hasVersion && withdrawOffered(file, canManage),
+    addVersion: mayUpload(membership) && !otherSide && viewer.addVersion(file),
+    download: mayDownload(membership) && hasVersion,
+  };
+}
