@@ -143,17 +143,14 @@ function ProjectDetail({ membership, client, project }: { membership: Membership
     shownFolderId,
     path: contents.path,
   });
-  const start = useMemo(
-    () => (
+  useAppTopBar({
+    start: (
       <div className="flex min-w-0 items-center gap-2">
         <PortalBreadcrumb crumbs={crumbs} alwaysShow />
         <ProjectActions project={project} texts={t} />
       </div>
     ),
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [JSON.stringify(crumbs.map((crumb) => [crumb.label, crumb.to])), project, t],
-  );
-  useAppTopBar({ start });
+  });
 
   return (
     <Tabs value={tab} onValueChange={setTab} className="flex flex-col gap-4">

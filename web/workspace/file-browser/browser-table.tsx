@@ -158,6 +158,7 @@ function VirtualBody(props: BrowserTableProps & { columnCount: number }) {
     }
   }, []);
 
+  // eslint-disable-next-line react-hooks/incompatible-library -- the rows read the virtualiser's state afresh each render
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => scroller,

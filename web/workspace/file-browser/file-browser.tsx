@@ -1,6 +1,6 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { HomeIcon, UploadIcon } from 'lucide-react';
-import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useLocation, useParams, useSearchParams } from 'react-router';
 import { toast } from 'sonner';
 import { apiClient } from '../../api/api-client';
@@ -161,7 +161,12 @@ function BrowserView({
   const filtersShown = flat && !topBar;
 
   // Several changes in one moment (a burst of filter clicks) become one change of the address.
+  // Changes build on the last written parameters, which a render may not have caught up with.
   const pendingChanges = useRef<((params: URLSearchParams) => void)[]>([]);
+  const latestParams = useRef(searchParams);
+  useEffect(() => {
+    latestParams.current = searchParams;
+  }, [searchParams]);
   const changeSearch = useCallback(
     (change: (params: URLSearchParams) => void) => {
       pendingChanges.current.push(change);
@@ -169,17 +174,16 @@ function BrowserView({
       queueMicrotask(() => {
         const changes = pendingChanges.current;
         pendingChanges.current = [];
-        setSearchParams((current) => {
-          const next = new URLSearchParams(current);
-          for (const apply of changes) apply(next);
-          return next;
-        });
+        const next = new URLSearchParams(latestParams.current);
+        for (const apply of changes) apply(next);
+        latestParams.current = next;
+        setSearchParams(next);
       });
     },
     [setSearchParams],
   );
 
-  const sort = readSort(searchParams);
+  const sort = useMemo(() => readSort(searchParams), [searchParams]);
   const onSort = (column: SortableColumn) =>
     changeSearch((params) => writeSort(params, nextSort(readSort(params), column)));
 
@@ -192,18 +196,18 @@ function BrowserView({
     () => buildFilterOptions(listedFiles, filterLabelsOf(texts), collator),
     [listedFiles, texts, collator],
   );
-  const filterSelection = readFilterSelection(searchParams, filterOptions);
+  const filterSelection = useMemo(
+    () => readFilterSelection(searchParams, filterOptions),
+    [searchParams, filterOptions],
+  );
   const filtered = filtersShown && hasActiveFilter(filterSelection);
   const shownFiles = useMemo(
     () => (filtered ? applyFilters(listedFiles, filterSelection) : listedFiles),
-    // The selection is read from the address, whose text is a stable key for it.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [filtered, listedFiles, JSON.stringify(filterSelection)],
+    [filtered, listedFiles, filterSelection],
   );
   const rows = useMemo(
     () => sortRows(contents.folders, shownFiles, sort, collator),
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [contents.folders, shownFiles, sort.key, sort.dir, collator],
+    [contents.folders, shownFiles, sort, collator],
   );
 
   // Selection, cleared whenever the shown folder changes.
@@ -431,13 +435,7 @@ function BrowserView({
 }
 
 function BrowserTopBar({ crumbs, end }: { crumbs: Crumb[]; end: ReactNode }) {
-  const start = useMemo(
-    () => <PortalBreadcrumb crumbs={crumbs} alwaysShow />,
-    // Crumbs are rebuilt on every render; their labels and targets decide whether they changed.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [JSON.stringify(crumbs.map((crumb) => [crumb.label, crumb.to]))],
-  );
-  useAppTopBar({ start, end: end ?? undefined });
+  useAppTopBar({ start: <PortalBreadcrumb crumbs={crumbs} alwaysShow />, end: end ?? undefined });
   return null;
 }
 

@@ -93,7 +93,7 @@ export function InlineRename({ name, isFile, texts, onSave, onClose }: InlineRen
   };
 
   return (
-    <div className="flex min-w-0 flex-1 flex-col gap-1" onClick={(event) => event.stopPropagation()}>
+    <div className="flex min-w-0 flex-1 flex-col gap-1">
       <Input
         ref={field}
         aria-label={texts.newName}
