@@ -5,6 +5,7 @@ import { Link } from 'react-router';
 import type { Folder, PortalFile } from '../../api/records/files';
 import { formatMessage } from '../../foundation/base/format-message';
 import { formatRelativeDateTime } from '../../shared/format-relative-date-time';
+import { ShareBadge } from '../../shared/sharing/share-status-pill';
 import type { ActionOutcome } from '../../shared/use-server-action';
 import { Button } from '../../ui/button';
 import { Checkbox } from '../../ui/checkbox';
@@ -17,7 +18,6 @@ import { FileRowIcon, FolderRowIcon } from './file-icon';
 import { InlineRename } from './inline-rename';
 import { FileRowActions, FolderRowActions, type FileRowHandlers } from './row-menus';
 import { headerBoxState, modifierOf, type ClickModifier, type RowSelection } from './row-selection';
-import { ShareBadge } from './share-badge';
 
 /** From this many rows on, only the rows in view are drawn. */
 export const VIRTUALIZE_FROM = 150;
@@ -317,7 +317,13 @@ function BrowserTableRow({
       </TableCell>
       <TableCell>
         {row.kind === 'file' ? (
-          <ShareBadge file={row.file} agencySide={viewer.canManage} fallback={texts.none} />
+          <ShareBadge
+            shareStatus={row.file.shareStatus}
+            reviewDecision={row.file.reviewDecision}
+            uploaderRole={row.file.uploadedByRole}
+            isAdmin={viewer.canManage}
+            fallback={dash}
+          />
         ) : (
           dash
         )}

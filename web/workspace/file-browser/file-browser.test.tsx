@@ -105,6 +105,20 @@ describe('the folder view', () => {
     await waitFor(() => expect(screen.queryByTestId('selection-bar')).toBeNull());
   });
 
+  it('shares a selection of folders and files, each version once, and clears it after', async () => {
+    showFolder({ folders: [folder('d1', 'Drafts'), folder('d2', 'Finals')], files: [file('f1', 'a.txt')] });
+    const shared = { fileId: 'f9', fileVersionId: 'v9', name: 'deep.pdf' };
+    const underFolder = vi
+      .spyOn(apiClient, 'listActiveVersionsUnderFolder')
+      .mockResolvedValue([shared, { fileId: 'f1', fileVersionId: 'v-f1', name: 'a.txt' }]);
+    await user.click(await screen.findByRole('checkbox', { name: 'Select all' }));
+    await user.click(within(screen.getByTestId('selection-bar')).getByRole('button', { name: 'Share' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Share 2 files' });
+    expect(underFolder.mock.calls.map(([id]) => id)).toEqual(['d1', 'd2']);
+    await user.click(within(dialog).getByRole('button', { name: 'Cancel' }));
+    await waitFor(() => expect(screen.queryByTestId('selection-bar')).toBeNull());
+  });
+
   it.each([
     ['a.txt', 'a.md', true],
     ['a.txt', 'b.txt', false],

@@ -7,14 +7,19 @@ import { apiClient } from '../../api/api-client';
 import { fileQueryKeys, queryKeys } from '../../api/query-keys';
 import type { Folder, FolderPathEntry, PortalFile } from '../../api/records/files';
 import type { Membership } from '../../api/records/membership';
+import type { ShareStatus } from '../../api/records/sharing';
 import { refreshQueries } from '../../api/refresh-queries';
 import { keysToRefresh, type FileListScope } from '../../api/refresh-rules';
 import { runServerCall } from '../../api/run-server-call';
 import { isDesktop } from '../../foundation/base/desktop-bridge';
 import { formatMessage } from '../../foundation/base/format-message';
+import type { Locale } from '../../foundation/base/locale';
 import { useLocale } from '../../foundation/base/locale-provider';
 import { useAppTopBar } from '../../shared/app-top-bar';
 import { PortalBreadcrumb, type Crumb } from '../../shared/portal-breadcrumb';
+import { ShareSheet } from '../../shared/sharing/share-sheet';
+import { shareStatusLabel } from '../../shared/sharing/share-status';
+import { useBulkShare } from '../../shared/sharing/use-bulk-share';
 import { UPLOAD_ACCEPT } from '../../shared/uploads/file-types';
 import { filterUploadable } from '../../shared/uploads/upload-gate';
 import { newUploadItem, type UploadQueueItem } from '../../shared/uploads/upload-item';
@@ -193,8 +198,8 @@ function BrowserView({
     [flat, contents.files],
   );
   const filterOptions = useMemo(
-    () => buildFilterOptions(listedFiles, filterLabelsOf(texts), collator),
-    [listedFiles, texts, collator],
+    () => buildFilterOptions(listedFiles, filterLabelsOf(texts, locale), collator),
+    [listedFiles, texts, locale, collator],
   );
   const filterSelection = useMemo(
     () => readFilterSelection(searchParams, filterOptions),
@@ -225,9 +230,23 @@ function BrowserView({
         : [],
     [rows, canManage],
   );
-  const selectedRows = rows.filter((row) => selection.selected.has(row.key) && selectableKeys.includes(row.key));
+  const selectedRows = useMemo(() => {
+    const selectable = new Set(selectableKeys);
+    return rows.filter((row) => selection.selected.has(row.key) && selectable.has(row.key));
+  }, [rows, selection, selectableKeys]);
 
   const [renamingKey, setRenamingKey] = useState<string | null>(null);
+  const [sharedFile, setSharedFile] = useState<PortalFile | null>(null);
+  const bulk = useBulkShare({ onClosed: () => setSelection(EMPTY_SELECTION) });
+  const shareSelection = () =>
+    void bulk.share({
+      files: selectedRows.flatMap((row) =>
+        row.kind === 'file'
+          ? [{ id: row.file.id, name: row.file.name, currentVersionId: row.file.currentVersionId }]
+          : [],
+      ),
+      folderIds: selectedRows.flatMap((row) => (row.kind === 'folder' ? [row.folder.id] : [])),
+    });
 
   const viewer: BrowserViewer = useMemo(
     () => ({ membership, canManage, flat, addVersion: uploadCapabilities.addVersion }),
@@ -275,7 +294,7 @@ function BrowserView({
   const addVersionInput = useRef<HTMLInputElement>(null);
   const addVersionFor = useRef<PortalFile | null>(null);
   const fileHandlers = {
-    share: () => undefined,
+    share: (file: PortalFile) => setSharedFile(file),
     copyLink: (file: PortalFile) => {
       const link = `${window.location.origin}/files/file/${file.id}`;
       const clipboard = navigator.clipboard as Clipboard | undefined;
@@ -410,6 +429,9 @@ function BrowserView({
             <Button variant="ghost" size="sm" onClick={() => setSelection(EMPTY_SELECTION)}>
               {texts.clear}
             </Button>
+            <Button size="sm" disabled={bulk.collecting} onClick={shareSelection}>
+              {texts.share}
+            </Button>
           </div>
         </div>
       )}
@@ -428,6 +450,19 @@ function BrowserView({
           if (target && uploadable[0]) trigger.enqueue([newUploadItem(uploadable[0], { fileId: target.id })]);
         }}
       />
+      {sharedFile?.currentVersionId && (
+        <ShareSheet
+          key={sharedFile.currentVersionId}
+          open
+          onOpenChange={(open) => !open && setSharedFile(null)}
+          fileId={sharedFile.id}
+          versionId={sharedFile.currentVersionId}
+          shareStatus={sharedFile.shareStatus}
+          reviewDecision={sharedFile.reviewDecision}
+          name={sharedFile.name}
+        />
+      )}
+      {bulk.dialog}
       {ownsTrigger && trigger.uploadInputs}
       {ownsTrigger && trigger.conflictDialogs}
     </div>
@@ -439,9 +474,10 @@ function BrowserTopBar({ crumbs, end }: { crumbs: Crumb[]; end: ReactNode }) {
   return null;
 }
 
-function filterLabelsOf(texts: BrowserTexts) {
+function filterLabelsOf(texts: BrowserTexts, locale: Locale) {
+  const status = (value: ShareStatus) => shareStatusLabel(value, locale).label;
   return {
-    status: { draft: texts.statusDraft, shared_for_review: texts.statusInReview, shared: texts.statusShared },
+    status: { draft: status('draft'), shared_for_review: status('shared_for_review'), shared: status('shared') },
     category: {
       archive: texts.categoryArchive,
       audio: texts.categoryAudio,

@@ -1,5 +1,6 @@
 import type { Membership } from '../../api/records/membership';
 import type { PortalFile } from '../../api/records/files';
+import { canShare, canWithdraw } from '../../shared/sharing/share-status';
 
 /** Who looks at the list and what the route allows. */
 export interface BrowserViewer {
@@ -25,12 +26,6 @@ export interface FileCapabilities {
 export const mayUpload = (membership: Membership) => membership.role === 'admin' || membership.permissions.upload;
 export const mayDownload = (membership: Membership) => membership.role === 'admin' || membership.permissions.download;
 
-/** Whether the agency side may withdraw the version: shared, or in review without a decision. */
-export function withdrawOffered(file: Pick<PortalFile, 'shareStatus' | 'reviewDecision'>, agencySide: boolean) {
-  if (!agencySide) return false;
-  return file.shareStatus === 'shared' || (file.shareStatus === 'shared_for_review' && file.reviewDecision === null);
-}
-
 /** What the viewer may do with one file row. */
 export function fileCapabilities(file: PortalFile, viewer: BrowserViewer): FileCapabilities {
   const { membership, canManage } = viewer;
@@ -42,8 +37,10 @@ export function fileCapabilities(file: PortalFile, viewer: BrowserViewer): FileC
     rename: owner,
     move: owner,
     archive: owner,
-    share: canManage && hasVersion && file.shareStatus !== null,
-    withdraw: hasVersion && withdrawOffered(file, canManage),
+    share: canShare({ managesList: canManage, currentVersionId: file.currentVersionId, shareStatus: file.shareStatus }),
+    withdraw:
+      hasVersion &&
+      canWithdraw({ shareStatus: file.shareStatus, reviewDecision: file.reviewDecision, isAdmin: canManage }),
     addVersion: mayUpload(membership) && !otherSide && viewer.addVersion(file),
     download: mayDownload(membership) && hasVersion,
   };

@@ -2,7 +2,7 @@ import { CheckIcon, ChevronDownIcon, ChevronRightIcon, ListFilterIcon, XIcon } f
 import { useState, type ReactNode } from 'react';
 import { formatMessage } from '../../foundation/base/format-message';
 import type { ShareStatus } from '../../api/records/sharing';
-import { Badge, type BadgeTone } from '../../ui/badge';
+import { ShareStatusPill } from '../../shared/sharing/share-status-pill';
 import { Button } from '../../ui/button';
 import { Input } from '../../ui/input';
 import { Popover, PopoverContent, PopoverTrigger } from '../../ui/popover';
@@ -18,8 +18,6 @@ export interface FilterToolbarProps {
   /** The add or upload button at the toolbar's right. */
   end?: ReactNode;
 }
-
-const STATUS_TONES: Record<ShareStatus, BadgeTone> = { draft: 'gray', shared_for_review: 'amber', shared: 'blue' };
 
 function filterLabel(key: FilterKey, texts: BrowserTexts): string {
   return { project: texts.project, status: texts.status, type: texts.filterType, uploader: texts.filterUploader }[key];
@@ -173,11 +171,7 @@ function FilterSection({
                       <span className="flex size-4 items-center justify-center">
                         {isSelected && <CheckIcon aria-hidden="true" className="size-3.5" />}
                       </span>
-                      {filterKey === 'status' ? (
-                        <Badge tone={STATUS_TONES[option.value as ShareStatus]}>{option.label}</Badge>
-                      ) : (
-                        option.label
-                      )}
+                      {filterKey === 'status' ? <ShareStatusPill status={option.value as ShareStatus} /> : option.label}
                     </button>
                   </li>
                 );
