@@ -5,6 +5,7 @@ import { Link } from 'react-router';
 import type { Folder, PortalFile } from '../../api/records/files';
 import { formatMessage } from '../../foundation/base/format-message';
 import { formatRelativeDateTime } from '../../shared/format-relative-date-time';
+import { InlineRename } from '../../shared/inline-rename';
 import { ShareBadge } from '../../shared/sharing/share-status-pill';
 import type { ActionOutcome } from '../../shared/use-server-action';
 import { Button } from '../../ui/button';
@@ -15,7 +16,6 @@ import type { BrowserRow, SortableColumn, SortState } from './browser-sort';
 import type { BrowserTexts } from './browser-texts';
 import { fileCapabilities, type BrowserViewer } from './file-capabilities';
 import { FileRowIcon, FolderRowIcon } from './file-icon';
-import { InlineRename } from './inline-rename';
 import { FileRowActions, FolderRowActions, type FileRowHandlers } from './row-menus';
 import { headerBoxState, modifierOf, type ClickModifier, type RowSelection } from './row-selection';
 
@@ -272,7 +272,6 @@ function BrowserTableRow({
             <InlineRename
               name={name}
               isFile={row.kind === 'file'}
-              texts={texts}
               onSave={(next) => props.onRename(row, next)}
               onClose={() => props.onRenamingChange(null)}
             />

@@ -44,14 +44,6 @@ const en = {
   withdraw: 'Withdraw',
   linkCopied: 'Link copied',
   linkNotCopied: "Couldn't copy link",
-  newName: 'New name',
-  // Extension change
-  extensionTitle: 'Change the file extension?',
-  extensionText:
-    'You changed "{from}" to "{to}". This only relabels the file — its contents and download stay the same.',
-  noExtension: 'no extension',
-  keepEditing: 'Keep editing',
-  renameAnyway: 'Rename anyway',
   // Adding
   add: 'Add',
   newFolder: 'New folder',
@@ -115,13 +107,6 @@ const nl = {
   withdraw: 'Intrekken',
   linkCopied: 'Link gekopieerd',
   linkNotCopied: 'Kopiëren van link mislukt',
-  newName: 'Nieuwe naam',
-  extensionTitle: 'Bestandsextensie wijzigen?',
-  extensionText:
-    'Je hebt "{from}" gewijzigd in "{to}". Dit verandert alleen het label van het bestand — de inhoud en download blijven hetzelfde.',
-  noExtension: 'geen extensie',
-  keepEditing: 'Doorgaan met bewerken',
-  renameAnyway: 'Toch hernoemen',
   add: 'Toevoegen',
   newFolder: 'Nieuwe map',
   folderName: 'Mapnaam',

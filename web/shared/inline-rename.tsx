@@ -1,19 +1,37 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
-import { apiErrorMessage } from '../../api/api-request-error';
-import { formatMessage } from '../../foundation/base/format-message';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { baseNameEnd, extensionChange, isValidName } from '../../shared/file-name-rule';
-import type { ActionOutcome } from '../../shared/use-server-action';
-import { Button } from '../../ui/button';
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../ui/dialog';
-import { Input } from '../../ui/input';
-import type { BrowserTexts } from './browser-texts';
+import { apiErrorMessage } from '../api/api-request-error';
+import { formatMessage } from '../foundation/base/format-message';
+import { useLocale } from '../foundation/base/locale-provider';
+import { useT } from '../foundation/base/use-t';
+import { Button } from '../ui/button';
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
+import { Input } from '../ui/input';
+import { baseNameEnd, extensionChange, isValidName } from './file-name-rule';
+import type { ActionOutcome } from './use-server-action';
+
+const en = {
+  newName: 'New name',
+  extensionTitle: 'Change the file extension?',
+  extensionText:
+    'You changed "{from}" to "{to}". This only relabels the file — its contents and download stay the same.',
+  noExtension: 'no extension',
+  keepEditing: 'Keep editing',
+  renameAnyway: 'Rename anyway',
+};
+const nl = {
+  newName: 'Nieuwe naam',
+  extensionTitle: 'Bestandsextensie wijzigen?',
+  extensionText:
+    'Je hebt "{from}" gewijzigd in "{to}". Dit verandert alleen het label van het bestand — de inhoud en download blijven hetzelfde.',
+  noExtension: 'geen extensie',
+  keepEditing: 'Doorgaan met bewerken',
+  renameAnyway: 'Toch hernoemen',
+};
 
 export interface InlineRenameProps {
   name: string;
   /** Files ask before their extension changes; folders do not. */
   isFile: boolean;
-  texts: BrowserTexts;
   /** Sends the new name as typed; null when a send was already under way. */
   onSave: (name: string) => Promise<ActionOutcome | null>;
   onClose: () => void;
@@ -24,7 +42,8 @@ export interface InlineRenameProps {
  * selected. Enter or leaving the field saves, Escape cancels; an invalid name is refused under
  * the field without asking the server.
  */
-export function InlineRename({ name, isFile, texts, onSave, onClose }: InlineRenameProps) {
+export function InlineRename({ name, isFile, onSave, onClose }: InlineRenameProps) {
+  const texts = useT(en, nl);
   const { locale } = useLocale();
   const [value, setValue] = useState(name);
   const [error, setError] = useState<string | null>(null);
