@@ -13,6 +13,7 @@ import { keysToRefresh } from '../api/refresh-rules';
 import { useLocale } from '../foundation/base/locale-provider';
 import { useT } from '../foundation/base/use-t';
 import { ActionsMenu } from '../shared/actions-menu-button';
+import { AgencyProjectClientUploadsTab } from '../shared/client-uploads/project-uploads-tabs';
 import { useAppTopBar } from '../shared/app-top-bar';
 import { PortalBreadcrumb, type Crumb } from '../shared/portal-breadcrumb';
 import { usePortalMembership } from '../shared/portal-membership';
@@ -27,7 +28,6 @@ import { FileBrowser, type UploadCapabilities } from './file-browser/file-browse
 import { mayUpload } from './file-browser/file-capabilities';
 import { useBrowserContents } from './file-browser/use-browser-contents';
 import { DeleteProjectDialog, RenameProjectDialog } from './project-dialogs';
-import { ProjectUploadsList } from './project-uploads-list';
 
 const en = {
   projects: 'Projects',
@@ -39,8 +39,6 @@ const en = {
   delete: 'Delete…',
   archived: 'Project archived',
   unarchived: 'Project unarchived',
-  nothingUploaded: 'Nothing uploaded yet',
-  nothingUploadedText: "Nothing here is gated — a Client's own upload is visible the moment it lands.",
 };
 const nl = {
   projects: 'Projecten',
@@ -52,8 +50,6 @@ const nl = {
   delete: 'Verwijderen…',
   archived: 'Project gearchiveerd',
   unarchived: 'Project gedearchiveerd',
-  nothingUploaded: 'Nog niets geüpload',
-  nothingUploadedText: 'Hier is niets afgeschermd — een upload van een klant is meteen zichtbaar.',
 };
 
 const ALWAYS = () => true;
@@ -86,7 +82,6 @@ export function ProjectDetailRoute() {
 function ProjectDetail({ membership, client, project }: { membership: Membership; client: Client; project: Project }) {
   const t = useT(en, nl);
   const browserTexts = useBrowserTexts();
-  const { locale } = useLocale();
   const location = useLocation();
   const queryClient = useQueryClient();
   const { folderId } = useParams();
@@ -121,10 +116,6 @@ function ProjectDetail({ membership, client, project }: { membership: Membership
     texts: browserTexts,
   });
   const contents = useBrowserContents({ flat: false, scope: 'all', folderId: shownFolderId });
-  const uploads = useQuery({
-    ...portalQueries(locale).projectClientUploads(client.id, project.id),
-    enabled: tab === 'clientUploads',
-  });
 
   const folderLocation = useMemo(
     () => ({
@@ -183,12 +174,7 @@ function ProjectDetail({ membership, client, project }: { membership: Membership
         />
       </TabsContent>
       <TabsContent value="clientUploads">
-        <ProjectUploadsList
-          uploads={uploads.data}
-          returnTo={`${basePath}?tab=clientUploads`}
-          emptyTitle={t.nothingUploaded}
-          emptyText={t.nothingUploadedText}
-        />
+        <AgencyProjectClientUploadsTab clientId={client.id} projectId={project.id} currentUserId={membership.userId} />
       </TabsContent>
       {trigger.uploadInputs}
       {trigger.conflictDialogs}
