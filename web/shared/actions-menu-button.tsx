@@ -7,8 +7,12 @@ import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from '../ui/dr
 const en = { openActions: 'Open actions menu' };
 const nl = { openActions: 'Acties openen' };
 
-/** The "more" button that opens a row's or page's actions. */
-export function ActionsMenu({ children }: { children: ReactNode }) {
+/**
+ * The "more" button that opens a row's or page's actions. `keepFocus` tells, when the menu
+ * closes, whether the chosen entry has put the focus elsewhere (an inline field), so that the
+ * focus does not go back to the button.
+ */
+export function ActionsMenu({ children, keepFocus }: { children: ReactNode; keepFocus?: () => boolean }) {
   const t = useT(en, nl);
   return (
     <DropdownMenu modal={false}>
@@ -17,7 +21,13 @@ export function ActionsMenu({ children }: { children: ReactNode }) {
           <MoreHorizontalIcon aria-hidden="true" />
         </Button>
       </DropdownMenuTrigger>
-      <DropdownMenuContent align="end" onClick={(event) => event.stopPropagation()}>
+      <DropdownMenuContent
+        align="end"
+        onClick={(event) => event.stopPropagation()}
+        onCloseAutoFocus={(event) => {
+          if (keepFocus?.()) event.preventDefault();
+        }}
+      >
         {children}
       </DropdownMenuContent>
     </DropdownMenu>

@@ -24,6 +24,16 @@ describe('formatRelativeDateTime', () => {
     );
   });
 
+  it('writes the year of this year too when asked (the file list)', () => {
+    const options = { alwaysYear: true };
+    expect(formatRelativeDateTime(local(2026, 2, 3, 9, 5), RELATIVE_DATE_TIME_TEXTS.en, now, options)).toBe(
+      '3 March 2026 at 09:05',
+    );
+    expect(formatRelativeDateTime(local(2026, 5, 15, 9, 5), RELATIVE_DATE_TIME_TEXTS.en, now, options)).toBe(
+      'Today at 09:05',
+    );
+  });
+
   it('returns an unreadable timestamp unchanged', () => {
     expect(formatRelativeDateTime('not a date', RELATIVE_DATE_TIME_TEXTS.en, now)).toBe('not a date');
   });

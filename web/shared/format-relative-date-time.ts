@@ -22,13 +22,14 @@ function sameDay(a: Date, b: Date): boolean {
 
 /**
  * A moment relative to now, in local time: "Today at 09:05", "Yesterday at 09:05", "3 March at
- * 09:05", or with the year when it is another year. Day and month are always British English.
- * An unreadable timestamp is returned as it is.
+ * 09:05", or with the year when it is another year (or always, with `alwaysYear`). Day and
+ * month are always British English. An unreadable timestamp is returned as it is.
  */
 export function formatRelativeDateTime(
   timestamp: string,
   texts: RelativeDateTimeTexts,
   now: Date = new Date(),
+  { alwaysYear = false }: { alwaysYear?: boolean } = {},
 ): string {
   const at = new Date(timestamp);
   if (Number.isNaN(at.getTime())) return timestamp;
@@ -36,6 +37,6 @@ export function formatRelativeDateTime(
   if (sameDay(at, now)) return formatMessage(texts.today, { time });
   const yesterday = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1);
   if (sameDay(at, yesterday)) return formatMessage(texts.yesterday, { time });
-  const date = (at.getFullYear() === now.getFullYear() ? dayMonthFormat : dayMonthYearFormat).format(at);
+  const date = (at.getFullYear() === now.getFullYear() && !alwaysYear ? dayMonthFormat : dayMonthYearFormat).format(at);
   return formatMessage(texts.onDate, { date, time });
 }

@@ -8,6 +8,8 @@ export interface Crumb {
   /** A crumb with a target links to it; one without is the current page. */
   to?: string;
   icon?: ReactNode;
+  /** Runs before the link navigates (for example to seed the cache of the target). */
+  onNavigate?: () => void;
 }
 
 /**
@@ -32,7 +34,11 @@ export function PortalBreadcrumb({ crumbs, alwaysShow = false }: { crumbs: reado
             <li className="flex min-w-0 items-center gap-1.5">
               {crumb.icon}
               {crumb.to !== undefined ? (
-                <Link to={crumb.to} className="truncate text-muted-foreground hover:text-foreground">
+                <Link
+                  to={crumb.to}
+                  onClick={crumb.onNavigate}
+                  className="truncate text-muted-foreground hover:text-foreground"
+                >
                   {crumb.label}
                 </Link>
               ) : (

@@ -1,122 +1,68 @@
-import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { UploadIcon } from 'lucide-react';
-import { useCallback, useMemo } from 'react';
+import { useQuery } from '@tanstack/react-query';
+import { useMemo } from 'react';
+import { Navigate, useParams } from 'react-router';
 import { portalQueries } from '../api/portal-queries';
-import { refreshQueries } from '../api/refresh-queries';
-import { keysToRefresh, type FileListScope } from '../api/refresh-rules';
-import { isDesktop } from '../foundation/base/desktop-bridge';
+import type { Membership } from '../api/records/membership';
 import { useLocale } from '../foundation/base/locale-provider';
 import { useT } from '../foundation/base/use-t';
 import { useAppTopBar } from '../shared/app-top-bar';
-import { EmptyState } from '../shared/empty-state';
 import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
 import { usePortalMembership } from '../shared/portal-membership';
-import { formatUploadSize } from '../shared/uploads/format-upload-size';
-import { conflictOptionsEn, conflictOptionsNl } from '../shared/uploads/name-conflict-dialog';
-import { uploadGateEn, uploadGateNl } from '../shared/uploads/upload-gate';
-import type { UploadQueueItem } from '../shared/uploads/upload-item';
-import { useUploadTrigger } from '../shared/uploads/use-upload-trigger';
-import { Button } from '../ui/button';
-import { Skeleton } from '../ui/skeleton';
+import { FileBrowser, type UploadCapabilities } from './file-browser/file-browser';
 
-const en = {
-  title: 'All files',
-  name: 'Name',
-  size: 'Size',
-  owner: 'Uploaded by',
-  upload: 'Upload',
-  emptyTitle: 'No files yet',
-  emptyText: 'Files uploaded to your projects appear here.',
-  ...uploadGateEn,
-  ...conflictOptionsEn,
-};
-const nl = {
-  title: 'Alle bestanden',
-  name: 'Naam',
-  size: 'Grootte',
-  owner: 'Geüpload door',
-  upload: 'Uploaden',
-  emptyTitle: 'Nog geen bestanden',
-  emptyText: 'Bestanden die in je projecten worden geüpload, verschijnen hier.',
-  ...uploadGateNl,
-  ...conflictOptionsNl,
-};
+const en = { allFiles: 'All files', projects: 'Projects' };
+const nl = { allFiles: 'Alle bestanden', projects: 'Projecten' };
+
+const ALWAYS = () => true;
 
 /**
- * The organisation's files as one flat list: everything for admins, who upload into a project
- * chosen in the destination picker; their own files for everyone else.
+ * All files: for admins the organisation's flat list; for everyone else their flat list at
+ * `/files` and a folder view below it. A client opening a project's folder lands on the project.
  */
 export function FilesRoute() {
   const membership = usePortalMembership();
-  const t = useT(en, nl);
+  const { folderId } = useParams();
+  if (folderId && membership.clientId) return <ClientFolder membership={membership} folderId={folderId} />;
+  return <FilesView membership={membership} folderId={folderId ?? null} />;
+}
+
+/** A client's project folder is shown on the project's page; any other folder here. */
+function ClientFolder({ membership, folderId }: { membership: Membership; folderId: string }) {
   const { locale } = useLocale();
-  const queryClient = useQueryClient();
+  const projects = useQuery(portalQueries(locale).clientProjects(membership.clientId!));
+  if (!projects.data) return null;
+  const project = projects.data.find((entry) => entry.folderId === folderId);
+  if (project) return <Navigate to={`/projects/${project.id}`} replace />;
+  return <FilesView membership={membership} folderId={folderId} />;
+}
+
+function FilesView({ membership, folderId }: { membership: Membership; folderId: string | null }) {
+  const t = useT(en, nl);
   const isAdmin = membership.role === 'admin';
-  const scope: FileListScope = isAdmin ? 'all' : 'mine';
-  const files = useQuery(portalQueries(locale).flat(scope));
-
-  const invalidateFolderContents = useCallback(
-    (item: UploadQueueItem) =>
-      refreshQueries(
-        queryClient,
-        keysToRefresh('uploadInBrowser', { scope, folderId: item.folderId ?? null, fileId: item.fileId }),
-      ),
-    [queryClient, scope],
+  const flat = isAdmin || folderId === null;
+  const uploadCapabilities: UploadCapabilities = useMemo(
+    () => ({ addButton: true, addVersion: ALWAYS, dragDrop: true, pickerUpload: isAdmin }),
+    [isAdmin],
   );
-  const uploads = useUploadTrigger({
-    destination: useMemo(() => ({ picker: true }) as const, []),
-    canUpload: isAdmin,
-    dragDrop: true,
-    isAdmin: true,
-    invalidateFolderContents,
-    texts: t,
-  });
-
-  const uploadButton = useMemo(
-    () =>
-      isAdmin ? (
-        <Button size="sm" onClick={uploads.openUploadFileDialog}>
-          <UploadIcon aria-hidden="true" />
-          {t.upload}
-        </Button>
-      ) : null,
-    [isAdmin, uploads.openUploadFileDialog, t.upload],
-  );
-  const desktop = isDesktop();
-  const breadcrumb = useMemo(() => <PortalBreadcrumb crumbs={[{ label: t.title }]} />, [t.title]);
-  useAppTopBar({ start: breadcrumb, end: desktop ? undefined : uploadButton });
-
-  let body;
-  if (files.isPending) body = <Skeleton className="h-40 w-full" />;
-  else if (!files.data || files.data.length === 0) body = <EmptyState title={t.emptyTitle} text={t.emptyText} />;
-  else
-    body = (
-      <table className="w-full text-left text-sm">
-        <thead className="border-b text-xs text-muted-foreground uppercase">
-          <tr>
-            <th className="py-2 pr-4 font-medium">{t.name}</th>
-            <th className="py-2 pr-4 font-medium">{t.size}</th>
-            <th className="py-2 font-medium">{t.owner}</th>
-          </tr>
-        </thead>
-        <tbody>
-          {files.data.map((file) => (
-            <tr key={file.id} className="border-b last:border-0">
-              <td className="py-2 pr-4">{file.name}</td>
-              <td className="py-2 pr-4 tabular-nums">{formatUploadSize(file.sizeBytes)}</td>
-              <td className="py-2 text-muted-foreground">{file.ownerName}</td>
-            </tr>
-          ))}
-        </tbody>
-      </table>
-    );
-
   return (
-    <div className="flex flex-col gap-4 p-6">
-      {desktop && uploadButton && <div className="flex justify-end">{uploadButton}</div>}
-      {body}
-      {isAdmin && uploads.uploadInputs}
-      {uploads.conflictDialogs}
-    </div>
+    <>
+      {flat && <FlatListTopBar label={t.allFiles} />}
+      <FileBrowser
+        key={flat ? 'flat' : 'folder'}
+        basePath="/files"
+        flat={flat}
+        canManage={isAdmin}
+        isAdmin={isAdmin}
+        membership={membership}
+        topBar={flat ? undefined : { rootLabel: t.projects, rootPath: '/files' }}
+        uploadCapabilities={uploadCapabilities}
+      />
+    </>
   );
+}
+
+function FlatListTopBar({ label }: { label: string }) {
+  const start = useMemo(() => <PortalBreadcrumb crumbs={[{ label }]} />, [label]);
+  useAppTopBar({ start });
+  return null;
 }

@@ -1,0 +1,64 @@
+// The agency's project page in the real desktop window: the breadcrumb and the project's actions
+// in the title bar, the tabs, the add menu and the file table in the page body.
+import { afterAll, describe, expect, it } from 'vitest';
+import { type DesktopWindow, hostBinary, keepScreenshot } from '../support/desktop-session';
+import {
+  clearVault,
+  control,
+  portalShown,
+  signIn,
+  useDesktopPortalUnderTest,
+  waitForPath,
+} from '../support/desktop-steps';
+
+const local = useDesktopPortalUnderTest();
+let win: DesktopWindow | undefined;
+
+// Registered after the shared hooks, so it runs before them: the window closes before its driver stops.
+afterAll(async () => {
+  await win?.close().catch(() => undefined);
+});
+
+const placement = (target: DesktopWindow) =>
+  target.execute<{ header: string[]; main: string[]; crumbs: string | null; rows: number }>(`
+    const labels = (root) => [...(root?.querySelectorAll('button, a, [role=tab]') ?? [])]
+      .map((element) => element.getAttribute('aria-label') || element.textContent.trim());
+    const header = document.querySelector('header');
+    const main = document.querySelector('main');
+    return {
+      header: labels(header),
+      main: labels(main),
+      crumbs: header.querySelector('[data-testid=portal-breadcrumb] ol')?.innerText.replace(/\\s+/g, ' ').trim() ?? null,
+      rows: main.querySelectorAll('[data-testid=file-browser-row]').length,
+    };`);
+
+describe('the project page in the desktop window', () => {
+  it('shows the tabs and the add menu in the page and the breadcrumb in the title bar', async () => {
+    await clearVault();
+    win = await local.driver.newSession(hostBinary);
+    await signIn(win, local.server, 'admin@studio-north.test');
+    await portalShown(win);
+
+    await win.click(await control(win, 'Clients'));
+    await waitForPath(win, '/clients');
+    await win.waitFor(`return !!document.querySelector('main [data-testid=client-row] a');`, 'the client rows');
+    await win.click(await win.findCss('main [data-testid=client-row] a'));
+    await win.waitFor(`return !!document.querySelector('main [data-testid=project-card] a');`, 'the project cards');
+    await win.click(await win.findCss('main [data-testid=project-card] a'));
+    await win.waitFor(`return /^\\/clients\\/[^/]+\\/projects\\/[^/]+$/.test(location.pathname);`, 'the project page');
+    await win.waitFor(
+      `return document.querySelectorAll('main [data-testid=file-browser-row]').length > 0;`,
+      'the file rows',
+    );
+
+    const page = await placement(win);
+    expect(page.crumbs).toMatch(/^Projects \S/);
+    expect(page.header).toEqual(expect.arrayContaining(['Projects', 'Open actions menu']));
+    expect(page.main).toEqual(expect.arrayContaining(['Files', 'Client uploads', 'Add', 'Last modified']));
+    expect(page.header).not.toContain('Add');
+    await win.executeAsync(
+      `const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 500)));`,
+    );
+    await keepScreenshot('desktop-project-page.png');
+  });
+});

@@ -1,0 +1,371 @@
+import { useVirtualizer } from '@tanstack/react-virtual';
+import { ArrowDownIcon, ArrowUpIcon, PencilIcon } from 'lucide-react';
+import { useLayoutEffect, useRef, useState, type MouseEvent, type ReactNode } from 'react';
+import { Link } from 'react-router';
+import type { Folder, PortalFile } from '../../api/records/files';
+import { formatMessage } from '../../foundation/base/format-message';
+import { formatRelativeDateTime } from '../../shared/format-relative-date-time';
+import { InlineRename } from '../../shared/inline-rename';
+import { ShareBadge } from '../../shared/sharing/share-status-pill';
+import type { ActionOutcome } from '../../shared/use-server-action';
+import { Button } from '../../ui/button';
+import { Checkbox } from '../../ui/checkbox';
+import { cn } from '../../ui/cn';
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../../ui/table';
+import type { BrowserRow, SortableColumn, SortState } from './browser-sort';
+import type { BrowserTexts } from './browser-texts';
+import { fileCapabilities, type BrowserViewer } from './file-capabilities';
+import { FileRowIcon, FolderRowIcon } from './file-icon';
+import { FileRowActions, FolderRowActions, type FileRowHandlers } from './row-menus';
+import { headerBoxState, modifierOf, type ClickModifier, type RowSelection } from './row-selection';
+
+/** From this many rows on, only the rows in view are drawn. */
+export const VIRTUALIZE_FROM = 150;
+const ROW_HEIGHT = 49;
+
+/** Where a name or project link goes, and what to do on the way there. */
+export interface RowLink {
+  to: string;
+  onOpen?: () => void;
+}
+
+export interface BrowserTableProps {
+  rows: readonly BrowserRow[];
+  flat: boolean;
+  viewer: BrowserViewer;
+  texts: BrowserTexts;
+  sort: SortState;
+  onSort: (column: SortableColumn) => void;
+  selection: RowSelection;
+  /** Keys of the rows that can be selected, in display order. */
+  selectableKeys: readonly string[];
+  onHeaderBox: () => void;
+  onRowClick: (key: string, modifier: ClickModifier, onOwnBox: boolean) => void;
+  renamingKey: string | null;
+  onRenamingChange: (key: string | null) => void;
+  onRename: (row: BrowserRow, name: string) => Promise<ActionOutcome | null>;
+  folderLink: (folder: Folder) => RowLink;
+  fileLink: (file: PortalFile) => RowLink;
+  /** The project cell's link of a flat list row; null when the file has no location. */
+  projectLink: (file: PortalFile) => string | null;
+  fileHandlers: Omit<FileRowHandlers, 'rename'>;
+  onArchiveFolder: (folder: Folder) => void;
+}
+
+/** The table of folders and files: sortable headers, the selection boxes and one row per entry. */
+export function BrowserTable(props: BrowserTableProps) {
+  const { rows, flat, viewer, texts, sort, onSort, selection, selectableKeys } = props;
+  const selectable = viewer.canManage;
+  const headerBox = headerBoxState(selection, selectableKeys);
+  const columnCount = 4 + (selectable ? 1 : 0) + (flat ? 1 : 0);
+
+  return (
+    <Table className="table-fixed text-sm" aria-rowcount={rows.length + 1} data-testid="file-browser-table">
+      <colgroup>
+        {selectable && <col className="w-10" />}
+        <col />
+        {flat && <col className="w-[18%]" />}
+        <col className="w-[22%]" />
+        <col className="w-[16%]" />
+        <col className="w-24" />
+      </colgroup>
+      <TableHeader>
+        <TableRow aria-rowindex={1}>
+          {selectable && (
+            <TableHead>
+              <Checkbox
+                aria-label={texts.selectAll}
+                checked={headerBox}
+                disabled={selectableKeys.length === 0}
+                onClick={(event) => {
+                  event.preventDefault();
+                  props.onHeaderBox();
+                }}
+              />
+            </TableHead>
+          )}
+          <SortHeader column="name" label={texts.name} sort={sort} onSort={onSort} />
+          {flat && <TableHead>{texts.project}</TableHead>}
+          <SortHeader column="lastModifiedAt" label={texts.lastModified} sort={sort} onSort={onSort} />
+          <TableHead>{texts.status}</TableHead>
+          <TableHead>
+            <span className="sr-only">{texts.actions}</span>
+          </TableHead>
+        </TableRow>
+      </TableHeader>
+      {rows.length >= VIRTUALIZE_FROM ? (
+        <VirtualBody {...props} columnCount={columnCount} />
+      ) : (
+        <TableBody>
+          {rows.map((row, index) => (
+            <BrowserTableRow key={row.key} {...props} row={row} index={index} />
+          ))}
+        </TableBody>
+      )}
+    </Table>
+  );
+}
+
+function SortHeader({
+  column,
+  label,
+  sort,
+  onSort,
+}: {
+  column: SortableColumn;
+  label: string;
+  sort: SortState;
+  onSort: (column: SortableColumn) => void;
+}) {
+  const active = sort.key === column;
+  const Arrow = sort.dir === 'asc' ? ArrowUpIcon : ArrowDownIcon;
+  return (
+    <TableHead aria-sort={active ? (sort.dir === 'asc' ? 'ascending' : 'descending') : 'none'}>
+      <button
+        type="button"
+        className="inline-flex cursor-pointer items-center gap-1 uppercase hover:text-foreground"
+        onClick={() => onSort(column)}
+      >
+        {label}
+        {active && <Arrow aria-hidden="true" className="size-3.5" />}
+      </button>
+    </TableHead>
+  );
+}
+
+/** The nearest ancestor that scrolls, which the long list follows. */
+function scrollParentOf(element: HTMLElement | null): HTMLElement | null {
+  for (let node = element?.parentElement ?? null; node; node = node.parentElement) {
+    const { overflowY } = getComputedStyle(node);
+    if (overflowY === 'auto' || overflowY === 'scroll') return node;
+  }
+  return document.scrollingElement instanceof HTMLElement ? document.scrollingElement : null;
+}
+
+/** Draws only the rows in view (and a few around), with spacers for the rest. */
+function VirtualBody(props: BrowserTableProps & { columnCount: number }) {
+  const { rows, columnCount } = props;
+  const body = useRef<HTMLTableSectionElement>(null);
+  const [scroller, setScroller] = useState<HTMLElement | null>(null);
+  const [offset, setOffset] = useState(0);
+
+  useLayoutEffect(() => {
+    const parent = scrollParentOf(body.current);
+    setScroller(parent);
+    if (parent && body.current) {
+      const top = body.current.getBoundingClientRect().top - parent.getBoundingClientRect().top + parent.scrollTop;
+      setOffset(top);
+    }
+  }, []);
+
+  // eslint-disable-next-line react-hooks/incompatible-library -- the rows read the virtualiser's state afresh each render
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => scroller,
+    estimateSize: () => ROW_HEIGHT,
+    overscan: 12,
+    scrollMargin: offset,
+    getItemKey: (index) => rows[index]!.key,
+  });
+  const items = virtualizer.getVirtualItems();
+  const before = items.length > 0 ? items[0]!.start - offset : 0;
+  const after = items.length > 0 ? virtualizer.getTotalSize() - (items[items.length - 1]!.end - offset) : 0;
+
+  return (
+    <TableBody ref={body}>
+      {before > 0 && <Spacer height={before} columnCount={columnCount} />}
+      {items.map((item) => (
+        <BrowserTableRow
+          key={item.key}
+          {...props}
+          row={rows[item.index]!}
+          index={item.index}
+          measure={virtualizer.measureElement}
+        />
+      ))}
+      {after > 0 && <Spacer height={after} columnCount={columnCount} />}
+    </TableBody>
+  );
+}
+
+function Spacer({ height, columnCount }: { height: number; columnCount: number }) {
+  return (
+    <tr aria-hidden="true" style={{ height }}>
+      <td colSpan={columnCount} className="p-0" />
+    </tr>
+  );
+}
+
+const isInteractive = (target: EventTarget | null) =>
+  target instanceof Element && target.closest('a, button, input, [role="checkbox"], [role="menuitem"]') !== null;
+
+function BrowserTableRow({
+  row,
+  index,
+  measure,
+  ...props
+}: BrowserTableProps & { row: BrowserRow; index: number; measure?: (element: Element | null) => void }) {
+  const { flat, viewer, texts, selection, renamingKey } = props;
+  const selectable = viewer.canManage;
+  const canSelectRow = selectable && (row.kind === 'folder' || row.file.currentVersionId !== null);
+  const selected = selection.selected.has(row.key);
+  const renaming = renamingKey === row.key;
+  const somethingSelected = selection.selected.size > 0;
+  const can = row.kind === 'file' ? fileCapabilities(row.file, viewer) : null;
+  const mayRename = row.kind === 'folder' ? viewer.canManage : can!.rename;
+  const name = row.kind === 'folder' ? row.folder.name : row.file.name;
+
+  const onRowClick = (event: MouseEvent) => {
+    if (!canSelectRow || renaming || isInteractive(event.target)) return;
+    props.onRowClick(row.key, modifierOf(event), false);
+  };
+
+  /** Names and project links select instead of opening while a selection exists or a modifier is held. */
+  const onLinkClick = (event: MouseEvent, open?: () => void) => {
+    const modifier = modifierOf(event);
+    if (canSelectRow && modifier !== 'none') {
+      event.preventDefault();
+      props.onRowClick(row.key, modifier, false);
+      return;
+    }
+    if (selectable && somethingSelected) {
+      event.preventDefault();
+      return;
+    }
+    open?.();
+  };
+
+  const link = row.kind === 'folder' ? props.folderLink(row.folder) : props.fileLink(row.file);
+  const projectTarget = flat && row.kind === 'file' ? props.projectLink(row.file) : null;
+  const dash = <span className="text-muted-foreground">{texts.none}</span>;
+
+  return (
+    <TableRow
+      ref={measure}
+      data-index={index}
+      aria-rowindex={index + 2}
+      aria-selected={selectable ? selected : undefined}
+      data-testid="file-browser-row"
+      data-kind={row.kind}
+      className={cn('group', selected && 'bg-accent/60', canSelectRow && 'cursor-default')}
+      onClick={onRowClick}
+    >
+      {selectable && (
+        <TableCell>
+          {canSelectRow && (
+            <Checkbox
+              aria-label={formatMessage(texts.selectRow, { name })}
+              checked={selected}
+              onClick={(event) => {
+                event.preventDefault();
+                event.stopPropagation();
+                props.onRowClick(row.key, modifierOf(event), true);
+              }}
+            />
+          )}
+        </TableCell>
+      )}
+      <TableCell>
+        <div className="flex min-w-0 items-center gap-2">
+          {row.kind === 'folder' ? <FolderRowIcon /> : <FileRowIcon file={row.file} />}
+          {renaming ? (
+            <InlineRename
+              name={name}
+              isFile={row.kind === 'file'}
+              onSave={(next) => props.onRename(row, next)}
+              onClose={() => props.onRenamingChange(null)}
+            />
+          ) : (
+            <>
+              <Link
+                to={link.to}
+                className="truncate font-medium hover:underline"
+                onClick={(event) => onLinkClick(event, link.onOpen)}
+              >
+                {name}
+              </Link>
+              {mayRename && (
+                <Button
+                  variant="ghost"
+                  size="icon"
+                  className="size-7 opacity-0 group-hover:opacity-100 focus-visible:opacity-100"
+                  aria-label={formatMessage(texts.renameName, { name })}
+                  onClick={(event) => {
+                    event.stopPropagation();
+                    props.onRenamingChange(row.key);
+                  }}
+                >
+                  <PencilIcon aria-hidden="true" className="size-3.5" />
+                </Button>
+              )}
+            </>
+          )}
+        </div>
+      </TableCell>
+      {flat && (
+        <TableCell className="truncate">
+          {row.kind === 'file' && (
+            <ProjectCell file={row.file} target={projectTarget} onClick={(event) => onLinkClick(event)} dash={dash} />
+          )}
+        </TableCell>
+      )}
+      <TableCell className="truncate text-muted-foreground tabular-nums">
+        {row.kind === 'file' && row.file.lastModifiedAt
+          ? formatRelativeDateTime(row.file.lastModifiedAt, texts, undefined, { alwaysYear: true })
+          : dash}
+      </TableCell>
+      <TableCell>
+        {row.kind === 'file' ? (
+          <ShareBadge
+            shareStatus={row.file.shareStatus}
+            reviewDecision={row.file.reviewDecision}
+            uploaderRole={row.file.uploadedByRole}
+            isAdmin={viewer.canManage}
+            fallback={dash}
+          />
+        ) : (
+          dash
+        )}
+      </TableCell>
+      <TableCell>
+        {row.kind === 'file' ? (
+          <FileRowActions
+            file={row.file}
+            can={can!}
+            texts={texts}
+            handlers={{ ...props.fileHandlers, rename: () => props.onRenamingChange(row.key) }}
+          />
+        ) : (
+          viewer.canManage && (
+            <FolderRowActions
+              texts={texts}
+              onRename={() => props.onRenamingChange(row.key)}
+              onArchive={() => props.onArchiveFolder(row.folder)}
+            />
+          )
+        )}
+      </TableCell>
+    </TableRow>
+  );
+}
+
+function ProjectCell({
+  file,
+  target,
+  onClick,
+  dash,
+}: {
+  file: PortalFile;
+  target: string | null;
+  onClick: (event: MouseEvent) => void;
+  dash: ReactNode;
+}) {
+  const label = file.location?.projectName;
+  if (!label) return dash;
+  if (target === null) return <span>{label}</span>;
+  return (
+    <Link to={target} className="hover:underline" onClick={onClick}>
+      {label}
+    </Link>
+  );
+}
