@@ -318,8 +318,16 @@ CREATE INDEX file_versions_by_storage_key ON file_versions(storage_key);
 CREATE INDEX files_by_creator ON files(organization_id, created_by);
 )sql";
 
+// Removing a user clears their name from the comments and threads they wrote; these indexes
+// keep that from reading every comment.
+constexpr const char* kCommentAuthors = R"sql(
+CREATE INDEX comments_by_author ON comments(author_id);
+CREATE INDEX comment_threads_by_creator ON comment_threads(created_by);
+)sql";
+
 // Append new steps; never edit one that has shipped.
-constexpr std::array kMigrations = {kPortalSchema, kPlatformAdministration, kUploadDestinations};
+constexpr std::array kMigrations = {kPortalSchema, kPlatformAdministration, kUploadDestinations,
+                                    kCommentAuthors};
 
 }  // namespace
 

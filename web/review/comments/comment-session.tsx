@@ -1,0 +1,113 @@
+import { useQuery } from '@tanstack/react-query';
+import { useCallback, useMemo, useState, type ReactNode } from 'react';
+import type { Membership } from '../../api/records/membership';
+import { portalQueries } from '../../api/portal-queries';
+import { useLocale } from '../../foundation/base/locale-provider';
+import type { CommentFilter } from './comment-rules';
+import {
+  CommentSessionContext,
+  type CommentPinMode,
+  type CommentSessionValue,
+  type Numbered,
+  type PinDraft,
+} from './comment-session-context';
+import type { ActiveThread } from './playback-activation';
+
+export interface CommentSessionProviderProps {
+  versionId: string;
+  pinMode: CommentPinMode;
+  membership: Membership;
+  goToPage: (page: number) => void;
+  children: ReactNode;
+}
+
+/**
+ * Holds the comment state of one shown version: the filter, the pin draft, the open pop-up, the
+ * active thread and the requests to open a pin or to seek. Rendered afresh for every version,
+ * so all of it starts over when the version changes.
+ */
+export function CommentSessionProvider({
+  versionId,
+  pinMode,
+  membership,
+  goToPage,
+  children,
+}: CommentSessionProviderProps) {
+  const { locale } = useLocale();
+  const { data: comments } = useQuery(portalQueries(locale).comments(versionId));
+  const [filter, setFilter] = useState<CommentFilter>('open');
+  const [placing, setPlacing] = useState(false);
+  const [draft, setDraft] = useState<PinDraft | null>(null);
+  const [openPinId, setOpenPinId] = useState<string | null>(null);
+  const [pinRequest, setPinRequest] = useState<Numbered<string> | null>(null);
+  const [active, setActive] = useState<ActiveThread | null>(null);
+  const [seekRequest, setSeekRequest] = useState<Numbered<number> | null>(null);
+  const [composerText, setComposerText] = useState('');
+  const [replyTyping, setReplyTyping] = useState(false);
+
+  const requestPin = useCallback(
+    (threadId: string) => {
+      const listed = comments?.pins.find((pin) => pin.thread.id === threadId);
+      if (listed?.thread.page != null) goToPage(listed.thread.page);
+      setDraft(null);
+      setOpenPinId(threadId);
+      setPinRequest((previous) => ({ value: threadId, serial: (previous?.serial ?? 0) + 1 }));
+    },
+    [comments, goToPage],
+  );
+  const requestSeek = useCallback((timeMs: number) => {
+    setSeekRequest((previous) => ({ value: timeMs, serial: (previous?.serial ?? 0) + 1 }));
+  }, []);
+  const changeActive = useCallback((next: ActiveThread | null) => {
+    setActive(next);
+    setReplyTyping(false);
+  }, []);
+
+  const value = useMemo<CommentSessionValue>(
+    () => ({
+      versionId,
+      pinMode,
+      membership,
+      comments,
+      filter,
+      setFilter,
+      placing,
+      setPlacing,
+      draft,
+      setDraft,
+      openPinId,
+      setOpenPinId,
+      pinRequest,
+      requestPin,
+      goToPage,
+      active,
+      setActive: changeActive,
+      seekRequest,
+      requestSeek,
+      composerText,
+      setComposerText,
+      replyTyping,
+      setReplyTyping,
+    }),
+    [
+      versionId,
+      pinMode,
+      membership,
+      comments,
+      filter,
+      placing,
+      draft,
+      openPinId,
+      pinRequest,
+      requestPin,
+      goToPage,
+      active,
+      changeActive,
+      seekRequest,
+      requestSeek,
+      composerText,
+      replyTyping,
+    ],
+  );
+  return <CommentSessionContext.Provider value={value}>{children}</CommentSessionContext.Provider>;
+}
