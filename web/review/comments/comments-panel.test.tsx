@@ -41,18 +41,19 @@ function showPanel(
   { pinMode = 'none', membership = ADMIN }: { pinMode?: CommentPinMode; membership?: Membership } = {},
 ) {
   vi.spyOn(apiClient, 'listVersionComments').mockResolvedValue(answer);
-  vi.spyOn(apiClient, 'markThreadRead').mockRejectedValue(new Error('offline'));
-  return renderInPortal(
+  const markRead = vi.spyOn(apiClient, 'markThreadRead').mockRejectedValue(new Error('offline'));
+  const rendered = renderInPortal(
     <CommentSessionProvider versionId="v-1" pinMode={pinMode} membership={membership} goToPage={() => {}}>
       <CommentsPanel layout="column" />
     </CommentSessionProvider>,
     { membership },
   );
+  return { ...rendered, markRead };
 }
 
 describe('the comments panel', () => {
   it('offers the general thread of a Word document before anyone has written, and posts trimmed text', async () => {
-    const post = vi.spyOn(apiClient, 'postComment').mockResolvedValue({ success: true } as never);
+    const post = vi.spyOn(apiClient, 'postComment').mockResolvedValue({ success: true });
     showPanel({ general: null, pins: [] });
     const card = await screen.findByTestId('general-thread');
     expect(within(card).getByText('No comments yet.')).toBeTruthy();
@@ -160,7 +161,7 @@ describe('the thread card', () => {
     ['the opening comment', 0, 'Delete thread?'],
     ['a reply', 1, 'Delete comment?'],
   ])('deleting %s (comment %i) asks %s', async (_case, index, question) => {
-    const remove = vi.spyOn(apiClient, 'deleteComment').mockResolvedValue({ success: true } as never);
+    const remove = vi.spyOn(apiClient, 'deleteComment').mockResolvedValue({ success: true });
     showPanel(general([comment('c1', 'u-admin', 'Opening'), comment('c2', 'u-client', 'Reply')]));
     const comments = await screen.findAllByTestId('comment');
     await userEvent.click(within(comments[index]!).getByRole('button', { name: 'Open comment actions' }));
@@ -185,7 +186,7 @@ describe('the thread card', () => {
   });
 
   it('edits in place and marks edited comments', async () => {
-    const edit = vi.spyOn(apiClient, 'editComment').mockResolvedValue({ success: true } as never);
+    const edit = vi.spyOn(apiClient, 'editComment').mockResolvedValue({ success: true });
     showPanel(
       general([
         comment('c1', 'u-admin', 'Frist'),
@@ -220,8 +221,8 @@ describe('the thread card', () => {
   });
 
   it('tells the server the thread was read and ignores its failure', async () => {
-    showPanel(general([comment('c1', 'u-admin', 'Hello')]));
+    const { markRead } = showPanel(general([comment('c1', 'u-admin', 'Hello')]));
     await screen.findByText('Hello');
-    await waitFor(() => expect(apiClient.markThreadRead).toHaveBeenCalledWith('g'));
+    await waitFor(() => expect(markRead).toHaveBeenCalledWith('g'));
   });
 });
