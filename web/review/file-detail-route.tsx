@@ -1,11 +1,13 @@
-import { useT } from '../foundation/base/use-t';
-import { PlannedScreen } from '../ui/planned-screen';
+import { useParams } from 'react-router';
+import { FilePage } from './file-page/file-page';
+import type { ViewMode } from './file-page/review-types';
 
-const en = { title: 'File', description: 'The file page: preview, versions, comments, checks and sharing.' };
-const nl = { title: 'Bestand', description: 'De bestandspagina: voorbeeld, versies, reacties, controles en delen.' };
+/** The file page at `files/file/:fileId`; a page of its own for every file. */
+export function FileDetailRoute({ viewMode }: { viewMode?: string | null }) {
+  const { fileId = '' } = useParams();
+  return <FilePage key={fileId} fileId={fileId} viewMode={asViewMode(viewMode)} />;
+}
 
-/** Placeholder until this screen is built. */
-export function FileDetailRoute() {
-  const t = useT(en, nl);
-  return <PlannedScreen title={t.title} description={t.description} />;
+function asViewMode(value: string | null | undefined): ViewMode {
+  return value === 'scroll' ? 'scroll' : 'paginated';
 }

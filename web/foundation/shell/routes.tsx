@@ -10,6 +10,7 @@ import { RouteErrorPage } from './route-error-page';
 import type { RouteSet } from './route-set';
 import { SessionGate } from './session-gate';
 import { SignInScreen } from './sign-in-screen';
+import { useAuthSession } from './use-auth-session';
 
 /** A screen from its own module, fetched on first use through the reload-once loader. */
 function lazyScreen<Name extends string, Module extends Record<Name, ComponentType>>(
@@ -42,7 +43,23 @@ const OrganizationSettingsRoute = lazyScreen(
 const CustomDomainRoute = lazyScreen(() => import('../../admin/custom-domain-route'), 'CustomDomainRoute');
 const BrandingSection = lazyScreen(() => import('../../admin/branding-section'), 'BrandingSection');
 const OrganizationTeamTab = lazyScreen(() => import('../../admin/organization-team-tab'), 'OrganizationTeamTab');
-const FileDetailRoute = lazyScreen(() => import('../../review/file-detail-route'), 'FileDetailRoute');
+const FileDetailRoute = lazy(() =>
+  loadModuleWithReload(() => import('../../review/file-detail-route')).then((module) => ({
+    default: module.FileDetailRoute,
+  })),
+);
+
+/** The file page fills the window below the title bar, with the user's view mode for PDFs. */
+function FileDetailScreen() {
+  const { session } = useAuthSession();
+  return (
+    <div className="h-full">
+      <Suspense fallback={null}>
+        <FileDetailRoute viewMode={session?.user.viewMode} />
+      </Suspense>
+    </div>
+  );
+}
 
 /** The app host: sign-in's landing, platform administration and the account page. */
 export const appHostRoutes: RouteObject = {
@@ -90,13 +107,7 @@ export const portalRoutes: RouteObject = {
     },
     {
       path: 'files/file/:fileId',
-      element: (
-        <div className="h-full overflow-y-auto p-8">
-          <Suspense fallback={null}>
-            <FileDetailRoute />
-          </Suspense>
-        </div>
-      ),
+      element: <FileDetailScreen />,
     },
   ],
 };

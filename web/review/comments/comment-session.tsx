@@ -6,11 +6,16 @@ import { useLocale } from '../../foundation/base/locale-provider';
 import type { CommentFilter } from './comment-rules';
 import {
   CommentSessionContext,
+  useCommentSession,
   type CommentPinMode,
   type CommentSessionValue,
   type Numbered,
   type PinDraft,
 } from './comment-session-context';
+import { ESCAPE_PRIORITY, useEscapeLayer, useFileReview } from '../file-page/file-review-context';
+import type { ViewerOverlays } from '../viewers/viewer-overlays';
+import { MomentComposer, useMomentMarkers, usePlaybackActivation } from './moment-pins';
+import { PinModeToggle, PlacePinLayer } from './place-pins';
 import type { ActiveThread } from './playback-activation';
 
 export interface CommentSessionProviderProps {
@@ -110,4 +115,67 @@ export function CommentSessionProvider({
     ],
   );
   return <CommentSessionContext.Provider value={value}>{children}</CommentSessionContext.Provider>;
+}
+
+/**
+ * The comment session of the file page's shown version, fed from the page's review context. The
+ * page renders it afresh for every version, so drafts, pop-ups, the active thread, the placing
+ * mode and the filter start over.
+ */
+export function CommentSession({ children }: { children: ReactNode }) {
+  const review = useFileReview();
+  return (
+    <CommentSessionProvider
+      versionId={review.version.id}
+      pinMode={review.pinMode}
+      membership={review.membership}
+      goToPage={review.goToPage}
+    >
+      <CommentEscapeKeys />
+      {children}
+    </CommentSessionProvider>
+  );
+}
+
+/** Escape ends placing mode, then empties the moment composer, then lets go of the active thread. */
+function CommentEscapeKeys() {
+  const session = useCommentSession();
+  useEscapeLayer(ESCAPE_PRIORITY.pinPlacing, () => {
+    if (!session.placing) return false;
+    session.setPlacing(false);
+    session.setDraft(null);
+    return true;
+  });
+  useEscapeLayer(ESCAPE_PRIORITY.composerText, () => {
+    if (session.composerText === '') return false;
+    session.setComposerText('');
+    return true;
+  });
+  useEscapeLayer(ESCAPE_PRIORITY.activeThread, () => {
+    if (session.pinMode !== 'timestamp' || !session.active) return false;
+    session.setActive(null);
+    return true;
+  });
+  return null;
+}
+
+/** What the comments draw on the viewers: pins on pages and images, or markers and a composer for recordings. */
+export function useCommentOverlays(): ViewerOverlays {
+  const { pinMode } = useCommentSession();
+  const markers = useMomentMarkers();
+  const followPlayback = usePlaybackActivation();
+  if (pinMode === 'coordinate') {
+    return {
+      renderPageOverlay: (page) => <PlacePinLayer {...page} />,
+      pinModeToggle: <PinModeToggle />,
+    };
+  }
+  if (pinMode === 'timestamp') {
+    return {
+      timelineMarkers: markers,
+      renderMediaFooter: (playback) => <MomentComposer playback={playback} />,
+      onMediaProgress: followPlayback,
+    };
+  }
+  return {};
 }

@@ -41,7 +41,7 @@ export function CommentsPanel({ layout }: CommentsPanelProps) {
   const pins = comments?.pins.filter((listed) => matchesFilter(listed.thread, filter)) ?? [];
 
   return (
-    <section aria-label={t.title} data-layout={layout} className="flex min-h-0 flex-1 flex-col gap-3">
+    <section aria-label={t.title} data-layout={layout} className="flex min-h-0 flex-1 flex-col gap-3 p-4">
       <Tabs value={filter} onValueChange={(value) => changeFilter(value as CommentFilter)}>
         <TabsList aria-label={t.filterLabel}>
           <TabsTrigger value="open">{t.open}</TabsTrigger>

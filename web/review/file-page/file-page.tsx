@@ -1,0 +1,313 @@
+import { useQuery } from '@tanstack/react-query';
+import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
+import { Link, useLocation, useNavigate, useSearchParams } from 'react-router';
+import { isMissingOrForbidden } from '../../api/api-request-error';
+import { portalQueries } from '../../api/portal-queries';
+import type { FileVersion, PortalFile } from '../../api/records/files';
+import { isDesktop } from '../../foundation/base/desktop-bridge';
+import { useLocale } from '../../foundation/base/locale-provider';
+import { useT } from '../../foundation/base/use-t';
+import { usePortalMembership } from '../../shared/portal-membership';
+import { fileCategoryOf } from '../../shared/uploads/file-types';
+import { Button } from '../../ui/button';
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../ui/card';
+import { CommentSession, useCommentOverlays } from '../comments/comment-session';
+import { PreflightSession, usePreflightActions, usePreflightOverlays } from '../preflight/preflight-session';
+import { FilePreview } from '../viewers/file-preview';
+import { combineOverlays } from '../viewers/viewer-overlays';
+import { backTarget, type BackTarget } from './back-target';
+import { useEscapeRouting } from './escape-layers';
+import { FilePageHead } from './file-page-head';
+import { filePageEn, filePageNl } from './file-page-texts';
+import { EscapeLayersProvider, FileReviewProvider, useFileReview, type FileReview } from './file-review-context';
+import { LoadingSpinner } from './loading-spinner';
+import type { PinMode, ReviewPanel, ViewMode } from './review-types';
+import { AdminSideCard, CommentsColumn } from './side-card';
+import { useVersionActions } from './use-version-actions';
+import { VersionToolbar } from './version-toolbar';
+import { activeVersions, shownVersion, versionPermissions } from './version-rules';
+
+export interface FilePageProps {
+  fileId: string;
+  /** The signed-in user's stored view mode for PDFs. */
+  viewMode: ViewMode;
+}
+
+/** One file full-window: its versions, the preview, the side panels and the version actions. */
+export function FilePage({ fileId, viewMode }: FilePageProps) {
+  const t = useT(filePageEn, filePageNl);
+  const { locale } = useLocale();
+  const membership = usePortalMembership();
+  const isAdmin = membership.role === 'admin';
+  // A row the browser put into the cache shows at once and is read again.
+  const file = useQuery({ ...portalQueries(locale).file(fileId), refetchOnMount: 'always' });
+  const location = useLocation();
+  const navigate = useNavigate();
+  const back: BackTarget = file.data
+    ? backTarget(location.search, file.data, isAdmin)
+    : { pathname: '/files', search: '' };
+  const goBack = useCallback(
+    () => void navigate({ pathname: back.pathname, search: back.search }),
+    [navigate, back.pathname, back.search],
+  );
+  const escapeLayers = useEscapeRouting(goBack);
+
+  let content: ReactNode;
+  if (file.data) {
+    content = <FileView file={file.data} back={back} defaultViewMode={viewMode} />;
+  } else if (file.isError) {
+    const missing = isMissingOrForbidden(file.error);
+    content = (
+      <FailureCard
+        title={missing ? t.notAvailableTitle : t.failedTitle}
+        text={missing ? t.notAvailableText : t.failedText}
+        onRetry={missing ? undefined : () => void file.refetch()}
+      />
+    );
+  } else {
+    content = <LoadingSpinner label={t.loadingPreview} className="h-full" />;
+  }
+  return (
+    <EscapeLayersProvider value={escapeLayers}>
+      <div className="flex h-full flex-col">{content}</div>
+    </EscapeLayersProvider>
+  );
+}
+
+function FailureCard({ title, text, onRetry }: { title: string; text: string; onRetry?: () => void }) {
+  const t = useT(filePageEn, filePageNl);
+  return (
+    <div className="flex h-full items-center justify-center p-8">
+      <Card className="w-full max-w-md text-center">
+        <CardHeader>
+          <CardTitle>{title}</CardTitle>
+          <CardDescription>{text}</CardDescription>
+        </CardHeader>
+        {(onRetry || !isDesktop()) && (
+          <CardContent className="flex justify-center gap-2">
+            {onRetry && <Button onClick={onRetry}>{t.tryAgain}</Button>}
+            {!isDesktop() && (
+              <Button variant="outline" asChild>
+                <Link to="/files">{t.backToFiles}</Link>
+              </Button>
+            )}
+          </CardContent>
+        )}
+      </Card>
+    </div>
+  );
+}
+
+interface FileViewProps {
+  file: PortalFile;
+  back: BackTarget;
+  defaultViewMode: ViewMode;
+}
+
+/** The loaded file: which version shows, and the page state that outlives a change of version. */
+function FileView({ file, back, defaultViewMode }: FileViewProps) {
+  const t = useT(filePageEn, filePageNl);
+  const { locale } = useLocale();
+  const versions = useQuery(portalQueries(locale).fileVersions(file.id));
+  const [chosenVersionId, setChosenVersionId] = useState<string | null>(null);
+  const [viewMode, setViewMode] = useState<ViewMode>(defaultViewMode);
+  const [panelCollapsed, setPanelCollapsed] = useState(false);
+
+  const shown = versions.data ? shownVersion(versions.data, chosenVersionId) : null;
+  if (!shown) {
+    return (
+      <>
+        <FilePageHead title={<FileTitle name={file.name} />} back={back} />
+        <p className="flex flex-1 items-center justify-center text-sm text-muted-foreground">
+          {versions.data ? t.noActiveVersions : t.loadingVersions}
+        </p>
+      </>
+    );
+  }
+  return (
+    <VersionView
+      key={shown.id}
+      file={file}
+      versions={activeVersions(versions.data ?? [])}
+      shown={shown}
+      back={back}
+      onChoose={setChosenVersionId}
+      viewMode={viewMode}
+      onViewModeChange={setViewMode}
+      panelCollapsed={panelCollapsed}
+      onPanelCollapsedChange={setPanelCollapsed}
+    />
+  );
+}
+
+function FileTitle({ name, badge }: { name: string; badge?: ReactNode }) {
+  return (
+    <>
+      <h1 className="truncate text-sm font-semibold">{name}</h1>
+      {badge}
+    </>
+  );
+}
+
+interface VersionViewProps {
+  file: PortalFile;
+  versions: readonly FileVersion[];
+  shown: FileVersion;
+  back: BackTarget;
+  onChoose: (versionId: string | null) => void;
+  viewMode: ViewMode;
+  onViewModeChange: (mode: ViewMode) => void;
+  panelCollapsed: boolean;
+  onPanelCollapsedChange: (collapsed: boolean) => void;
+}
+
+function pinModeOf(version: FileVersion): PinMode {
+  const category = fileCategoryOf(version.name, version.mimeType);
+  if (category === 'image' || (category === 'document' && version.mimeType === 'application/pdf')) return 'coordinate';
+  if (category === 'audio' || category === 'video') return 'timestamp';
+  return 'none';
+}
+
+/**
+ * Everything that belongs to one shown version. It is rendered afresh when the shown version
+ * changes, which returns the page number, the panels' filters, pins and drafts to their start.
+ */
+function VersionView(props: VersionViewProps) {
+  const { file, shown, viewMode } = props;
+  const membership = usePortalMembership();
+  const isAdmin = membership.role === 'admin';
+  const [page, setPage] = useState(1);
+  const [pageCount, setPageCount] = useState<number | null>(null);
+  const [zoom] = useState(100);
+  const continuous = useRef<{ scrollToPage(page: number): void } | null>(null);
+  const [searchParams, setSearchParams] = useSearchParams();
+  const { onPanelCollapsedChange } = props;
+
+  const showPanel = useCallback(
+    (panel: ReviewPanel, options?: { replace?: boolean }) => {
+      setSearchParams(
+        (params) => {
+          const next = new URLSearchParams(params);
+          if (panel === 'preflight') next.set('tab', 'preflight');
+          else next.delete('tab');
+          return next;
+        },
+        { replace: options?.replace ?? false },
+      );
+      if (panel === 'preflight') onPanelCollapsedChange(false);
+    },
+    [setSearchParams, onPanelCollapsedChange],
+  );
+
+  const goToPage = useCallback(
+    (target: number) => {
+      if (viewMode === 'scroll' && continuous.current) continuous.current.scrollToPage(target);
+      else setPage(target);
+    },
+    [viewMode],
+  );
+
+  const review = useMemo<FileReview>(
+    () => ({
+      fileId: file.id,
+      file,
+      version: shown,
+      membership,
+      isAdmin,
+      canDownload: versionPermissions(membership, shown).download,
+      pinMode: pinModeOf(shown),
+      viewMode,
+      page,
+      pageCount,
+      zoom,
+      goToPage,
+      showPanel,
+      panning: false,
+    }),
+    [file, shown, membership, isAdmin, viewMode, page, pageCount, zoom, goToPage, showPanel],
+  );
+  void setPageCount;
+
+  return (
+    <FileReviewProvider value={review}>
+      <CommentSession>
+        <PreflightSession>
+          <VersionLayout
+            {...props}
+            requestedPanel={searchParams.get('tab') === 'preflight' ? 'preflight' : 'comments'}
+          />
+        </PreflightSession>
+      </CommentSession>
+    </FileReviewProvider>
+  );
+}
+
+function VersionLayout({
+  versions,
+  shown,
+  file,
+  back,
+  onChoose,
+  panelCollapsed,
+  onPanelCollapsedChange,
+  requestedPanel,
+}: VersionViewProps & { requestedPanel: ReviewPanel }) {
+  const membership = usePortalMembership();
+  const isAdmin = membership.role === 'admin';
+  const preflight = usePreflightActions();
+  const overlays = combineOverlays(usePreflightOverlays(), useCommentOverlays());
+  const allowed = versionPermissions(membership, shown);
+  const actions = useVersionActions(file, shown, () => onChoose(null));
+  const category = fileCategoryOf(shown.name, shown.mimeType);
+  const hasPanels = category !== 'archive';
+  const adminCard = isAdmin && hasPanels;
+  const panel: ReviewPanel =
+    isAdmin && requestedPanel === 'preflight' && !preflight.unavailableReason ? 'preflight' : 'comments';
+  const { showPanel } = useFileReview();
+  const cardShown = adminCard && !panelCollapsed;
+
+  return (
+    <>
+      <FilePageHead
+        title={<FileTitle name={file.name} />}
+        back={back}
+        toolbar={
+          <VersionToolbar
+            versions={versions}
+            shown={shown}
+            allowed={allowed}
+            shareReady={preflight.shareReady}
+            busy={actions.busy}
+            actions={{
+              ...actions,
+              choose: onChoose,
+              share: () => preflight.gateShare(() => undefined),
+              runPreflight: preflight.runPreflight,
+            }}
+          />
+        }
+      />
+      <div className="relative flex min-h-0 flex-1">
+        <div
+          className="relative min-w-0 flex-1 transition-[margin] duration-100"
+          style={{
+            marginRight: adminCard ? (cardShown ? '23rem' : '4.25rem') : undefined,
+            ['--viewer-controls-right' as string]: cardShown ? '23rem' : '1rem',
+          }}
+        >
+          <FilePreview overlays={overlays} />
+        </div>
+        {adminCard && (
+          <AdminSideCard
+            panel={panel}
+            onPanelChange={showPanel}
+            preflightUnavailable={preflight.unavailableReason}
+            collapsed={panelCollapsed}
+            onCollapsedChange={onPanelCollapsedChange}
+          />
+        )}
+        {!isAdmin && hasPanels && <CommentsColumn />}
+      </div>
+    </>
+  );
+}

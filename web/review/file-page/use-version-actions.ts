@@ -1,0 +1,58 @@
+import { useCallback } from 'react';
+import { toast } from 'sonner';
+import { apiClient } from '../../api/api-client';
+import type { FileVersion, PortalFile } from '../../api/records/files';
+import { runServerCall } from '../../api/run-server-call';
+import { useLocale } from '../../foundation/base/locale-provider';
+import { useServerAction } from '../../shared/use-server-action';
+
+/** Only web addresses are opened: a signed address with any other scheme is refused. */
+export function isWebAddress(url: string): boolean {
+  try {
+    const { protocol } = new URL(url);
+    return protocol === 'https:' || protocol === 'http:';
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * The version actions of the file page. Failures show as error toasts and leave the page as it
+ * was; success refreshes what the action changed.
+ */
+export function useVersionActions(file: PortalFile, version: FileVersion, onArchived: () => void) {
+  const { locale } = useLocale();
+  const archiveAction = useServerAction('archiveVersion', { failure: 'toast' });
+  const withdrawAction = useServerAction('withdrawVersion', { failure: 'toast' });
+  const approveAction = useServerAction('approveVersion', { failure: 'toast' });
+  const changesAction = useServerAction('requestChanges', { failure: 'toast' });
+  const fileId = file.id;
+  const versionId = version.id;
+
+  const download = useCallback(async () => {
+    // Asked afresh every time: a signed address expires.
+    const outcome = await runServerCall(() => apiClient.getFileVersionDownloadUrl(versionId), locale);
+    if (!outcome.ok) {
+      toast.error(outcome.message);
+      return;
+    }
+    if (isWebAddress(outcome.value.url)) window.open(outcome.value.url, '_blank', 'noopener,noreferrer');
+  }, [versionId, locale]);
+
+  const archive = useCallback(async () => {
+    const outcome = await archiveAction.run(() => apiClient.archiveFileVersion(versionId), {
+      fileId,
+      folderId: file.folderId || null,
+    });
+    if (outcome?.ok) onArchived();
+  }, [archiveAction, versionId, fileId, file.folderId, onArchived]);
+
+  return {
+    busy: archiveAction.sending || withdrawAction.sending || approveAction.sending || changesAction.sending,
+    download: () => void download(),
+    archive: () => void archive(),
+    withdraw: () => void withdrawAction.run(() => apiClient.withdrawFileVersion(versionId), { fileId }),
+    approve: () => void approveAction.run(() => apiClient.approveFileVersionReview(versionId), { fileId }),
+    requestChanges: () => void changesAction.run(() => apiClient.requestFileVersionChanges(versionId), { fileId }),
+  };
+}
