@@ -23,8 +23,7 @@ class CommentsTest : public ::testing::Test {
     for (const auto& entry : call("GET", "/api/portal/clients", admin_).json()) {
       if (entry["client"]["name"] == "Acme Co") acme_client = entry["client"]["id"];
     }
-    call("POST", "/api/portal/clients/" + acme_client + "/projects", admin_,
-         {{"name", "Launch"}});
+    call("POST", "/api/portal/clients/" + acme_client + "/projects", admin_, {{"name", "Launch"}});
     for (const auto& project : call("GET", "/api/portal/projects", admin_).json()) {
       if (project["name"] == "Launch") folder_ = project["folderId"];
     }
@@ -46,8 +45,11 @@ class CommentsTest : public ::testing::Test {
 
   // Uploads a file into the Acme project as the admin and returns its version id; shared
   // versions are shared for review, so that Acme's user sees them.
-  static std::string version_of(const std::string& name, const std::string& type,
+  static std::string version_of(const std::string& base_name, const std::string& type,
                                 bool shared = true) {
+    // Each upload is a new file of its own, whatever its name.
+    static int uploads = 0;
+    const std::string name = std::to_string(++uploads) + "-" + base_name;
     const Json fields = {{"contentType", type}, {"fileName", name}, {"folderId", folder_}};
     const Json ticket = call("POST", "/api/portal/files/upload-url", admin_, fields).json();
     const std::string url = ticket["uploadUrl"];
@@ -75,8 +77,7 @@ class CommentsTest : public ::testing::Test {
   static Json listing(const std::string& version, const std::string& token = admin_) {
     return call("GET", "/api/portal/versions/" + version + "/comments", token).json();
   }
-  static Reply post(const std::string& version, const std::string& token,
-                    const std::string& text) {
+  static Reply post(const std::string& version, const std::string& token, const std::string& text) {
     return call("POST", "/api/portal/versions/" + version + "/comments", token, {{"body", text}});
   }
   static Reply pin(const std::string& version, const std::string& token, Json fields) {
@@ -151,7 +152,7 @@ TEST_F(CommentsTest, EachFileTypeTakesItsOwnKindOfPin) {
     SCOPED_TRACE(std::string(c.name) + " " + c.fields.dump());
     const std::string version = version_of(c.name, c.type);
     const auto reply = pin(version, admin_, c.fields);
-    EXPECT_EQ(error_of(reply), c.code);
+    EXPECT_EQ(error_of(reply), c.code) << reply.body;
     EXPECT_EQ(listing(version)["pins"].size(), c.code.empty() ? 1u : 0u);
   }
   const std::string archive = version_of("bundle.zip", "application/zip");
@@ -216,7 +217,8 @@ TEST_F(CommentsTest, BadInputGetsAClearCode) {
   };
   for (const auto& c : missing) {
     SCOPED_TRACE(c.method + " " + c.path);
-    EXPECT_EQ(error_of(call(c.method, c.path, admin_, {{"body", "x"}})), c.code);
+    const Json body = c.method == "POST" || c.method == "PATCH" ? Json{{"body", "x"}} : Json();
+    EXPECT_EQ(error_of(call(c.method, c.path, admin_, body)), c.code);
   }
 }
 
@@ -259,16 +261,21 @@ TEST_F(CommentsTest, WhoMayDoWhat) {
     const std::string thread = opened.json()["threadId"];
     const auto replied = reply_to(thread, admin_, "Lightened");
     const std::string comment = (c.on_reply ? replied : opened).json()["commentId"];
-    if (c.act == Act::reopen) call("POST", "/api/portal/comment-threads/" + thread + "/resolve", admin_);
+    if (c.act == Act::reopen)
+      call("POST", "/api/portal/comment-threads/" + thread + "/resolve", admin_);
 
     const std::string& token = *c.actor;
     Reply reply;
     switch (c.act) {
-      case Act::reply: reply = reply_to(thread, token, "Agreed"); break;
+      case Act::reply:
+        reply = reply_to(thread, token, "Agreed");
+        break;
       case Act::edit:
         reply = call("PATCH", "/api/portal/comments/" + comment, token, {{"body", "Changed"}});
         break;
-      case Act::remove: reply = call("DELETE", "/api/portal/comments/" + comment, token); break;
+      case Act::remove:
+        reply = call("DELETE", "/api/portal/comments/" + comment, token);
+        break;
       case Act::resolve:
         reply = call("POST", "/api/portal/comment-threads/" + thread + "/resolve", token);
         break;
@@ -284,7 +291,9 @@ TEST_F(CommentsTest, WhoMayDoWhat) {
     const Json pins = listing(version)["pins"];
     const bool changed = c.code.empty();
     switch (c.act) {
-      case Act::reply: EXPECT_EQ(pins[0]["comments"].size(), changed ? 3u : 2u); break;
+      case Act::reply:
+        EXPECT_EQ(pins[0]["comments"].size(), changed ? 3u : 2u);
+        break;
       case Act::edit: {
         const Json& edited = pins[0]["comments"][c.on_reply ? 1 : 0];
         EXPECT_EQ(edited["body"] == "Changed", changed);
@@ -301,9 +310,14 @@ TEST_F(CommentsTest, WhoMayDoWhat) {
           EXPECT_EQ(pins.size(), 0u);
         }
         break;
-      case Act::resolve: EXPECT_EQ(pins[0]["thread"]["resolvedAt"].is_string(), changed); break;
-      case Act::reopen: EXPECT_EQ(pins[0]["thread"]["resolvedAt"].is_null(), changed); break;
-      case Act::read: break;
+      case Act::resolve:
+        EXPECT_EQ(pins[0]["thread"]["resolvedAt"].is_string(), changed);
+        break;
+      case Act::reopen:
+        EXPECT_EQ(pins[0]["thread"]["resolvedAt"].is_null(), changed);
+        break;
+      case Act::read:
+        break;
     }
   }
 }
@@ -328,10 +342,11 @@ TEST_F(CommentsTest, WritingNeedsTheCommentPermission) {
   db::Connection db(server_->data_dir() / "data" / "vellumdesk.db");
   db.execute("UPDATE memberships SET can_comment = 0 WHERE email = 'client@acme.test'");
   EXPECT_EQ(error_of(post(version, acme_, "hello")), "forbidden");
-  EXPECT_EQ(error_of(pin(version, acme_,
-                         {{"body", "x"}, {"page", 1}, {"xPercent", 1}, {"yPercent", 1}})),
-            "forbidden");
-  EXPECT_TRUE(call("GET", "/api/portal/versions/" + version + "/comments", acme_).json()["general"]
+  EXPECT_EQ(
+      error_of(pin(version, acme_, {{"body", "x"}, {"page", 1}, {"xPercent", 1}, {"yPercent", 1}})),
+      "forbidden");
+  EXPECT_TRUE(call("GET", "/api/portal/versions/" + version + "/comments", acme_)
+                  .json()["general"]
                   .is_null());
   db.execute("UPDATE memberships SET can_comment = 1 WHERE email = 'client@acme.test'");
   EXPECT_EQ(error_of(post(version, acme_, "hello")), "");
@@ -347,7 +362,8 @@ TEST_F(CommentsTest, PinsListInReadingOrderAndRepliesReopen) {
     ASSERT_EQ(pin(pdf, admin_, place).status, 201);
   }
   std::vector<std::string> order;
-  for (const auto& listed : listing(pdf)["pins"]) order.push_back(listed["comments"][0]["body"]);
+  const Json pins = listing(pdf)["pins"];
+  for (const auto& listed : pins) order.push_back(listed["comments"][0]["body"]);
   EXPECT_EQ(order, (std::vector<std::string>{"p1 y20", "p1 y80", "p2 y10"}));
   const Json first = listing(pdf)["pins"][0]["thread"];
   EXPECT_EQ(first["page"], 1);
@@ -368,10 +384,12 @@ TEST_F(CommentsTest, ACommentIsMailedToTheOtherSide) {
 
   post(shared, admin_, "Here is the new banner");
   ASSERT_EQ(outbox_to("client@acme.test").size(), client_mail + 1);
-  EXPECT_EQ(outbox_to("client@acme.test")[0]["subject"], "Ada North commented on mail.png");
-  EXPECT_NE(outbox_to("client@acme.test")[0]["text"].get<std::string>().find(
-                "Here is the new banner"),
-            std::string::npos);
+  const std::string subject = outbox_to("client@acme.test")[0]["subject"];
+  EXPECT_TRUE(subject.starts_with("Ada North commented on ") && subject.ends_with("-mail.png"))
+      << subject;
+  EXPECT_NE(
+      outbox_to("client@acme.test")[0]["text"].get<std::string>().find("Here is the new banner"),
+      std::string::npos);
   EXPECT_EQ(outbox_to("admin@studio-north.test").size(), admin_mail);
 
   post(shared, acme_, "Love it");

@@ -209,8 +209,11 @@ Placement read_placement(const Json& body) {
                      (body.contains("yPercent") && !body["yPercent"].is_null());
   if (moment == place) throw ValidationError("either a place or a moment");
   if (moment) return {PinMode::timestamp, {}, {}, {}, require_whole(body, "timestampMs", 0)};
-  return {PinMode::coordinate, require_whole(body, "page", 1), require_percent(body, "xPercent"),
-          require_percent(body, "yPercent"), {}};
+  return {PinMode::coordinate,
+          require_whole(body, "page", 1),
+          require_percent(body, "xPercent"),
+          require_percent(body, "yPercent"),
+          {}};
 }
 
 http::Response create_pinned_thread(PortalCall& call, AppContext& ctx) {
@@ -229,10 +232,14 @@ http::Response create_pinned_thread(PortalCall& call, AppContext& ctx) {
     throw ValidationError("an image has one page");
   }
   db::Transaction transaction(call.db);
-  const comments::NewThread thread{
-      random_id(),           version->version.id,  "pin",
-      placement.page,        placement.x_percent,  placement.y_percent,
-      placement.timestamp_ms, call.current.user.id};
+  const comments::NewThread thread{random_id(),
+                                   version->version.id,
+                                   "pin",
+                                   placement.page,
+                                   placement.x_percent,
+                                   placement.y_percent,
+                                   placement.timestamp_ms,
+                                   call.current.user.id};
   comments::insert_thread(call.db, thread, ctx.clock());
   const auto stored = comments::find_thread(call.db, call.organization.id, thread.id);
   const std::string comment_id = add_comment(call, *stored, *version, text);

@@ -87,11 +87,11 @@ std::optional<Thread> general_thread(db::Connection& db, const std::string& vers
 
 std::optional<Comment> find_comment(db::Connection& db, const std::string& organization_id,
                                     const std::string& comment_id) {
-  return db::first_row(db.query(std::string(kSelectComment) +
-                                    "JOIN comment_threads t ON t.id = c.thread_id " +
-                                    kInOrganization + "AND c.id = ?",
-                                organization_id, comment_id),
-                       read_comment);
+  return db::first_row(
+      db.query(std::string(kSelectComment) + "JOIN comment_threads t ON t.id = c.thread_id " +
+                   kInOrganization + "AND c.id = ?",
+               organization_id, comment_id),
+      read_comment);
 }
 
 std::optional<std::string> opening_comment_id(db::Connection& db, const std::string& thread_id) {
