@@ -12,6 +12,7 @@ APT_PACKAGES=(
   xvfb xauth openbox dbus dbus-x11 gnome-keyring libsecret-tools
   brotli minisign imagemagick chromium wrk sqlite3 clang-format
   ffmpeg ghostscript fonts-urw-base35 groff perl espeak-ng poppler-utils xsltproc zip openssl
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
 )
 
 missing=()

@@ -8,12 +8,16 @@ import { isDesktop } from '../../foundation/base/desktop-bridge';
 import { useLocale } from '../../foundation/base/locale-provider';
 import { useT } from '../../foundation/base/use-t';
 import { usePortalMembership } from '../../shared/portal-membership';
+import { ShareSheet } from '../../shared/sharing/share-sheet';
+import { ShareBadge } from '../../shared/sharing/share-status-pill';
 import { fileCategoryOf } from '../../shared/uploads/file-types';
 import { Button } from '../../ui/button';
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../ui/card';
 import { CommentSession, useCommentOverlays } from '../comments/comment-session';
 import { PreflightSession, usePreflightActions, usePreflightOverlays } from '../preflight/preflight-session';
-import { FilePreview } from '../viewers/file-preview';
+import { FilePreview, type FilePreviewProps } from '../viewers/file-preview';
+import type { ContinuousOperations } from '../viewers/pdf/pdf-continuous-viewer';
+import { readZoom, writeZoom } from '../viewers/preview-storage';
 import { combineOverlays } from '../viewers/viewer-overlays';
 import { backTarget, type BackTarget } from './back-target';
 import { useEscapeRouting } from './escape-layers';
@@ -112,6 +116,15 @@ function FileView({ file, back, defaultViewMode }: FileViewProps) {
   const [chosenVersionId, setChosenVersionId] = useState<string | null>(null);
   const [viewMode, setViewMode] = useState<ViewMode>(defaultViewMode);
   const [panelCollapsed, setPanelCollapsed] = useState(false);
+  // The zoom is kept per file, across its versions.
+  const [zoom, setZoom] = useState(() => readZoom(file.id));
+  const changeZoom = useCallback(
+    (next: number) => {
+      setZoom(next);
+      writeZoom(file.id, next);
+    },
+    [file.id],
+  );
 
   const shown = versions.data ? shownVersion(versions.data, chosenVersionId) : null;
   if (!shown) {
@@ -134,6 +147,8 @@ function FileView({ file, back, defaultViewMode }: FileViewProps) {
       onChoose={setChosenVersionId}
       viewMode={viewMode}
       onViewModeChange={setViewMode}
+      zoom={zoom}
+      onZoomChange={changeZoom}
       panelCollapsed={panelCollapsed}
       onPanelCollapsedChange={setPanelCollapsed}
     />
@@ -157,6 +172,8 @@ interface VersionViewProps {
   onChoose: (versionId: string | null) => void;
   viewMode: ViewMode;
   onViewModeChange: (mode: ViewMode) => void;
+  zoom: number;
+  onZoomChange: (zoom: number) => void;
   panelCollapsed: boolean;
   onPanelCollapsedChange: (collapsed: boolean) => void;
 }
@@ -173,15 +190,14 @@ function pinModeOf(version: FileVersion): PinMode {
  * changes, which returns the page number, the panels' filters, pins and drafts to their start.
  */
 function VersionView(props: VersionViewProps) {
-  const { file, shown, viewMode } = props;
+  const { file, shown, viewMode, zoom, onViewModeChange, onPanelCollapsedChange } = props;
   const membership = usePortalMembership();
   const isAdmin = membership.role === 'admin';
   const [page, setPage] = useState(1);
   const [pageCount, setPageCount] = useState<number | null>(null);
-  const [zoom] = useState(100);
-  const continuous = useRef<{ scrollToPage(page: number): void } | null>(null);
+  const [panning, setPanning] = useState(false);
+  const continuous = useRef<ContinuousOperations>(null);
   const [searchParams, setSearchParams] = useSearchParams();
-  const { onPanelCollapsedChange } = props;
 
   const showPanel = useCallback(
     (panel: ReviewPanel, options?: { replace?: boolean }) => {
@@ -207,6 +223,16 @@ function VersionView(props: VersionViewProps) {
     [viewMode],
   );
 
+  // Leaving continuous mode keeps the page that was in view.
+  const toggleViewMode = useCallback(() => {
+    if (viewMode === 'scroll') {
+      if (continuous.current) setPage(continuous.current.currentPage());
+      onViewModeChange('paginated');
+    } else {
+      onViewModeChange('scroll');
+    }
+  }, [viewMode, onViewModeChange]);
+
   const review = useMemo<FileReview>(
     () => ({
       fileId: file.id,
@@ -222,11 +248,10 @@ function VersionView(props: VersionViewProps) {
       zoom,
       goToPage,
       showPanel,
-      panning: false,
+      panning,
     }),
-    [file, shown, membership, isAdmin, viewMode, page, pageCount, zoom, goToPage, showPanel],
+    [file, shown, membership, isAdmin, viewMode, page, pageCount, zoom, goToPage, showPanel, panning],
   );
-  void setPageCount;
 
   return (
     <FileReviewProvider value={review}>
@@ -235,12 +260,25 @@ function VersionView(props: VersionViewProps) {
           <VersionLayout
             {...props}
             requestedPanel={searchParams.get('tab') === 'preflight' ? 'preflight' : 'comments'}
+            preview={{
+              page,
+              onPageChange: setPage,
+              onPageCount: setPageCount,
+              onToggleViewMode: toggleViewMode,
+              continuous,
+              onPanningChange: setPanning,
+            }}
           />
         </PreflightSession>
       </CommentSession>
     </FileReviewProvider>
   );
 }
+
+type PagePreviewState = Pick<
+  FilePreviewProps,
+  'page' | 'onPageChange' | 'onPageCount' | 'onToggleViewMode' | 'continuous' | 'onPanningChange'
+>;
 
 function VersionLayout({
   versions,
@@ -251,7 +289,11 @@ function VersionLayout({
   panelCollapsed,
   onPanelCollapsedChange,
   requestedPanel,
-}: VersionViewProps & { requestedPanel: ReviewPanel }) {
+  preview,
+  viewMode,
+  zoom,
+  onZoomChange,
+}: VersionViewProps & { requestedPanel: ReviewPanel; preview: PagePreviewState }) {
   const membership = usePortalMembership();
   const isAdmin = membership.role === 'admin';
   const preflight = usePreflightActions();
@@ -265,11 +307,24 @@ function VersionLayout({
     isAdmin && requestedPanel === 'preflight' && !preflight.unavailableReason ? 'preflight' : 'comments';
   const { showPanel } = useFileReview();
   const cardShown = adminCard && !panelCollapsed;
+  const [shareOpen, setShareOpen] = useState(false);
 
   return (
     <>
       <FilePageHead
-        title={<FileTitle name={file.name} />}
+        title={
+          <FileTitle
+            name={file.name}
+            badge={
+              <ShareBadge
+                shareStatus={shown.shareStatus}
+                reviewDecision={shown.reviewDecision}
+                uploaderRole={shown.uploaderRole}
+                isAdmin={isAdmin}
+              />
+            }
+          />
+        }
         back={back}
         toolbar={
           <VersionToolbar
@@ -281,7 +336,7 @@ function VersionLayout({
             actions={{
               ...actions,
               choose: onChoose,
-              share: () => preflight.gateShare(() => undefined),
+              share: () => preflight.gateShare(() => setShareOpen(true)),
               runPreflight: preflight.runPreflight,
             }}
           />
@@ -295,7 +350,15 @@ function VersionLayout({
             ['--viewer-controls-right' as string]: cardShown ? '23rem' : '1rem',
           }}
         >
-          <FilePreview overlays={overlays} />
+          <FilePreview
+            {...preview}
+            version={shown}
+            overlays={overlays}
+            zoom={zoom}
+            onZoomChange={onZoomChange}
+            viewMode={viewMode}
+            onDownload={allowed.download ? actions.download : null}
+          />
         </div>
         {adminCard && (
           <AdminSideCard
@@ -308,6 +371,17 @@ function VersionLayout({
         )}
         {!isAdmin && hasPanels && <CommentsColumn />}
       </div>
+      {allowed.share && (
+        <ShareSheet
+          open={shareOpen}
+          onOpenChange={setShareOpen}
+          fileId={file.id}
+          versionId={shown.id}
+          shareStatus={shown.shareStatus}
+          reviewDecision={shown.reviewDecision}
+          name={file.name}
+        />
+      )}
     </>
   );
 }

@@ -5,16 +5,7 @@ import type { FileVersion, PortalFile } from '../../api/records/files';
 import { runServerCall } from '../../api/run-server-call';
 import { useLocale } from '../../foundation/base/locale-provider';
 import { useServerAction } from '../../shared/use-server-action';
-
-/** Only web addresses are opened: a signed address with any other scheme is refused. */
-export function isWebAddress(url: string): boolean {
-  try {
-    const { protocol } = new URL(url);
-    return protocol === 'https:' || protocol === 'http:';
-  } catch {
-    return false;
-  }
-}
+import { isWebAddress } from '../viewers/web-address';
 
 /**
  * The version actions of the file page. Failures show as error toasts and leave the page as it

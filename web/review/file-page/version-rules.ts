@@ -1,5 +1,6 @@
 import type { FileVersion } from '../../api/records/files';
 import type { Membership } from '../../api/records/membership';
+import { canWithdraw } from '../../shared/sharing/share-status';
 
 /** Versions that are not archived, in the server's order. */
 export function activeVersions(versions: readonly FileVersion[]): FileVersion[] {
@@ -42,7 +43,7 @@ export function versionPermissions(membership: Membership, version: VersionState
     download: admin || membership.permissions.download,
     archive: admin || version.uploadedBy === membership.userId,
     share: admin && version.uploaderRole !== 'client',
-    withdraw: admin && (version.shareStatus === 'shared' || awaitsDecision(version)),
+    withdraw: canWithdraw({ ...version, isAdmin: admin }),
     decide: !admin && awaitsDecision(version),
   };
 }

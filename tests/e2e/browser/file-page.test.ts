@@ -1,0 +1,176 @@
+// The file page in Chromium against the local server with the demo files: every viewer shows its
+// file, the PDF's page modes and zoom, untrusted Markdown stays inert, and a client's decision.
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import type { PortalFile } from '../../../web/api/records/files';
+import { usePortalUnderTest } from '../support/browser';
+import { portalApi } from '../support/portal-api';
+
+const local = usePortalUnderTest();
+const ADMIN = 'admin@studio-north.test';
+
+const fileIds = new Map<string, string>();
+
+/** The demo file's id, read once from the organisation's file list as the admin sees it. */
+async function demoFileId(name: string): Promise<string> {
+  if (fileIds.size === 0) {
+    const page = await local.browser.signedInPage(ADMIN);
+    await page.goto(`${local.server.organizationUrl()}/files`);
+    for (const file of await portalApi(page).call<PortalFile[]>('GET', '/api/portal/all-files')) {
+      fileIds.set(file.name, file.id);
+    }
+  }
+  const id = fileIds.get(name);
+  if (!id) throw new Error(`no demo file ${name}`);
+  return id;
+}
+
+async function openFile(email: string, name: string): Promise<Page> {
+  const id = await demoFileId(name);
+  const page = await local.browser.signedInPage(email);
+  await page.goto(`${local.server.organizationUrl()}/files/file/${id}`);
+  await page.getByRole('heading', { name }).waitFor();
+  return page;
+}
+
+/** The offset of a PDF page's top from the top of the preview's scroll area. */
+const pageTopInView = (page: Page, pageNumber: number) =>
+  page.evaluate((number) => {
+    const area = document.querySelector('[data-testid="preview-area"]')!;
+    const drawn = document.querySelector(`[data-page-number="${number}"]`)!;
+    return drawn.getBoundingClientRect().top - area.getBoundingClientRect().top;
+  }, pageNumber);
+
+describe('the viewers', () => {
+  it('draws a PDF page with its text layer, and moves between pages', async () => {
+    const page = await openFile(ADMIN, 'brand-guidelines.pdf');
+    await page.locator('[data-page-number="1"] canvas').waitFor();
+    await page.locator('.textLayer span').first().waitFor();
+    await page.getByText('Page 1 of 12').waitFor();
+    await page.getByRole('button', { name: 'Next page' }).click();
+    await page.getByText('Page 2 of 12').waitFor();
+    expect(await page.getByRole('button', { name: 'Previous page' }).isDisabled()).toBe(false);
+  });
+
+  it('keeps the page when leaving continuous mode, and the point at the top when zooming', async () => {
+    const page = await openFile(ADMIN, 'brand-guidelines.pdf');
+    await page.getByText('Page 1 of 12').waitFor();
+    await page.getByRole('button', { name: 'Toggle continuous scroll' }).click();
+    await page.locator('[data-page-number="2"]').waitFor();
+    // Page 7 to the top of the view, a little way into it.
+    for (let step = 0; step < 40 && (await page.locator('[data-page-number="7"]').count()) === 0; step++) {
+      await page.evaluate(() => {
+        document.querySelector('[data-testid="preview-area"]')!.scrollTop += 500;
+      });
+    }
+    const offset = await pageTopInView(page, 7);
+    await page.evaluate((by) => {
+      document.querySelector('[data-testid="preview-area"]')!.scrollTop += by + 10;
+    }, offset);
+    await expect.poll(() => pageTopInView(page, 7)).toBeLessThanOrEqual(0);
+
+    const before = await pageTopInView(page, 7);
+    await page.getByRole('button', { name: 'Zoom', exact: true }).click();
+    await page.getByRole('menuitem', { name: '200%' }).click();
+    // Page 7 stays at the top, the same point of it (twice as far in at twice the size).
+    await expect.poll(async () => Math.abs((await pageTopInView(page, 7)) - 2 * before)).toBeLessThan(4);
+
+    await page.getByRole('button', { name: 'Toggle continuous scroll' }).click();
+    await page.getByText('Page 7 of 12').waitFor();
+  });
+
+  it('shows Word, Markdown and text as HTML and text', async () => {
+    const word = await openFile(ADMIN, 'proposal.docx');
+    await word.locator('[data-testid="preview-area"] p').first().waitFor();
+    const markdown = await openFile(ADMIN, 'readme.md');
+    await markdown.locator('[data-testid="preview-area"] h1').first().waitFor();
+    const text = await openFile(ADMIN, 'meeting-notes.txt');
+    await text.locator('[data-testid="preview-area"] pre').waitFor();
+    expect((await text.locator('[data-testid="preview-area"] pre').innerText()).length).toBeGreaterThan(0);
+  });
+
+  it('shows an image and zooms it around its centre', async () => {
+    const page = await openFile(ADMIN, 'hero.png');
+    const image = page.locator('[data-testid="preview-area"] img');
+    await expect.poll(() => image.evaluate((node: HTMLImageElement) => node.naturalWidth)).toBeGreaterThan(0);
+    await page.getByRole('button', { name: 'Zoom in' }).click();
+    await page.getByRole('button', { name: 'Zoom', exact: true }).getByText('125%').waitFor();
+    const transform = await image.evaluate((node) => node.parentElement!.style.transform);
+    expect(transform).toBe('scale(1.25)');
+  });
+
+  it('plays a video whose duration is read', async () => {
+    const page = await openFile(ADMIN, 'teaser.mp4');
+    const video = page.locator('video');
+    await video.waitFor({ state: 'attached' });
+    await expect
+      .poll(() => video.evaluate((node: HTMLVideoElement) => node.duration), { timeout: 15_000 })
+      .toBeGreaterThan(0);
+    await page.getByRole('button', { name: 'Play' }).click();
+    await page.getByRole('button', { name: 'Pause' }).waitFor();
+  });
+
+  it('draws the waveform of an audio recording', async () => {
+    const page = await openFile(ADMIN, 'voiceover.mp3');
+    const waveform = page.getByTestId('waveform');
+    await page.locator('[data-testid="waveform"][data-state="ready"]').waitFor({ timeout: 20_000 });
+    expect(await waveform.locator('div').count()).toBeGreaterThan(10);
+  });
+});
+
+describe('untrusted Markdown', () => {
+  it('blocks remote images, draws data: images and runs nothing', async () => {
+    const readmeId = await demoFileId('readme.md');
+    const page = await local.browser.signedInPage(ADMIN);
+    // The demo Markdown file's content replaced by a hostile one on its way from storage.
+    const corpus = [
+      '# Corpus',
+      '![logo](https://tracker.example/pixel.png)',
+      '![](https://tracker.example/anon.png)',
+      '![dot](data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==)',
+      '<script>window.__hit = "script"</script>',
+      '<img src="x" onerror="window.__hit = \'handler\'">',
+      '[click](javascript:window.__hit="link")',
+      '<svg><script>window.__hit = "svg"</script></svg>',
+    ].join('\n\n');
+    await page.route('**/*', async (route) => {
+      const url = route.request().url();
+      if (url.includes('readme.md') || (route.request().resourceType() === 'fetch' && url.includes('/storage/'))) {
+        await route.fulfill({ status: 200, contentType: 'text/markdown', body: corpus });
+      } else {
+        await route.continue();
+      }
+    });
+    await page.goto(`${local.server.organizationUrl()}/files/file/${readmeId}`);
+    const area = page.getByTestId('preview-area');
+    await area.getByText('Remote image blocked (logo)').waitFor();
+    await area.getByText('Remote image blocked', { exact: true }).waitFor();
+    await expect
+      .poll(() => area.locator('img[alt="dot"]').evaluate((node: HTMLImageElement) => node.naturalWidth))
+      .toBe(1);
+    await area.getByText('click').click();
+    expect(await page.evaluate(() => (window as { __hit?: string }).__hit)).toBeUndefined();
+    expect(await area.locator('script, svg, [onerror]').count()).toBe(0);
+    expect(await area.getByRole('link', { name: 'click' }).count()).toBe(0);
+  });
+});
+
+describe('the review decision', () => {
+  it('lets a client approve a version in review, and the admin sees it approved', async () => {
+    const client = await openFile('client@acme.test', 'hero.png');
+    await client.getByText('In review').waitFor();
+    await client.getByRole('button', { name: 'Approve' }).click();
+    await client.getByText('Approved').waitFor();
+    expect(await client.getByRole('button', { name: 'Approve' }).count()).toBe(0);
+
+    const admin = await openFile(ADMIN, 'hero.png');
+    await admin.getByText('Approved').waitFor();
+  });
+
+  it('keeps the approve and request-changes buttons from versions not awaiting a decision', async () => {
+    const client = await openFile('client@acme.test', 'readme.md');
+    await client.getByRole('button', { name: 'Version 1' }).waitFor();
+    expect(await client.getByRole('button', { name: 'Approve' }).count()).toBe(0);
+    expect(await client.getByRole('button', { name: 'Request changes' }).count()).toBe(0);
+  });
+});

@@ -1,0 +1,12 @@
+import type { ReactNode } from 'react';
+import { useT } from '../../foundation/base/use-t';
+import { CONTENT_BOX, contentEn, contentNl } from './content-texts';
+import type { ContentState } from './use-preview-content';
+
+/** The loading and failure texts of the text-like viewers around their content. */
+export function ContentFrame<T>({ state, children }: { state: ContentState<T>; children: (value: T) => ReactNode }) {
+  const t = useT(contentEn, contentNl);
+  if (state.status === 'loading') return <p className="p-6 text-sm text-muted-foreground">{t.loading}</p>;
+  if (state.status === 'failed') return <p className="p-6 text-sm text-muted-foreground">{t.failed}</p>;
+  return <div className={CONTENT_BOX}>{children(state.value)}</div>;
+}

@@ -1,0 +1,85 @@
+import { useEffect, useRef, useState } from 'react';
+import { readWaveform, writeWaveform } from '../preview-storage';
+import { fetchPreview } from '../fetch-preview';
+import { waveformAllowed, waveformPeaks } from '../waveform';
+import { MediaControls } from './media-controls';
+import { usePlayback, useSpaceToggles } from './use-playback';
+import type { MediaViewerProps } from './video-viewer';
+import { WaveformTimeline } from './waveform-timeline';
+
+type Waveform = { status: 'computing' } | { status: 'ready'; peaks: number[] } | { status: 'none' };
+
+/** Decodes the recording and computes its peaks; kept per version for the session. */
+async function computeWaveform(url: string, signal: AbortSignal): Promise<number[]> {
+  const bytes = await (await fetchPreview(url, signal)).arrayBuffer();
+  const context = new AudioContext();
+  try {
+    const audio = await context.decodeAudioData(bytes);
+    const channels = Array.from({ length: audio.numberOfChannels }, (_, index) => audio.getChannelData(index));
+    return await waveformPeaks(channels);
+  } finally {
+    void context.close();
+  }
+}
+
+function useWaveform(url: string, versionId: string, durationMs: number | null): Waveform {
+  const [waveform, setWaveform] = useState<Waveform>(() => {
+    const stored = readWaveform(versionId);
+    return stored ? { status: 'ready', peaks: stored } : { status: 'computing' };
+  });
+  const durationSeconds = durationMs === null ? null : durationMs / 1000;
+  const known = durationSeconds !== null;
+  const allowed = waveformAllowed(durationSeconds);
+  const pending = waveform.status === 'computing';
+
+  useEffect(() => {
+    if (!pending || !known || !allowed) return;
+    const controller = new AbortController();
+    computeWaveform(url, controller.signal).then(
+      (peaks) => {
+        if (controller.signal.aborted) return;
+        writeWaveform(versionId, peaks);
+        setWaveform({ status: 'ready', peaks });
+      },
+      () => !controller.signal.aborted && setWaveform({ status: 'none' }),
+    );
+    return () => controller.abort();
+  }, [pending, known, allowed, url, versionId]);
+  // Too long (or empty) for a waveform: the timeline stays a plain bar.
+  return pending && known && !allowed ? { status: 'none' } : waveform;
+}
+
+/** An audio player: a card with the waveform timeline, the markers and the controls. */
+export function AudioViewer({ url, versionId, overlays, onFailed }: MediaViewerProps) {
+  const [source] = useState(url);
+  const audio = useRef<HTMLAudioElement>(null);
+  const playback = usePlayback(audio);
+  const waveform = useWaveform(source, versionId, playback.durationMs);
+  useSpaceToggles(playback.toggle);
+  useEffect(() => {
+    if (playback.failed) onFailed();
+  }, [playback.failed, onFailed]);
+  const { onMediaProgress } = overlays;
+  useEffect(() => onMediaProgress?.(playback), [playback, onMediaProgress]);
+
+  return (
+    <div className="mx-auto flex w-full max-w-4xl flex-col gap-3 p-6">
+      {/* A recording under review comes without captions; its comments describe it. */}
+      {/* eslint-disable-next-line jsx-a11y/media-has-caption */}
+      <audio ref={audio} src={source} preload="metadata" />
+      <div className="rounded-xl border bg-background p-4 shadow-sm">
+        <MediaControls
+          playback={playback}
+          markers={overlays.timelineMarkers ?? []}
+          tallTimeline
+          timelineBackground={
+            waveform.status === 'none' ? undefined : (
+              <WaveformTimeline media={audio} peaks={waveform.status === 'ready' ? waveform.peaks : null} />
+            )
+          }
+        />
+      </div>
+      {overlays.renderMediaFooter?.(playback)}
+    </div>
+  );
+}

@@ -1,0 +1,81 @@
+import { useEffect, useRef, useState, type RefObject } from 'react';
+import { barCountFor, placeholderBar, resamplePeaks } from '../waveform';
+
+/** Watches an element's width. */
+function useWidth(element: RefObject<HTMLElement | null>): number {
+  const [width, setWidth] = useState(0);
+  useEffect(() => {
+    const target = element.current;
+    if (!target) return;
+    // The observer reports the first size at once.
+    const observer = new ResizeObserver(() => setWidth(target.clientWidth));
+    observer.observe(target);
+    return () => observer.disconnect();
+  }, [element]);
+  return width;
+}
+
+interface WaveformTimelineProps {
+  media: RefObject<HTMLMediaElement | null>;
+  /** Null while the peaks are computed: pulsing placeholder bars show. */
+  peaks: number[] | null;
+}
+
+/**
+ * The waveform behind the timeline: bars before the playhead in the primary colour, up to the
+ * pointer lighter while it is over the timeline, the rest muted. The playhead follows every frame.
+ */
+export function WaveformTimeline({ media, peaks }: WaveformTimelineProps) {
+  const box = useRef<HTMLDivElement>(null);
+  const width = useWidth(box);
+  const bars = barCountFor(width);
+  const heights = peaks
+    ? resamplePeaks(peaks, bars)
+    : Array.from({ length: bars }, (_, index) => Math.round(placeholderBar(index) * 100));
+  const [playhead, setPlayhead] = useState(0);
+  const [pointer, setPointer] = useState<number | null>(null);
+
+  useEffect(() => {
+    let frame = 0;
+    const step = () => {
+      const element = media.current;
+      if (element && Number.isFinite(element.duration) && element.duration > 0) {
+        setPlayhead(element.currentTime / element.duration);
+      }
+      frame = requestAnimationFrame(step);
+    };
+    frame = requestAnimationFrame(step);
+    return () => cancelAnimationFrame(frame);
+  }, [media]);
+
+  return (
+    <div
+      ref={box}
+      data-testid="waveform"
+      data-state={peaks ? 'ready' : 'computing'}
+      className="absolute inset-0 flex items-center gap-[2px]"
+      onPointerMove={(event) => {
+        const rect = event.currentTarget.getBoundingClientRect();
+        setPointer(rect.width > 0 ? (event.clientX - rect.left) / rect.width : null);
+      }}
+      onPointerLeave={() => setPointer(null)}
+    >
+      {heights.map((height, index) => {
+        const at = bars > 0 ? (index + 0.5) / bars : 0;
+        const tone =
+          at <= playhead
+            ? 'bg-primary'
+            : pointer !== null && at <= pointer
+              ? 'bg-primary/50'
+              : 'bg-muted-foreground/30';
+        return (
+          <div
+            key={index}
+            className={`w-[2px] shrink-0 rounded-full ${tone} ${peaks ? '' : 'animate-pulse'}`}
+            style={{ height: `${height}%` }}
+          />
+        );
+      })}
+    </div>
+  );
+}
