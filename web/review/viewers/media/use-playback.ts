@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useSyncExternalStore, type RefObject } from 'react';
+import { useEffect, useMemo, useSyncExternalStore, type RefObject } from 'react';
 import type { MediaPlayback } from '../viewer-overlays';
 
 export interface PlaybackState extends MediaPlayback {
@@ -23,6 +23,18 @@ const MEDIA_EVENTS = [
   'error',
 ] as const;
 
+/** Subscribes to the events of the element the reference holds when subscribing. */
+function subscriberOf(media: RefObject<HTMLMediaElement | null>) {
+  return (notify: () => void) => {
+    const element = media.current;
+    if (!element) return () => undefined;
+    for (const name of MEDIA_EVENTS) element.addEventListener(name, notify);
+    return () => {
+      for (const name of MEDIA_EVENTS) element.removeEventListener(name, notify);
+    };
+  };
+}
+
 /** What the controls show of a media element, as one comparable value. */
 function snapshotOf(element: HTMLMediaElement | null): string {
   if (!element) return '';
@@ -35,17 +47,7 @@ function snapshotOf(element: HTMLMediaElement | null): string {
  * events fired before the first render's listeners (metadata from the cache) are not missed.
  */
 export function usePlayback(media: RefObject<HTMLMediaElement | null>): PlaybackState {
-  const subscribe = useCallback(
-    (notify: () => void) => {
-      const element = media.current;
-      if (!element) return () => undefined;
-      for (const name of MEDIA_EVENTS) element.addEventListener(name, notify);
-      return () => {
-        for (const name of MEDIA_EVENTS) element.removeEventListener(name, notify);
-      };
-    },
-    [media],
-  );
+  const subscribe = useMemo(() => subscriberOf(media), [media]);
   const tick = useSyncExternalStore(subscribe, () => snapshotOf(media.current));
 
   return useMemo(() => {

@@ -1,0 +1,73 @@
+// The file page's viewers in the real desktop window: the PDF renderer's worker comes from the
+// embedded assets over the private scheme, the video loads its metadata with the web view's
+// codecs and toggles the window's full screen, and the audio waveform is drawn.
+import { execFile } from 'node:child_process';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { afterAll, describe, expect, it } from 'vitest';
+import { type DesktopWindow, hostBinary, keepScreenshot } from '../support/desktop-session';
+import { clearVault, portalShown, signIn, useDesktopPortalUnderTest } from '../support/desktop-steps';
+
+const local = useDesktopPortalUnderTest();
+let win: DesktopWindow | undefined;
+
+// Registered after the shared hooks, so it runs before them: the window closes before its driver stops.
+afterAll(async () => {
+  await win?.close().catch(() => undefined);
+});
+
+/** The demo file's id, read from the local server's database. */
+async function demoFileId(name: string): Promise<string> {
+  const { stdout } = await promisify(execFile)('sqlite3', [
+    join(local.server.dataDir, 'vellumdesk.db'),
+    `SELECT id FROM files WHERE name = '${name}' LIMIT 1;`,
+  ]);
+  return stdout.trim();
+}
+
+async function openFile(target: DesktopWindow, name: string): Promise<void> {
+  const id = await demoFileId(name);
+  await target.execute(
+    `history.pushState(null, '', '/files/file/${id}'); dispatchEvent(new PopStateEvent('popstate'));`,
+  );
+  await target.waitFor(`return document.querySelector('h1')?.textContent === ${JSON.stringify(name)};`, name);
+}
+
+describe('the viewers in the desktop window', () => {
+  it('renders a PDF page with its text layer, plays video in full screen and draws the waveform', async () => {
+    await clearVault();
+    win = await local.driver.newSession(hostBinary);
+    await signIn(win, local.server, 'admin@studio-north.test');
+    await portalShown(win);
+
+    await openFile(win, 'brand-guidelines.pdf');
+    await win.waitFor(`return document.querySelectorAll('.textLayer span').length > 0;`, 'the text layer', 30_000);
+    await keepScreenshot('file-page-pdf.png');
+
+    await openFile(win, 'teaser.mp4');
+    await win.waitFor(
+      `const video = document.querySelector('video'); return !!video && video.duration > 0;`,
+      'the video metadata',
+      30_000,
+    );
+    await win.click(await win.findCss('button[aria-label="Enter fullscreen"]'));
+    await win.waitFor(
+      `return !!document.querySelector('button[aria-label="Exit fullscreen"]');`,
+      'the full-screen control',
+    );
+    await expect
+      .poll(async () => (await win!.invoke('window_is_fullscreen')).ok && (await win!.invoke('window_is_fullscreen')))
+      .toEqual({ ok: true, value: true });
+    await keepScreenshot('file-page-video-fullscreen.png');
+    await win.click(await win.findCss('button[aria-label="Exit fullscreen"]'));
+    await expect.poll(async () => win!.invoke('window_is_fullscreen')).toEqual({ ok: true, value: false });
+
+    await openFile(win, 'voiceover.mp3');
+    await win.waitFor(
+      `return !!document.querySelector('[data-testid=waveform][data-state=ready]');`,
+      'the waveform',
+      30_000,
+    );
+    await keepScreenshot('file-page-audio.png');
+  });
+});
