@@ -63,3 +63,51 @@ TEST(NamesTest, OneRuleForEveryStoredName) {
 
 }  // namespace
 }  // namespace vellumdesk
+
+namespace vellumdesk {
+namespace {
+
+TEST(NamesTest, WrittenTextKeepsItsLinesAndRefusesWhatHidesOrBreaks) {
+  std::string twenty_accents;  // 40 bytes, 20 characters
+  for (int i = 0; i < 20; ++i) twenty_accents += "\u00e9";
+  const struct {
+    const char* name;
+    std::string text;
+    std::optional<std::string> stored;
+  } cases[] = {
+      {"trimmed", "  Looks good \n", "Looks good"},
+      {"lines and tabs kept", "One\n\tTwo", "One\n\tTwo"},
+      {"only white space", " \n\t ", std::nullopt},
+      {"only an invisible character", "\u200b", std::nullopt},
+      {"a bell", "ring\a", std::nullopt},
+      {"NUL inside", std::string("a\0b", 3), std::nullopt},
+      {"a direction override", "abc\u202Edef", std::nullopt},
+      {"not UTF-8", "\xff\xfe", std::nullopt},
+      {"at the limit", std::string(20, 'a'), std::string(20, 'a')},
+      {"over the limit", std::string(21, 'a'), std::nullopt},
+      {"counted in characters", twenty_accents, twenty_accents},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(checked_text(c.text, 20), c.stored) << c.name;
+  }
+}
+
+TEST(NamesTest, InitialsForAnAvatar) {
+  const struct {
+    const char* name;
+    const char* initials;
+  } cases[] = {
+      {"Ada North", "AN"},
+      {"cleo acme", "CA"},
+      {"Frey van der Lancer", "FL"},
+      {"Zoë", "Z"},
+      {"émile zola", "ÉZ"},
+      {"cleo.acme@acme.test", "C"},
+      {"  ", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(initials_of(c.name), c.initials) << c.name;
+}
+
+}  // namespace
+}  // namespace vellumdesk

@@ -21,4 +21,12 @@ enum class NameKind {
 // holding "/".
 std::optional<std::string> checked_name(std::string_view text, NameKind kind = NameKind::record);
 
+// The rule for text people write, such as a comment: like a name, but line breaks and tabs are
+// kept and up to `max_characters` characters are allowed.
+std::optional<std::string> checked_text(std::string_view text, std::size_t max_characters);
+
+// Up to two capital letters for an avatar: the first letters of the first and last words of a
+// name ("Ada North" gives "AN"), or the first letter of a one-word name or email address.
+std::string initials_of(std::string_view name);
+
 }  // namespace vellumdesk

@@ -2,6 +2,7 @@
 
 #include "app/client_uploads_api.h"
 #include "app/clients_api.h"
+#include "app/comments_api.h"
 #include "app/custom_domain_api.h"
 #include "app/files_api.h"
 #include "app/folders_api.h"
@@ -55,6 +56,7 @@ void add_portal_routes(http::Router& router, AppContext& ctx) {
   add_file_routes(router, ctx);
   add_version_routes(router, ctx);
   add_preflight_routes(router, ctx);
+  add_comment_routes(router, ctx);
   add_client_upload_routes(router, ctx);
   add_search_routes(router, ctx);
 }

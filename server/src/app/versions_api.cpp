@@ -1,10 +1,13 @@
 #include "app/versions_api.h"
 
 #include "app/file_access.h"
+#include "app/file_types.h"
 #include "app/portal_routes.h"
 #include "app/responses.h"
 #include "app/review_mail.h"
 #include "app/share_states.h"
+#include "core/crypto.h"
+#include "store/comments.h"
 
 namespace vellumdesk {
 namespace {
@@ -39,6 +42,17 @@ ShareRequest read_share_request(const Json& body) {
   return request;
 }
 
+// The note that came with a share stays with the version, in its general thread.
+void keep_share_note(PortalCall& call, AppContext& ctx, const files::Version& version,
+                     const std::string& note) {
+  if (file_category(version.name, version.mime_type) == "archive") return;
+  const Millis now = ctx.clock();
+  const auto thread =
+      comments::general_thread_or_new(call.db, version.id, call.current.user.id, now);
+  comments::insert_comment(call.db, {random_id(), thread.id, call.current.user.id, note, true},
+                           now);
+}
+
 // Shares one version and mails the client; nullopt when its state refuses the share.
 std::optional<ShareOutcome> share_one(PortalCall& call, AppContext& ctx, const VersionInTree& found,
                                       const ShareRequest& request) {
@@ -50,6 +64,7 @@ std::optional<ShareOutcome> share_one(PortalCall& call, AppContext& ctx, const V
                       step.next.decision, call.current.user.id, ctx.clock());
   }
   mail_share(ctx, call.db, call.organization, found, request.intent, request.note);
+  if (request.note) keep_share_note(call, ctx, found.version, *request.note);
   return step.outcome;
 }
 

@@ -456,9 +456,16 @@ ALTER TABLE preflight_findings ADD COLUMN ordinal INTEGER NOT NULL DEFAULT 0;
 CREATE INDEX preflight_findings_in_order ON preflight_findings(preflight_result_id, ordinal);
 )sql";
 
+// Removing a user clears their name from the comments and threads they wrote; these indexes
+// keep that from reading every comment.
+constexpr const char* kCommentAuthors = R"sql(
+CREATE INDEX comments_by_author ON comments(author_id);
+CREATE INDEX comment_threads_by_creator ON comment_threads(created_by);
+)sql";
+
 // Append new steps; never edit one that has shipped.
 constexpr std::array kMigrations = {kPortalSchema, kPlatformAdministration, kUploadDestinations,
-                                    kSearchIndex, kPreflightQueue};
+                                    kSearchIndex,  kPreflightQueue,         kCommentAuthors};
 
 }  // namespace
 

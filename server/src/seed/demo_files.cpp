@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "core/crypto.h"
+#include "seed/demo_comments.h"
 #include "store/clients.h"
 #include "store/files.h"
 #include "store/organizations.h"
@@ -111,6 +113,7 @@ void add_demo_files(db::Connection& db, const storage::BlobStore& blobs,
   const std::string client_users[] = {acme_user->id, bloom_user->id};
   std::vector<std::string> stored_keys;
   std::int64_t stored_bytes = 0;
+  std::map<std::string, std::string> latest_versions;
   Millis at = now - static_cast<Millis>(demo_files().size()) * 60 * 60 * 1000;
   for (const auto& demo : demo_files()) {
     const bool by_client = demo.versions.front() == State::client_upload;
@@ -135,10 +138,12 @@ void add_demo_files(db::Connection& db, const storage::BlobStore& blobs,
       files::insert_version(
           db, {version_id, file_id, demo.sample, demo.mime_type, size, key, uploader, role}, at);
       apply_state(db, version_id, state, admin->id, client_users[demo.project], at);
+      latest_versions[demo.sample] = version_id;
       at += 10 * 60 * 1000;
     }
   }
   storage_usage::add(db, studio->id, stored_bytes);
+  add_demo_comments(db, latest_versions, {admin->id, acme_user->id, bloom_user->id}, now);
   transaction.commit();
 }
 

@@ -1,16 +1,181 @@
-import type { ReactNode } from 'react';
+import { useQuery } from '@tanstack/react-query';
+import { useCallback, useMemo, useState, type ReactNode } from 'react';
+import type { Membership } from '../../api/records/membership';
+import { portalQueries } from '../../api/portal-queries';
+import { useLocale } from '../../foundation/base/locale-provider';
+import type { CommentFilter } from './comment-rules';
+import {
+  CommentSessionContext,
+  useCommentSession,
+  type CommentPinMode,
+  type CommentSessionValue,
+  type Numbered,
+  type PinDraft,
+} from './comment-session-context';
+import { ESCAPE_PRIORITY, useEscapeLayer, useFileReview } from '../file-page/file-review-context';
 import type { ViewerOverlays } from '../viewers/viewer-overlays';
+import { MomentComposer, useMomentMarkers, usePlaybackActivation } from './moment-pins';
+import { PinModeToggle, PlacePinLayer } from './place-pins';
+import type { ActiveThread } from './playback-activation';
 
-/**
- * Holds the comment state of the shown version (pins, drafts, the active thread) for the panel
- * and the overlays. Rendered afresh for every shown version, inside the file page's review
- * context (`useFileReview`).
- */
-export function CommentSession({ children }: { children: ReactNode }) {
-  return <>{children}</>;
+export interface CommentSessionProviderProps {
+  versionId: string;
+  pinMode: CommentPinMode;
+  membership: Membership;
+  goToPage: (page: number) => void;
+  children: ReactNode;
 }
 
-/** Pins on pages and images, markers on the media timeline, the pin-mode toggle. */
+/**
+ * Holds the comment state of one shown version: the filter, the pin draft, the open pop-up, the
+ * active thread and the requests to open a pin or to seek. Rendered afresh for every version,
+ * so all of it starts over when the version changes.
+ */
+export function CommentSessionProvider({
+  versionId,
+  pinMode,
+  membership,
+  goToPage,
+  children,
+}: CommentSessionProviderProps) {
+  const { locale } = useLocale();
+  const { data: comments } = useQuery(portalQueries(locale).comments(versionId));
+  const [filter, setFilter] = useState<CommentFilter>('open');
+  const [placing, setPlacing] = useState(false);
+  const [draft, setDraft] = useState<PinDraft | null>(null);
+  const [openPinId, setOpenPinId] = useState<string | null>(null);
+  const [pinRequest, setPinRequest] = useState<Numbered<string> | null>(null);
+  const [active, setActive] = useState<ActiveThread | null>(null);
+  const [seekRequest, setSeekRequest] = useState<Numbered<number> | null>(null);
+  const [composerText, setComposerText] = useState('');
+  const [replyTyping, setReplyTyping] = useState(false);
+
+  const requestPin = useCallback(
+    (threadId: string) => {
+      const listed = comments?.pins.find((pin) => pin.thread.id === threadId);
+      if (listed?.thread.page != null) goToPage(listed.thread.page);
+      setDraft(null);
+      setOpenPinId(threadId);
+      setPinRequest((previous) => ({ value: threadId, serial: (previous?.serial ?? 0) + 1 }));
+    },
+    [comments, goToPage],
+  );
+  const requestSeek = useCallback((timeMs: number) => {
+    setSeekRequest((previous) => ({ value: timeMs, serial: (previous?.serial ?? 0) + 1 }));
+  }, []);
+  const changeActive = useCallback((next: ActiveThread | null) => {
+    setActive(next);
+    setReplyTyping(false);
+  }, []);
+
+  const value = useMemo<CommentSessionValue>(
+    () => ({
+      versionId,
+      pinMode,
+      membership,
+      comments,
+      filter,
+      setFilter,
+      placing,
+      setPlacing,
+      draft,
+      setDraft,
+      openPinId,
+      setOpenPinId,
+      pinRequest,
+      requestPin,
+      goToPage,
+      active,
+      setActive: changeActive,
+      seekRequest,
+      requestSeek,
+      composerText,
+      setComposerText,
+      replyTyping,
+      setReplyTyping,
+    }),
+    [
+      versionId,
+      pinMode,
+      membership,
+      comments,
+      filter,
+      placing,
+      draft,
+      openPinId,
+      pinRequest,
+      requestPin,
+      goToPage,
+      active,
+      changeActive,
+      seekRequest,
+      requestSeek,
+      composerText,
+      replyTyping,
+    ],
+  );
+  return <CommentSessionContext.Provider value={value}>{children}</CommentSessionContext.Provider>;
+}
+
+/**
+ * The comment session of the file page's shown version, fed from the page's review context. The
+ * page renders it afresh for every version, so drafts, pop-ups, the active thread, the placing
+ * mode and the filter start over.
+ */
+export function CommentSession({ children }: { children: ReactNode }) {
+  const review = useFileReview();
+  return (
+    <CommentSessionProvider
+      versionId={review.version.id}
+      pinMode={review.pinMode}
+      membership={review.membership}
+      goToPage={review.goToPage}
+    >
+      <CommentEscapeKeys />
+      {children}
+    </CommentSessionProvider>
+  );
+}
+
+/** Escape ends placing mode, then empties the moment composer, then lets go of the active thread. */
+function CommentEscapeKeys() {
+  const session = useCommentSession();
+  useEscapeLayer(ESCAPE_PRIORITY.pinPlacing, () => {
+    if (!session.placing) return false;
+    session.setPlacing(false);
+    session.setDraft(null);
+    return true;
+  });
+  useEscapeLayer(ESCAPE_PRIORITY.composerText, () => {
+    if (session.composerText === '') return false;
+    session.setComposerText('');
+    return true;
+  });
+  useEscapeLayer(ESCAPE_PRIORITY.activeThread, () => {
+    if (session.pinMode !== 'timestamp' || !session.active) return false;
+    session.setActive(null);
+    return true;
+  });
+  return null;
+}
+
+/** What the comments draw on the viewers: pins on pages and images, or markers and a composer for recordings. */
 export function useCommentOverlays(): ViewerOverlays {
+  const { pinMode } = useCommentSession();
+  const markers = useMomentMarkers();
+  const followPlayback = usePlaybackActivation();
+  if (pinMode === 'coordinate') {
+    return {
+      renderPageOverlay: (page) => <PlacePinLayer {...page} />,
+      pinModeToggle: <PinModeToggle />,
+    };
+  }
+  if (pinMode === 'timestamp') {
+    return {
+      timelineMarkers: markers,
+      renderMediaFooter: (playback) => <MomentComposer playback={playback} />,
+      onMediaProgress: followPlayback,
+    };
+  }
   return {};
 }

@@ -1,0 +1,40 @@
+import { apiClient } from '../../api/api-client';
+import type { PinPlacement } from '../../api/records/comments';
+import { useServerAction } from '../../shared/use-server-action';
+
+/**
+ * The comment actions of one version, each showing its failure as an error toast and refreshing
+ * the version's comments on success. Each returns whether it succeeded.
+ */
+export function useCommentActions(versionId: string) {
+  const post = useServerAction('postComment', { failure: 'toast' });
+  const reply = useServerAction('replyToComment', { failure: 'toast' });
+  const pin = useServerAction('pinComment', { failure: 'toast' });
+  const edit = useServerAction('editComment', { failure: 'toast' });
+  const remove = useServerAction('deleteComment', { failure: 'toast' });
+  const resolve = useServerAction('resolveThread', { failure: 'toast' });
+  const reopen = useServerAction('reopenThread', { failure: 'toast' });
+  const input = { versionId };
+  const succeeded = async (outcome: Promise<{ ok: boolean } | null>) => (await outcome)?.ok === true;
+
+  return {
+    sending: [post, reply, pin, edit, remove, resolve, reopen].some((action) => action.sending),
+    posting: post.sending || reply.sending || pin.sending,
+    postInGeneral: (text: string) => succeeded(post.run(() => apiClient.postComment(versionId, text), input)),
+    reply: (threadId: string, text: string) =>
+      succeeded(reply.run(() => apiClient.postThreadComment(threadId, text), input)),
+    pin: (text: string, placement: PinPlacement) =>
+      succeeded(pin.run(() => apiClient.createPinnedThread(versionId, { body: text, ...placement }), input)),
+    edit: (commentId: string, text: string) => succeeded(edit.run(() => apiClient.editComment(commentId, text), input)),
+    remove: (commentId: string) => succeeded(remove.run(() => apiClient.deleteComment(commentId), input)),
+    setResolved: (threadId: string, resolved: boolean) =>
+      resolved
+        ? succeeded(resolve.run(() => apiClient.resolveThread(threadId), input))
+        : succeeded(reopen.run(() => apiClient.reopenThread(threadId), input)),
+  };
+}
+
+/** Tells the server the viewer has seen a thread; the answer, whatever it is, is not shown. */
+export function markThreadRead(threadId: string): void {
+  apiClient.markThreadRead(threadId).catch(() => undefined);
+}
