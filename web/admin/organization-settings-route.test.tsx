@@ -5,11 +5,12 @@ import { apiClient } from '../api/api-client';
 import { NetworkError } from '../api/network-error';
 import type { Organization } from '../api/records/organization';
 import { openRenamedPortal } from '../api/session-state';
+import type * as SessionState from '../api/session-state';
 import { MEMBER, renderInPortal } from '../testing/render-in-portal';
 import { OrganizationSettingsRoute } from './organization-settings-route';
 
 vi.mock('../api/session-state', async (importOriginal) => ({
-  ...(await importOriginal<typeof import('../api/session-state')>()),
+  ...(await importOriginal<typeof SessionState>()),
   openRenamedPortal: vi.fn(() => Promise.resolve()),
 }));
 
@@ -91,7 +92,7 @@ describe('the organization form', () => {
       'Something went wrong. Please try again.',
     ],
   ])('after %s it shows the message under the form and stays', async (_case, answer, message) => {
-    vi.spyOn(apiClient, 'updateMyOrganization').mockImplementation(answer as never);
+    vi.spyOn(apiClient, 'updateMyOrganization').mockImplementation(answer);
     showPage();
     await typeSlug('taken');
     await userEvent.click(screen.getByRole('button', { name: 'Save' }));
