@@ -78,9 +78,11 @@ export function createUpdateChecker(
     restart,
     start,
     isUpdateReady: () => updateReady,
-    subscribe(listener: () => void) {
+    subscribe: (listener: () => void) => {
       listeners.add(listener);
-      return () => listeners.delete(listener);
+      return () => {
+        listeners.delete(listener);
+      };
     },
   };
 }
