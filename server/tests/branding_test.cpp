@@ -92,11 +92,11 @@ TEST_F(BrandingTest, BrandColourRules) {
 
 TEST_F(BrandingTest, AHostileLogoIsStoredSanitisedAndServedInert) {
   const std::string hostile =
-      R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
-      R"(onload="alert(1)" viewBox="0 0 10 10"><script>alert(2)</script>)"
-      R"(<a xlink:href="javascript:alert(3)"><rect width="10" height="10" fill="#3d00a6"/></a>)"
-      R"(<image href="https://tracker.example/pixel.png"/>)"
-      R"(<foreignObject><div xmlns="http://www.w3.org/1999/xhtml">x</div></foreignObject></svg>)";
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )svg"
+      R"svg(onload="alert(1)" viewBox="0 0 10 10"><script>alert(2)</script>)svg"
+      R"svg(<rect width="10" height="10" fill="#3d00a6"/><a xlink:href="javascript:alert(3)"><circle r="2"/></a>)svg"
+      R"svg(<image href="https://tracker.example/pixel.png"/>)svg"
+      R"svg(<foreignObject><div xmlns="http://www.w3.org/1999/xhtml">x</div></foreignObject></svg>)svg";
   ASSERT_EQ(upload(hostile, "mark.svg").status, 200);
   const Json record = branding();
   EXPECT_EQ(record["logoFileName"], "mark.svg");
@@ -115,9 +115,9 @@ TEST_F(BrandingTest, AHostileLogoIsStoredSanitisedAndServedInert) {
 }
 
 TEST_F(BrandingTest, ReplacingAndRemovingTheLogo) {
-  ASSERT_EQ(upload(R"(<svg xmlns="http://www.w3.org/2000/svg"><circle r="1"/></svg>)").status, 200);
+  ASSERT_EQ(upload(R"svg(<svg xmlns="http://www.w3.org/2000/svg"><circle r="1"/></svg>)svg").status, 200);
   const std::string first_url = branding()["logoUrl"];
-  ASSERT_EQ(upload(R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="1"/></svg>)", "new.svg")
+  ASSERT_EQ(upload(R"svg(<svg xmlns="http://www.w3.org/2000/svg"><rect width="1"/></svg>)svg", "new.svg")
                 .status,
             200);
   EXPECT_NE(branding()["logoUrl"], first_url);
@@ -132,27 +132,29 @@ TEST_F(BrandingTest, ReplacingAndRemovingTheLogo) {
 }
 
 TEST_F(BrandingTest, RefusedLogosLeaveTheBrandingAsItWas) {
-  ASSERT_EQ(upload(R"(<svg xmlns="http://www.w3.org/2000/svg"><circle r="1"/></svg>)").status, 200);
+  ASSERT_EQ(upload(R"svg(<svg xmlns="http://www.w3.org/2000/svg"><circle r="1"/></svg>)svg").status, 200);
   const Json before = branding();
 
   EXPECT_EQ(error_of(call("POST", "/api/portal/branding/logo/upload-url", admin_,
                           {{"contentType", "image/png"}, {"fileName", "logo.png"}})),
             "unsupported_file_type");
   EXPECT_EQ(error_of(upload("<svg><unclosed></svg>")), "unsafe_svg_content");
-  EXPECT_EQ(error_of(upload(R"(<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY x "y">]>)"
-                            R"(<svg xmlns="http://www.w3.org/2000/svg">&x;</svg>)")),
+  EXPECT_EQ(error_of(upload(R"svg(<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY x "y">]>)svg"
+                            R"svg(<svg xmlns="http://www.w3.org/2000/svg">&x;</svg>)svg")),
             "unsafe_svg_content");
 
   // The storage service takes no more than the limit for a logo.
-  const std::string padding(100'000 - 60, ' ');
-  const std::string at_limit = R"(<svg xmlns="http://www.w3.org/2000/svg">)" + padding;
+  const std::string head = R"svg(<svg xmlns="http://www.w3.org/2000/svg">)svg";
+  const std::string tail = "</svg>";
+  const std::string over_limit = head + std::string(100'001 - head.size() - tail.size(), ' ') + tail;
+  ASSERT_EQ(over_limit.size(), 100'001u);
   const Json too_large = ticket();
-  EXPECT_EQ(put(too_large, at_limit + "</svg> ").status, 413);
+  EXPECT_EQ(put(too_large, over_limit).status, 413);
   EXPECT_EQ(error_of(confirm(too_large)), "upload_not_found");
 
   // A logo ticket is no file ticket, and a ticket confirms once.
   const Json t = ticket();
-  ASSERT_EQ(put(t, R"(<svg xmlns="http://www.w3.org/2000/svg"/>)").status, 200);
+  ASSERT_EQ(put(t, R"svg(<svg xmlns="http://www.w3.org/2000/svg"/>)svg").status, 200);
   EXPECT_EQ(error_of(call("POST", "/api/portal/files/upload-confirm", admin_,
                           {{"contentType", kSvg},
                            {"fileName", "logo.svg"},
@@ -168,6 +170,10 @@ TEST_F(BrandingTest, RefusedLogosLeaveTheBrandingAsItWas) {
   EXPECT_EQ(branding(), before);
   ASSERT_EQ(confirm(t).status, 200);
   EXPECT_EQ(error_of(confirm(t)), "upload_not_found");
+
+  // Exactly at the limit is taken.
+  const std::string at_limit = head + std::string(100'000 - head.size() - tail.size(), ' ') + tail;
+  EXPECT_EQ(upload(at_limit).status, 200);
 }
 
 }  // namespace
