@@ -45,8 +45,9 @@ class BrandingTest : public ::testing::Test {
     return server_->send(c);
   }
   Reply confirm(const Json& ticket, const std::string& file_name = "logo.svg") {
-    return call("POST", "/api/portal/branding/logo/upload-confirm", admin_,
-                {{"contentType", kSvg}, {"fileName", file_name}, {"storageKey", ticket["storageKey"]}});
+    return call(
+        "POST", "/api/portal/branding/logo/upload-confirm", admin_,
+        {{"contentType", kSvg}, {"fileName", file_name}, {"storageKey", ticket["storageKey"]}});
   }
   // Uploads a logo the way the page does: ticket, bytes to storage, confirmation.
   Reply upload(const std::string& svg, const std::string& file_name = "logo.svg") {
@@ -67,9 +68,9 @@ TEST_F(BrandingTest, BrandColourRules) {
     const char* code;  // nullptr: accepted
   };
   const std::vector<Case> cases = {
-      {"#3d00a6", nullptr}, {"#3D00A6", nullptr},        {"3D00A6", "invalid_color"},
+      {"#3d00a6", nullptr},        {"#3D00A6", nullptr},          {"3D00A6", "invalid_color"},
       {"#3D00A", "invalid_color"}, {"#3D00A6F", "invalid_color"}, {"#GG00A6", "invalid_color"},
-      {"", "invalid_color"},  {" #3D00A6", "invalid_color"},     {42, "invalid_input"},
+      {"", "invalid_color"},       {" #3D00A6", "invalid_color"}, {42, "invalid_input"},
   };
   for (const auto& c : cases) {
     const auto reply = call("PATCH", "/api/portal/branding", admin_, {{"primaryColor", c.color}});
@@ -115,11 +116,13 @@ TEST_F(BrandingTest, AHostileLogoIsStoredSanitisedAndServedInert) {
 }
 
 TEST_F(BrandingTest, ReplacingAndRemovingTheLogo) {
-  ASSERT_EQ(upload(R"svg(<svg xmlns="http://www.w3.org/2000/svg"><circle r="1"/></svg>)svg").status, 200);
-  const std::string first_url = branding()["logoUrl"];
-  ASSERT_EQ(upload(R"svg(<svg xmlns="http://www.w3.org/2000/svg"><rect width="1"/></svg>)svg", "new.svg")
-                .status,
+  ASSERT_EQ(upload(R"svg(<svg xmlns="http://www.w3.org/2000/svg"><circle r="1"/></svg>)svg").status,
             200);
+  const std::string first_url = branding()["logoUrl"];
+  ASSERT_EQ(
+      upload(R"svg(<svg xmlns="http://www.w3.org/2000/svg"><rect width="1"/></svg>)svg", "new.svg")
+          .status,
+      200);
   EXPECT_NE(branding()["logoUrl"], first_url);
   EXPECT_NE(logo().body.find("<rect"), std::string::npos);
 
@@ -132,7 +135,8 @@ TEST_F(BrandingTest, ReplacingAndRemovingTheLogo) {
 }
 
 TEST_F(BrandingTest, RefusedLogosLeaveTheBrandingAsItWas) {
-  ASSERT_EQ(upload(R"svg(<svg xmlns="http://www.w3.org/2000/svg"><circle r="1"/></svg>)svg").status, 200);
+  ASSERT_EQ(upload(R"svg(<svg xmlns="http://www.w3.org/2000/svg"><circle r="1"/></svg>)svg").status,
+            200);
   const Json before = branding();
 
   EXPECT_EQ(error_of(call("POST", "/api/portal/branding/logo/upload-url", admin_,
@@ -146,7 +150,8 @@ TEST_F(BrandingTest, RefusedLogosLeaveTheBrandingAsItWas) {
   // The storage service takes no more than the limit for a logo.
   const std::string head = R"svg(<svg xmlns="http://www.w3.org/2000/svg">)svg";
   const std::string tail = "</svg>";
-  const std::string over_limit = head + std::string(100'001 - head.size() - tail.size(), ' ') + tail;
+  const std::string over_limit =
+      head + std::string(100'001 - head.size() - tail.size(), ' ') + tail;
   ASSERT_EQ(over_limit.size(), 100'001u);
   const Json too_large = ticket();
   EXPECT_EQ(put(too_large, over_limit).status, 413);

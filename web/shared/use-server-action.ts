@@ -17,6 +17,8 @@ export interface ServerActionOptions {
   failure: 'inline' | 'toast';
   /** A success toast, when the action has one. */
   success?: string;
+  /** The message for a request that never reached the server, when the action words its own. */
+  unreachable?: string;
 }
 
 /**
@@ -29,7 +31,7 @@ export function useServerAction<Action extends ServerAction>(action: Action, opt
   const queryClient = useQueryClient();
   const [sending, setSending] = useState(false);
   const busy = useRef(false);
-  const { failure, success } = options;
+  const { failure, success, unreachable } = options;
 
   const run = useCallback(
     async <T>(call: () => Promise<ApiResult<T>>, ...input: RefreshInput<Action>): Promise<ActionOutcome<T> | null> => {
@@ -38,7 +40,7 @@ export function useServerAction<Action extends ServerAction>(action: Action, opt
       setSending(true);
       let outcome: ActionOutcome<T>;
       try {
-        outcome = await runServerCall(call, locale);
+        outcome = await runServerCall(call, locale, unreachable);
       } finally {
         busy.current = false;
         setSending(false);
@@ -52,7 +54,7 @@ export function useServerAction<Action extends ServerAction>(action: Action, opt
       }
       return outcome;
     },
-    [action, failure, success, locale, queryClient],
+    [action, failure, success, unreachable, locale, queryClient],
   );
   return { sending, run };
 }
