@@ -35,8 +35,8 @@ http::Response read_branding(PortalCall& call, AppContext& ctx) {
   Json logo_url = nullptr;
   if (branding.logo_storage_key) {
     // The key in the address makes a replaced logo a new address, so no cache shows the old one.
-    logo_url = ctx.hosts.origin_of(call.organization.slug) + kLogoPath + "?v=" +
-               branding.logo_storage_key->substr(0, 12);
+    logo_url = ctx.hosts.origin_of(call.organization.slug) + kLogoPath +
+               "?v=" + branding.logo_storage_key->substr(0, 12);
   }
   return json_response({{"primaryColor", optional_json(branding.primary_color)},
                         {"logoUrl", logo_url},
@@ -103,8 +103,7 @@ http::Response confirm_logo_upload(PortalCall& call, AppContext& ctx) {
 
   if (!storage::BlobStore::is_valid_key(storage_key)) return portal_error("upload_not_found", 404);
   const auto session = upload_sessions::find_by_storage_key(call.db, storage_key);
-  if (!session || session->purpose != "logo" ||
-      session->organization_id != call.organization.id ||
+  if (!session || session->purpose != "logo" || session->organization_id != call.organization.id ||
       session->created_by != call.current.user.id) {
     return portal_error("upload_not_found", 404);
   }
@@ -164,16 +163,15 @@ http::Response serve_logo(AppContext& ctx, http::Request& request) {
     }
   }
   if (!branding || !branding->logo_storage_key) return portal_error("not_found", 404);
-  auto response =
-      http::file_response(ctx.storage.blobs.object_path(*branding->logo_storage_key), kSvgType,
-                          request);
+  auto response = http::file_response(ctx.storage.blobs.object_path(*branding->logo_storage_key),
+                                      kSvgType, request);
   if (!response) return portal_error("not_found", 404);
   response->set_header("X-Content-Type-Options", "nosniff");
   response->set_header("Content-Security-Policy",
                        "default-src 'none'; img-src data:; style-src 'unsafe-inline'; sandbox");
-  response->set_header("Content-Disposition",
-                       storage::content_disposition("inline", branding->logo_file_name.value_or(
-                                                                  "logo.svg")));
+  response->set_header(
+      "Content-Disposition",
+      storage::content_disposition("inline", branding->logo_file_name.value_or("logo.svg")));
   response->set_header("Cross-Origin-Resource-Policy", "cross-origin");
   response->set_header("Cache-Control", "public, max-age=3600");
   return *response;
@@ -186,9 +184,8 @@ PortalHandler admin_route(NamedPortalHandler handler, AppContext& ctx) {
 }  // namespace
 
 void add_branding_routes(http::Router& router, AppContext& ctx) {
-  router.add("GET", "/api/portal/branding", portal_endpoint(ctx, [&ctx](PortalCall& call) {
-               return read_branding(call, ctx);
-             }));
+  router.add("GET", "/api/portal/branding",
+             portal_endpoint(ctx, [&ctx](PortalCall& call) { return read_branding(call, ctx); }));
   router.add("PATCH", "/api/portal/branding",
              portal_endpoint(ctx, admin_route(update_branding, ctx)));
   router.add("POST", "/api/portal/branding/logo/upload-url",

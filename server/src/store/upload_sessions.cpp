@@ -7,9 +7,9 @@ void create(db::Connection& db, const UploadSession& session, Millis now) {
       "INSERT INTO upload_sessions (id, organization_id, purpose, file_id, file_version_id, "
       "storage_key, content_type, file_name, created_by, expires_at, created_at, folder_id, "
       "replaces_file_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      session.id, session.organization_id, session.purpose, session.file_id, session.file_version_id,
-      session.storage_key, session.content_type, session.file_name, session.created_by,
-      session.expires_at, now, session.folder_id, session.replaces_file_id);
+      session.id, session.organization_id, session.purpose, session.file_id,
+      session.file_version_id, session.storage_key, session.content_type, session.file_name,
+      session.created_by, session.expires_at, now, session.folder_id, session.replaces_file_id);
 }
 
 std::optional<UploadSession> find_by_storage_key(db::Connection& db,
