@@ -1,4 +1,5 @@
-import { FilesIcon, InboxIcon, UploadIcon } from 'lucide-react';
+import { FilesIcon, InboxIcon, RotateCwIcon, UploadIcon } from 'lucide-react';
+import { useQuery } from '@tanstack/react-query';
 import { Suspense, useMemo } from 'react';
 import { Outlet } from 'react-router';
 import { cn } from '../../ui/cn';
@@ -13,15 +14,46 @@ import { SidebarClientList } from '../../workspace/sidebar-client-list';
 import { SidebarActiveProjects, SidebarClientProjects } from '../../workspace/sidebar-project-lists';
 import { UserMenu } from './user-menu';
 import { useT } from '../base/use-t';
+import { useLocale } from '../base/locale-provider';
+import { useUpdateChecker } from '../base/update-checker';
+import { portalQueries } from '../../api/portal-queries';
+import { Button } from '../../ui/button';
+import { BrandLogo } from './brand-logo';
 
-const en = { files: 'Files', allFiles: 'All files', received: 'Received', uploads: 'Uploads', navigation: 'Portal' };
-const nl = {
+const en = {
+  files: 'Files',
+  allFiles: 'All files',
+  received: 'Received',
+  uploads: 'Uploads',
+  navigation: 'Portal',
+  restartToUpdate: 'Restart to update',
+  logo: 'Logo',
+};
+const nl: typeof en = {
   files: 'Bestanden',
   allFiles: 'Alle bestanden',
   received: 'Ontvangen',
   uploads: 'Uploads',
   navigation: 'Portaal',
+  restartToUpdate: 'Herstart om te updaten',
+  logo: 'Logo',
 };
+
+/** The organisation's logo at the top of the rail; the product's mark while it has none. */
+function RailLogo({ label }: { label: string }) {
+  const { locale } = useLocale();
+  const branding = useQuery(portalQueries(locale).portalBranding());
+  const logoUrl = branding.data?.logoUrl;
+  return (
+    <div className="flex h-10 items-center px-2" data-testid="rail-logo">
+      {logoUrl ? (
+        <img src={logoUrl} alt={branding.data?.logoFileName || label} className="max-h-10 max-w-full object-contain" />
+      ) : (
+        <BrandLogo variant="mark" size={32} title />
+      )}
+    </div>
+  );
+}
 
 /** The organisation portal: the side rail by role, and the current screen beside it. */
 export function PortalLayout() {
@@ -29,6 +61,7 @@ export function PortalLayout() {
   const membership = usePortalMembership();
   const desktop = isDesktop();
   const staff = isOrganizationStaff(membership);
+  const updates = useUpdateChecker();
   const titleBarMenu = useMemo(
     () => (desktop ? <UserMenu form="icon" showOrganizationSettings={staff} /> : null),
     [desktop, staff],
@@ -47,6 +80,7 @@ export function PortalLayout() {
         )}
       >
         {!desktop && <UserMenu form="full" showOrganizationSettings={staff} />}
+        <RailLogo label={t.logo} />
         {!desktop && <SearchBox membership={membership} />}
         <section className="flex flex-col gap-1" aria-label={t.files}>
           <h2 className="px-2 text-xs font-semibold tracking-wide text-muted-foreground uppercase">{t.files}</h2>
@@ -73,6 +107,14 @@ export function PortalLayout() {
             <SidebarActiveProjects />
             <SidebarClientList />
           </>
+        )}
+        {desktop && updates.updateReady && (
+          <div className="mt-auto border-t pt-3">
+            <Button className="w-full" onClick={() => void updates.restart()}>
+              <RotateCwIcon aria-hidden="true" />
+              {t.restartToUpdate}
+            </Button>
+          </div>
         )}
       </nav>
       <div className="flex min-w-0 flex-1 flex-col">

@@ -1,4 +1,4 @@
-import { ChevronsUpDownIcon, LogOutIcon, SettingsIcon, UserIcon, UserXIcon } from 'lucide-react';
+import { ChevronsUpDownIcon, DownloadIcon, LogOutIcon, SettingsIcon, UserIcon, UserXIcon } from 'lucide-react';
 import { useNavigate } from 'react-router';
 import {
   DropdownMenu,
@@ -11,6 +11,9 @@ import { useAuthSession } from './use-auth-session';
 import { signOutWithNotice, stopImpersonating } from './session-actions';
 import { UserAvatar } from '../../shared/user-avatar';
 import { useT } from '../base/use-t';
+import { isDesktop } from '../base/desktop-bridge';
+import { useUpdateChecker } from '../base/update-checker';
+import { runManualUpdateCheck } from './manual-update-check';
 
 const en = { settings: 'Settings', userMenu: 'User menu' };
 const nl = { settings: 'Instellingen', userMenu: 'Gebruikersmenu' };
@@ -27,6 +30,7 @@ export function UserMenu({ form, showOrganizationSettings = false }: UserMenuPro
   const t = useT(en, nl);
   const navigate = useNavigate();
   const { session } = useAuthSession();
+  const updates = useUpdateChecker();
   if (!session) return null;
   const { name, email } = session.user;
   const displayName = name.trim() || email;
@@ -61,6 +65,12 @@ export function UserMenu({ form, showOrganizationSettings = false }: UserMenuPro
           <UserIcon aria-hidden="true" />
           Account
         </DropdownMenuItem>
+        {isDesktop() && (
+          <DropdownMenuItem onSelect={() => void runManualUpdateCheck(updates)}>
+            <DownloadIcon aria-hidden="true" />
+            Check for updates
+          </DropdownMenuItem>
+        )}
         <DropdownMenuSeparator />
         {session.session.impersonatedBy && (
           <DropdownMenuItem onSelect={() => void stopImpersonating()}>
