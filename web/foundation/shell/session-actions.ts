@@ -8,7 +8,7 @@ import { appHostUrl, organizationBaseUrl } from '../base/base-urls';
 import { isDesktop } from '../base/desktop-bridge';
 import { clearDesktopSession } from '../base/desktop-session';
 import { reportError } from '../base/error-reporting';
-import { mapAuthError } from './map-auth-error';
+import { mapAuthError } from '../../api/map-auth-error';
 import { bindDesktopSession, getSessionToken, setSessionToken } from '../../api/session-state';
 
 const SOMETHING_WENT_WRONG = 'Something went wrong. Please try again.';
