@@ -67,7 +67,7 @@ export function AccountGroup({
   note?: string;
 }) {
   return (
-    <section aria-labelledby={`${id}-label`} className="grid gap-2 py-6">
+    <div className="grid gap-2 py-6">
       <Label id={`${id}-label`} htmlFor={labelsControl ? id : undefined}>
         {label}
       </Label>
@@ -78,7 +78,7 @@ export function AccountGroup({
           {error}
         </p>
       )}
-    </section>
+    </div>
   );
 }
 
