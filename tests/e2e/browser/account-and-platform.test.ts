@@ -128,12 +128,14 @@ describe('the platform administration', () => {
     await page.getByText('This organization has no Admin to log in as.').waitFor();
     const owner = await anotherDevice();
     await signInInBrowser(owner, local.server, 'founder@lantern.test');
+    await owner.getByLabel('Your name').fill('Fern Founder');
+    await owner.getByRole('button', { name: 'Continue' }).click();
     await owner.waitForURL((url) => url.hostname.startsWith('lantern-works.'));
 
     await page.getByRole('button', { name: 'Log in as Admin' }).click();
     await page.waitForURL((url) => url.hostname.startsWith('lantern-works.'));
     await page
-      .getByRole('button', { name: /User menu|founder@lantern\.test/ })
+      .getByRole('button', { name: /Fern Founder/ })
       .first()
       .click();
     await page.getByRole('menuitem', { name: 'Stop impersonating' }).click();
