@@ -9,7 +9,6 @@ const { handOffImpersonation } = await import('./use-impersonate-organization');
 type Invoke = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
 let invoke: ReturnType<typeof vi.fn<Invoke>>;
 let assign: ReturnType<typeof vi.fn>;
-let reload: ReturnType<typeof vi.fn>;
 
 function asDesktop(answer: (command: string) => Promise<unknown> = async () => null) {
   invoke = vi.fn<Invoke>(answer);
@@ -18,13 +17,11 @@ function asDesktop(answer: (command: string) => Promise<unknown> = async () => n
 
 beforeEach(() => {
   assign = vi.fn();
-  reload = vi.fn();
   vi.spyOn(window, 'location', 'get').mockReturnValue({
     ...window.location,
     protocol: 'https:',
     port: '',
     assign,
-    reload,
   } as unknown as Location);
   setSessionToken(null);
 });
@@ -49,12 +46,12 @@ describe('impersonation hand-off', () => {
     expect(assign).toHaveBeenCalledWith(expect.stringMatching(/^https:\/\/acme\.[^/]+\/$/));
   });
 
-  it('in the desktop host binds the organisation with the impersonation token and reloads', async () => {
+  it("in the desktop host binds the organisation with the impersonation token and opens the portal's start page", async () => {
     asDesktop();
     setSessionToken('admin-token');
     expect(await handOffImpersonation(async () => ({ slug: 'acme', desktopToken: 'acting-token' }))).toBe(true);
     expect(invoke).toHaveBeenCalledWith('keychain_set', { value: '{"slug":"acme","token":"acting-token"}' });
-    expect(reload).toHaveBeenCalledTimes(1);
+    expect(assign).toHaveBeenCalledWith('/');
     expect(toastError).not.toHaveBeenCalled();
   });
 
@@ -69,7 +66,7 @@ describe('impersonation hand-off', () => {
     setSessionToken('admin-token');
     expect(await handOffImpersonation(async () => ({ slug: 'acme', desktopToken }))).toBe(false);
     expect(getSessionToken()).toBe('admin-token');
-    expect(reload).not.toHaveBeenCalled();
+    expect(assign).not.toHaveBeenCalled();
     expect(toastError).toHaveBeenCalledWith('Something went wrong. Please try again.');
   });
 });

@@ -34,7 +34,8 @@ export async function handOffImpersonation(start: () => Promise<ApiResult<Impers
     const ownToken = getSessionToken();
     setSessionToken(answer.desktopToken);
     try {
-      await bindDesktopSession(answer.slug);
+      // Load the portal's start page: this page's path belongs to the app host's routes.
+      await bindDesktopSession(answer.slug, () => window.location.assign('/'));
     } catch (error) {
       setSessionToken(ownToken);
       throw error;

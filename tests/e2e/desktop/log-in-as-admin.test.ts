@@ -1,6 +1,6 @@
 // "Log in as Admin" in the desktop window: the impersonation's token is bound in the vault, the
 // window opens the organisation's portal as its admin and keeps it across a restart; stopping
-// ends the impersonation, clears the binding and returns to sign-in.
+// ends the impersonation and clears the binding, so the next start asks for sign-in.
 import { afterEach, describe, expect, it } from 'vitest';
 import { type DesktopWindow, hostBinary } from '../support/desktop-session';
 import {
@@ -28,7 +28,7 @@ async function openWindow(): Promise<DesktopWindow> {
 }
 
 describe('logging in as an organisation admin from the desktop window', () => {
-  it('binds the organisation, survives a restart and returns to sign-in when stopped', async () => {
+  it('binds the organisation, survives a restart and returns to the administration when stopped', async () => {
     await clearVault();
     const first = await openWindow();
     await signIn(first, local.server, 'superadmin@vellumdesk.test');
@@ -47,7 +47,15 @@ describe('logging in as an organisation admin from the desktop window', () => {
     expect(await readVault()).toBe(stored);
     await second.click(await second.findCss('header button[aria-label="User menu"]'));
     await second.click(await control(second, 'Stop impersonating'));
-    await waitForPath(second, '/login');
+    // The administrator's own session is back: the window shows the administration again, but
+    // the binding made for the impersonation is gone, so a restart asks for sign-in.
+    await waitForPath(second, '/');
+    await waitForText(second, 'Create new');
     expect(await readVault()).toBeNull();
+    await second.close();
+    win = undefined;
+
+    const third = await openWindow();
+    await waitForPath(third, '/login');
   });
 });
