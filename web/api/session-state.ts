@@ -40,3 +40,21 @@ export async function bindDesktopSession(
   await saveDesktopSession({ slug, token: sessionToken });
   reload();
 }
+
+/**
+ * Opens `path` of an organisation's portal after its slug changed (a full page load). In the
+ * desktop host the vault's binding follows first, so that the next start opens the new address
+ * rather than one that no longer answers.
+ */
+export async function openRenamedPortal(
+  slug: string,
+  path: string,
+  desktop: boolean,
+  go: (url: string) => void = (url) => window.location.assign(url),
+): Promise<void> {
+  if (desktop) {
+    await bindDesktopSession(slug, () => go(path));
+    return;
+  }
+  go(`${organizationBaseUrl(slug)}${path}`);
+}

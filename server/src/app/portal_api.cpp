@@ -1,5 +1,6 @@
 #include "app/portal_api.h"
 
+#include "app/branding_api.h"
 #include "app/client_uploads_api.h"
 #include "app/clients_api.h"
 #include "app/custom_domain_api.h"
@@ -14,7 +15,6 @@
 #include "app/responses.h"
 #include "app/uploads_api.h"
 #include "app/versions_api.h"
-#include "store/organizations.h"
 
 namespace vellumdesk {
 
@@ -27,21 +27,7 @@ void add_portal_routes(http::Router& router, AppContext& ctx) {
                return json_response(membership_json(call.membership));
              }));
 
-  router.add("GET", "/api/portal/branding", portal_endpoint(ctx, [&ctx](PortalCall& call) {
-               const Branding branding = organizations::branding(call.db, call.organization.id);
-               Json logo_url = nullptr;
-               if (branding.logo_storage_key) {
-                 logo_url =
-                     ctx.hosts.origin_of(call.organization.slug) + "/api/portal/branding/logo";
-               }
-               return json_response(
-                   {{"primaryColor",
-                     branding.primary_color ? Json(*branding.primary_color) : Json(nullptr)},
-                    {"logoUrl", logo_url},
-                    {"logoFileName",
-                     branding.logo_file_name ? Json(*branding.logo_file_name) : Json(nullptr)}});
-             }));
-
+  add_branding_routes(router, ctx);
   add_client_routes(router, ctx);
   add_project_routes(router, ctx);
   add_member_routes(router, ctx);

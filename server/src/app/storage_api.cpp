@@ -72,8 +72,9 @@ class UploadSink : public http::BodySink {
   std::optional<storage::BlobStore::Upload> upload_;
 };
 
+// Answers the refusal of a transfer, or nothing and the most bytes the ticket allows.
 std::optional<http::Response> refuse_upload(AppContext& ctx, const http::Request& head,
-                                            const std::string& key) {
+                                            const std::string& key, std::uint64_t& limit) {
   if (head.method != "PUT") return storage_error("not_found", 405);
   if (!storage::BlobStore::is_valid_key(key)) return storage_error("not_found", 404);
   const auto expires = expiry_of(head);
@@ -88,6 +89,7 @@ std::optional<http::Response> refuse_upload(AppContext& ctx, const http::Request
   }
   const auto sent_type = stored_content_type(head.header("Content-Type").value_or(""));
   if (sent_type != session->content_type) return storage_error("content_type_mismatch", 415);
+  limit = session->purpose == "logo" ? storage::kMaxLogoBytes : storage::kMaxUploadBytes;
   return std::nullopt;
 }
 
@@ -100,11 +102,12 @@ bool is_storage_path(const std::string& path) {
 http::BodyPlan plan_storage_body(AppContext& ctx, http::Request& head) {
   http::BodyPlan plan;
   const std::string key = storage_key_of(head);
-  if (auto refusal = refuse_upload(ctx, head, key)) {
+  std::uint64_t limit = 0;
+  if (auto refusal = refuse_upload(ctx, head, key, limit)) {
     plan.answer = std::move(refusal);
     return plan;
   }
-  plan.limit = storage::kMaxUploadBytes;
+  plan.limit = limit;
   plan.sink = std::make_unique<UploadSink>(ctx, key);
   return plan;
 }

@@ -120,7 +120,7 @@ http::Response confirm_upload(PortalCall& call, AppContext& ctx) {
   if (!storage::BlobStore::is_valid_key(storage_key)) return portal_error("upload_not_found", 404);
   const auto session = upload_sessions::find_by_storage_key(call.db, storage_key);
   // Another user's ticket answers as a missing one.
-  if (!session || session->organization_id != call.organization.id ||
+  if (!session || session->purpose != "file" || session->organization_id != call.organization.id ||
       session->created_by != call.current.user.id) {
     if (already_confirmed(call, storage_key, version_id)) {
       return json_response({{"success", true}});

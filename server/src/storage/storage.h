@@ -11,6 +11,7 @@
 namespace vellumdesk::storage {
 
 inline constexpr std::uint64_t kMaxUploadBytes = 524'288'000;  // 500 MiB
+inline constexpr std::uint64_t kMaxLogoBytes = 100'000;
 inline constexpr Millis kUploadTicketLifetime = 60 * 60 * 1000;
 inline constexpr Millis kPreviewLifetime = 60 * 60 * 1000;  // long enough to watch a video
 inline constexpr Millis kDownloadLifetime = 5 * 60 * 1000;

@@ -103,6 +103,27 @@ Branding branding(db::Connection& db, const std::string& organization_id) {
       .value_or(Branding{});
 }
 
+std::optional<std::string> set_logo(db::Connection& db, const std::string& organization_id,
+                                    const std::string& storage_key, const std::string& file_name,
+                                    const std::string& content_type, Millis now) {
+  auto previous = branding(db, organization_id).logo_storage_key;
+  db.execute(
+      "UPDATE branding SET logo_storage_key = ?, logo_file_name = ?, logo_content_type = ?, "
+      "updated_at = ? WHERE organization_id = ?",
+      storage_key, file_name, content_type, now, organization_id);
+  return previous;
+}
+
+std::optional<std::string> clear_logo(db::Connection& db, const std::string& organization_id,
+                                      Millis now) {
+  auto previous = branding(db, organization_id).logo_storage_key;
+  db.execute(
+      "UPDATE branding SET logo_storage_key = NULL, logo_file_name = NULL, "
+      "logo_content_type = NULL, updated_at = ? WHERE organization_id = ?",
+      now, organization_id);
+  return previous;
+}
+
 void set_primary_color(db::Connection& db, const std::string& organization_id,
                        const std::string& color, Millis now) {
   db.execute("UPDATE branding SET primary_color = ?, updated_at = ? WHERE organization_id = ?",

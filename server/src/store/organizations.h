@@ -35,6 +35,13 @@ Client create_client(db::Connection& db, const std::string& organization_id,
                      const std::string& name, Millis now);
 
 Branding branding(db::Connection& db, const std::string& organization_id);
+// Points the branding at a new logo; answers the storage key of the logo it replaced.
+std::optional<std::string> set_logo(db::Connection& db, const std::string& organization_id,
+                                    const std::string& storage_key, const std::string& file_name,
+                                    const std::string& content_type, Millis now);
+// Forgets the logo; answers its storage key, if there was one.
+std::optional<std::string> clear_logo(db::Connection& db, const std::string& organization_id,
+                                      Millis now);
 void set_primary_color(db::Connection& db, const std::string& organization_id,
                        const std::string& color, Millis now);
 // Records the user as the organisation's owner, whose invitation is already accepted.

@@ -6,8 +6,8 @@ void create(db::Connection& db, const UploadSession& session, Millis now) {
   db.execute(
       "INSERT INTO upload_sessions (id, organization_id, purpose, file_id, file_version_id, "
       "storage_key, content_type, file_name, created_by, expires_at, created_at, folder_id, "
-      "replaces_file_id) VALUES (?, ?, 'file', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      session.id, session.organization_id, session.file_id, session.file_version_id,
+      "replaces_file_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      session.id, session.organization_id, session.purpose, session.file_id, session.file_version_id,
       session.storage_key, session.content_type, session.file_name, session.created_by,
       session.expires_at, now, session.folder_id, session.replaces_file_id);
 }
@@ -17,14 +17,15 @@ std::optional<UploadSession> find_by_storage_key(db::Connection& db,
   auto& row = db.query(
       "SELECT id, organization_id, COALESCE(file_id, ''), COALESCE(file_version_id, ''), "
       "storage_key, content_type, file_name, COALESCE(created_by, ''), received_bytes, "
-      "expires_at, folder_id, replaces_file_id FROM upload_sessions "
-      "WHERE storage_key = ? AND purpose = 'file'",
+      "expires_at, folder_id, replaces_file_id, purpose FROM upload_sessions "
+      "WHERE storage_key = ?",
       storage_key);
   return db::first_row(row, [](const db::Statement& r) {
     return UploadSession{r.text(0),    r.text(1),           r.text(2),
                          r.text(3),    r.text(4),           r.text(5),
                          r.text(6),    r.text(7),           r.optional_integer(8),
-                         r.integer(9), r.optional_text(10), r.optional_text(11)};
+                         r.integer(9), r.optional_text(10), r.optional_text(11),
+                         r.text(12)};
   });
 }
 

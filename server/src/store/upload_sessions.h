@@ -25,6 +25,8 @@ struct UploadSession {
   Millis expires_at = 0;
   std::optional<std::string> folder_id;
   std::optional<std::string> replaces_file_id;
+  // `file` for a file version, `logo` for the organisation's logo.
+  std::string purpose = "file";
 };
 
 void create(db::Connection& db, const UploadSession& session, Millis now);
