@@ -13,7 +13,7 @@ import {
   storageLimitToSend,
   type StorageLimitChoice,
 } from './storage-limit';
-import { StorageUsageSummary } from './storage-usage-summary';
+import { StorageUsageBar } from '../shared/storage-usage-bar';
 
 /** Storage in use and the limit: the default or the organisation's own, in whole GB. */
 export function StorageGroup({ organization }: { organization: AdminOrganization }) {
@@ -49,7 +49,11 @@ export function StorageGroup({ organization }: { organization: AdminOrganization
       <h2 id="storage-title" className="text-lg font-semibold">
         Storage
       </h2>
-      <StorageUsageSummary usedBytes={organization.storageUsageBytes} limitBytes={organization.storageLimitBytes} />
+      <StorageUsageBar
+        usedBytes={organization.storageUsageBytes}
+        limitBytes={organization.storageLimitBytes}
+        locale="en"
+      />
       <form
         className="grid gap-3"
         onSubmit={(event) => {

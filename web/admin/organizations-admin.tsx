@@ -13,7 +13,7 @@ import { Skeleton } from '../ui/skeleton';
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../ui/table';
 import { CreateOrganizationDialog } from './create-organization-dialog';
 import { ownerStateOf } from './owner-invite-state';
-import { StorageUsageSummary } from './storage-usage-summary';
+import { StorageUsageBar } from '../shared/storage-usage-bar';
 import { useImpersonateOrganization } from './use-impersonate-organization';
 
 const PLACEHOLDER_ROWS = 3;
@@ -93,7 +93,12 @@ function OrganizationRow({ organization }: { organization: AdminOrganization }) 
       <TableCell className="text-muted-foreground">{organization.slug}</TableCell>
       <TableCell>{organization.ownerEmail ?? '—'}</TableCell>
       <TableCell>
-        <StorageUsageSummary usedBytes={organization.storageUsageBytes} limitBytes={organization.storageLimitBytes} />
+        <StorageUsageBar
+          usedBytes={organization.storageUsageBytes}
+          limitBytes={organization.storageLimitBytes}
+          locale="en"
+          className="min-w-40"
+        />
       </TableCell>
       {/* The cell only stops the row's click from reaching the row; the menu is the control. */}
       {/* eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-noninteractive-element-interactions */}

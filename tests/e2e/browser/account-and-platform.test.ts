@@ -121,7 +121,7 @@ describe('the platform administration', () => {
     await page.getByLabel('Custom storage limit in GB').fill('25');
     await page.getByRole('button', { name: 'Save' }).nth(1).click();
     await page.getByText('Storage limit updated').waitFor();
-    await page.getByText('0 MB of 25.0 GB').first().waitFor();
+    await page.getByText('0 MB / 25.0 GB').first().waitFor();
 
     // Nobody to act as until the owner has signed in.
     await page.getByRole('button', { name: 'Log in as Admin' }).click();
