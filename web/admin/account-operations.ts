@@ -23,13 +23,13 @@ export type UserPreference =
 /** The authentication operations the account page uses; the shell backs them with its client. */
 export interface AccountOperations {
   /** One field at a time. */
-  updateUser(fields: UserPreference): Promise<AuthAnswer>;
-  requestEmailChange(newEmail: string): Promise<AuthAnswer>;
+  updateUser: (fields: UserPreference) => Promise<AuthAnswer>;
+  requestEmailChange: (newEmail: string) => Promise<AuthAnswer>;
   /** Also fetches the session again, which the client does not do on its own after this one. */
-  changeEmail(newEmail: string, otp: string): Promise<AuthAnswer>;
-  listSessions(): Promise<AuthAnswer<AccountSession[]>>;
-  revokeSession(token: string): Promise<AuthAnswer>;
-  revokeOtherSessions(): Promise<AuthAnswer>;
+  changeEmail: (newEmail: string, otp: string) => Promise<AuthAnswer>;
+  listSessions: () => Promise<AuthAnswer<AccountSession[]>>;
+  revokeSession: (token: string) => Promise<AuthAnswer>;
+  revokeOtherSessions: () => Promise<AuthAnswer>;
 }
 
 /** The signed-in person as the page reads them. */

@@ -101,7 +101,6 @@ function OrganizationRow({ organization }: { organization: AdminOrganization }) 
         />
       </TableCell>
       {/* The cell only stops the row's click from reaching the row; the menu is the control. */}
-      {/* eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-noninteractive-element-interactions */}
       <TableCell className="w-12 text-right" onClick={(event) => event.stopPropagation()}>
         <ActionsMenu>
           <DropdownMenuItem disabled={isImpersonating} onSelect={() => void handleLogInAsAdmin()}>

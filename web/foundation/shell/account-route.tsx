@@ -8,7 +8,7 @@ import { useAuthSession } from './use-auth-session';
 const accountOperations: AccountOperations = {
   updateUser: (fields) => authClient.updateUser(fields),
   requestEmailChange: (newEmail) => authClient.emailOtp.requestEmailChange({ newEmail }),
-  async changeEmail(newEmail, otp) {
+  changeEmail: async (newEmail, otp) => {
     const answer = await authClient.emailOtp.changeEmail({ newEmail, otp });
     // The client does not fetch the session again after this call on its own.
     if (!answer.error) authClient.$store.notify('$sessionSignal');
