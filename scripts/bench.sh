@@ -11,5 +11,8 @@ echo
 echo "== Self-update from check to installed"
 scripts/bench-update.sh
 echo
+echo "== Search over a large organisation"
+scripts/bench-search.sh
+echo
 echo "== Local server under load"
 scripts/bench-server.sh "$@"

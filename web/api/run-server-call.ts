@@ -19,10 +19,15 @@ export function errorMessageOf(error: ApiError, locale: Locale): string {
 
 /**
  * Runs one server call of an action. An error answer becomes its message; a call that fails
- * without an answer (no connection, an unreadable answer) becomes the internal error's message,
- * so that no action is left waiting. Unexpected failures are reported.
+ * without an answer (no connection, an unreadable answer) becomes `unreachable` when the action
+ * has such a message for a lost connection, else the internal error's message, so that no action
+ * is left waiting. Unexpected failures are reported.
  */
-export async function runServerCall<T>(call: () => Promise<ApiResult<T>>, locale: Locale): Promise<ActionOutcome<T>> {
+export async function runServerCall<T>(
+  call: () => Promise<ApiResult<T>>,
+  locale: Locale,
+  unreachable?: string,
+): Promise<ActionOutcome<T>> {
   try {
     const result = await call();
     return isApiErrorBody(result)
@@ -30,6 +35,7 @@ export async function runServerCall<T>(call: () => Promise<ApiResult<T>>, locale
       : { ok: true, value: result };
   } catch (error) {
     if (!(error instanceof NetworkError)) reportError(error);
+    else if (unreachable) return { ok: false, message: unreachable };
     return { ok: false, message: errorMessageOf({ code: 'internal_error' }, locale) };
   }
 }

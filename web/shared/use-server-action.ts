@@ -18,6 +18,8 @@ export interface ServerActionOptions {
   failure: 'inline' | 'toast';
   /** A success toast, when the action has one. */
   success?: string;
+  /** The message for a request that never reached the server, when the action words its own. */
+  unreachable?: string;
   /** The language of failure messages when it is not the page's (the English-only platform administration). */
   locale?: Locale;
 }
@@ -32,7 +34,7 @@ export function useServerAction<Action extends ServerAction>(action: Action, opt
   const queryClient = useQueryClient();
   const [sending, setSending] = useState(false);
   const busy = useRef(false);
-  const { failure, success } = options;
+  const { failure, success, unreachable } = options;
   const locale = options.locale ?? pageLocale;
 
   const run = useCallback(
@@ -42,7 +44,7 @@ export function useServerAction<Action extends ServerAction>(action: Action, opt
       setSending(true);
       let outcome: ActionOutcome<T>;
       try {
-        outcome = await runServerCall(call, locale);
+        outcome = await runServerCall(call, locale, unreachable);
       } finally {
         busy.current = false;
         setSending(false);
@@ -56,7 +58,7 @@ export function useServerAction<Action extends ServerAction>(action: Action, opt
       }
       return outcome;
     },
-    [action, failure, success, locale, queryClient],
+    [action, failure, success, unreachable, locale, queryClient],
   );
   return { sending, run };
 }

@@ -13,6 +13,7 @@
 #include "app/projects_api.h"
 #include "app/records_json.h"
 #include "app/responses.h"
+#include "app/search_api.h"
 #include "app/uploads_api.h"
 #include "app/versions_api.h"
 
@@ -39,6 +40,7 @@ void add_portal_routes(http::Router& router, AppContext& ctx) {
   add_file_routes(router, ctx);
   add_version_routes(router, ctx);
   add_client_upload_routes(router, ctx);
+  add_search_routes(router, ctx);
 }
 
 }  // namespace vellumdesk

@@ -318,8 +318,138 @@ CREATE INDEX file_versions_by_storage_key ON file_versions(storage_key);
 CREATE INDEX files_by_creator ON files(organization_id, created_by);
 )sql";
 
+// Names found by search. search_names is the full-text index of names alone (accents folded,
+// prefixes of one to three characters kept for fast partial words); search_entries says which
+// row each entry stands for, and its id is the entry's rowid in the index. folder_projects
+// remembers the project each folder lies in, so a file's project is one lookup away. Triggers keep
+// all three current through every write, cascading deletes included; whether a hit may be seen is
+// decided when searching, from the rows themselves.
+constexpr const char* kSearchIndex = R"sql(
+CREATE TABLE search_entries (
+  id INTEGER PRIMARY KEY,
+  kind TEXT NOT NULL CHECK (kind IN ('file', 'project', 'client', 'member')),
+  entity_id TEXT NOT NULL,
+  UNIQUE (entity_id, kind)
+);
+CREATE VIRTUAL TABLE search_names USING fts5(
+  name, tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3');
+
+CREATE TABLE folder_projects (
+  folder_id TEXT PRIMARY KEY REFERENCES folders(id) ON DELETE CASCADE,
+  project_id TEXT
+);
+
+WITH RECURSIVE placed(folder_id, project_id) AS (
+  SELECT id, project_id FROM folders WHERE project_id IS NOT NULL
+  UNION ALL
+  SELECT f.id, placed.project_id FROM folders f JOIN placed ON f.parent_id = placed.folder_id
+)
+INSERT INTO folder_projects (folder_id, project_id) SELECT folder_id, project_id FROM placed;
+
+CREATE TRIGGER folder_projects_on_insert AFTER INSERT ON folders BEGIN
+  INSERT INTO folder_projects (folder_id, project_id) VALUES (new.id, COALESCE(new.project_id,
+    (SELECT project_id FROM folder_projects WHERE folder_id = new.parent_id)));
+END;
+CREATE TRIGGER folder_projects_on_move AFTER UPDATE OF parent_id, project_id ON folders BEGIN
+  UPDATE folder_projects SET project_id = COALESCE(new.project_id,
+    (SELECT project_id FROM folder_projects WHERE folder_id = new.parent_id))
+  WHERE folder_id = new.id;
+END;
+
+CREATE VIEW search_member_names AS
+  SELECT m.id AS member_id, m.organization_id,
+         COALESCE(NULLIF(u.name, ''), NULLIF(m.name, ''), m.email) AS name
+  FROM memberships m LEFT JOIN users u ON u.id = m.user_id;
+
+INSERT INTO search_entries (kind, entity_id) SELECT 'file', id FROM files;
+INSERT INTO search_entries (kind, entity_id) SELECT 'project', id FROM projects;
+INSERT INTO search_entries (kind, entity_id) SELECT 'client', id FROM clients;
+INSERT INTO search_entries (kind, entity_id) SELECT 'member', id FROM memberships;
+INSERT INTO search_names (rowid, name)
+  SELECT e.id, f.name FROM search_entries e
+  JOIN files f ON f.id = e.entity_id AND e.kind = 'file';
+INSERT INTO search_names (rowid, name)
+  SELECT e.id, p.name FROM search_entries e
+  JOIN projects p ON p.id = e.entity_id AND e.kind = 'project';
+INSERT INTO search_names (rowid, name)
+  SELECT e.id, c.name FROM search_entries e
+  JOIN clients c ON c.id = e.entity_id AND e.kind = 'client';
+INSERT INTO search_names (rowid, name)
+  SELECT e.id, n.name FROM search_entries e
+  JOIN search_member_names n ON n.member_id = e.entity_id AND e.kind = 'member';
+
+CREATE TRIGGER search_file_added AFTER INSERT ON files BEGIN
+  INSERT INTO search_entries (kind, entity_id) VALUES ('file', new.id);
+  INSERT INTO search_names (rowid, name)
+    VALUES (last_insert_rowid(), new.name);
+END;
+CREATE TRIGGER search_file_renamed AFTER UPDATE OF name ON files BEGIN
+  UPDATE search_names SET name = new.name WHERE rowid =
+    (SELECT id FROM search_entries WHERE entity_id = new.id AND kind = 'file');
+END;
+CREATE TRIGGER search_file_removed AFTER DELETE ON files BEGIN
+  DELETE FROM search_names WHERE rowid =
+    (SELECT id FROM search_entries WHERE entity_id = old.id AND kind = 'file');
+  DELETE FROM search_entries WHERE entity_id = old.id AND kind = 'file';
+END;
+
+CREATE TRIGGER search_project_added AFTER INSERT ON projects BEGIN
+  INSERT INTO search_entries (kind, entity_id) VALUES ('project', new.id);
+  INSERT INTO search_names (rowid, name)
+    VALUES (last_insert_rowid(), new.name);
+END;
+CREATE TRIGGER search_project_renamed AFTER UPDATE OF name ON projects BEGIN
+  UPDATE search_names SET name = new.name WHERE rowid =
+    (SELECT id FROM search_entries WHERE entity_id = new.id AND kind = 'project');
+END;
+CREATE TRIGGER search_project_removed AFTER DELETE ON projects BEGIN
+  DELETE FROM search_names WHERE rowid =
+    (SELECT id FROM search_entries WHERE entity_id = old.id AND kind = 'project');
+  DELETE FROM search_entries WHERE entity_id = old.id AND kind = 'project';
+END;
+
+CREATE TRIGGER search_client_added AFTER INSERT ON clients BEGIN
+  INSERT INTO search_entries (kind, entity_id) VALUES ('client', new.id);
+  INSERT INTO search_names (rowid, name)
+    VALUES (last_insert_rowid(), new.name);
+END;
+CREATE TRIGGER search_client_renamed AFTER UPDATE OF name ON clients BEGIN
+  UPDATE search_names SET name = new.name WHERE rowid =
+    (SELECT id FROM search_entries WHERE entity_id = new.id AND kind = 'client');
+END;
+CREATE TRIGGER search_client_removed AFTER DELETE ON clients BEGIN
+  DELETE FROM search_names WHERE rowid =
+    (SELECT id FROM search_entries WHERE entity_id = old.id AND kind = 'client');
+  DELETE FROM search_entries WHERE entity_id = old.id AND kind = 'client';
+END;
+
+CREATE TRIGGER search_member_added AFTER INSERT ON memberships BEGIN
+  INSERT INTO search_entries (kind, entity_id) VALUES ('member', new.id);
+  INSERT INTO search_names (rowid, name)
+    SELECT last_insert_rowid(), name FROM search_member_names
+    WHERE member_id = new.id;
+END;
+CREATE TRIGGER search_member_renamed AFTER UPDATE OF name, email, user_id ON memberships BEGIN
+  UPDATE search_names SET name = (SELECT name FROM search_member_names WHERE member_id = new.id)
+  WHERE rowid = (SELECT id FROM search_entries WHERE entity_id = new.id AND kind = 'member');
+END;
+CREATE TRIGGER search_member_removed AFTER DELETE ON memberships BEGIN
+  DELETE FROM search_names WHERE rowid =
+    (SELECT id FROM search_entries WHERE entity_id = old.id AND kind = 'member');
+  DELETE FROM search_entries WHERE entity_id = old.id AND kind = 'member';
+END;
+CREATE TRIGGER search_user_renamed AFTER UPDATE OF name ON users BEGIN
+  UPDATE search_names SET name =
+    (SELECT n.name FROM search_entries e JOIN search_member_names n ON n.member_id = e.entity_id
+     WHERE e.id = search_names.rowid)
+  WHERE rowid IN (SELECT e.id FROM search_entries e JOIN memberships m
+                  ON m.id = e.entity_id AND e.kind = 'member' WHERE m.user_id = new.id);
+END;
+)sql";
+
 // Append new steps; never edit one that has shipped.
-constexpr std::array kMigrations = {kPortalSchema, kPlatformAdministration, kUploadDestinations};
+constexpr std::array kMigrations = {kPortalSchema, kPlatformAdministration, kUploadDestinations,
+                                    kSearchIndex};
 
 }  // namespace
 

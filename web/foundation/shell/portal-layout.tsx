@@ -2,12 +2,13 @@ import { FilesIcon, InboxIcon, UploadIcon } from 'lucide-react';
 import { Suspense, useMemo } from 'react';
 import { Outlet } from 'react-router';
 import { cn } from '../../ui/cn';
-import { useAppTopBarUserMenu } from '../../shared/app-top-bar';
+import { useAppTopBarSearch, useAppTopBarUserMenu } from '../../shared/app-top-bar';
 import { isDesktop } from '../base/desktop-bridge';
 import { InPageTopBar } from '../../shared/in-page-top-bar';
 import { PageSkeleton } from '../../ui/page-skeleton';
 import { isOrganizationStaff, usePortalMembership } from '../../shared/portal-membership';
 import { RailLink } from './rail-link';
+import { SearchBox } from '../../workspace/search/search-box';
 import { SidebarClientList } from '../../workspace/sidebar-client-list';
 import { SidebarActiveProjects, SidebarClientProjects } from '../../workspace/sidebar-project-lists';
 import { UserMenu } from './user-menu';
@@ -33,6 +34,8 @@ export function PortalLayout() {
     [desktop, staff],
   );
   useAppTopBarUserMenu(titleBarMenu);
+  const titleBarSearch = useMemo(() => (desktop ? <SearchBox membership={membership} /> : null), [desktop, membership]);
+  useAppTopBarSearch(titleBarSearch);
 
   return (
     <div className="flex h-full">
@@ -44,6 +47,7 @@ export function PortalLayout() {
         )}
       >
         {!desktop && <UserMenu form="full" showOrganizationSettings={staff} />}
+        {!desktop && <SearchBox membership={membership} />}
         <section className="flex flex-col gap-1" aria-label={t.files}>
           <h2 className="px-2 text-xs font-semibold tracking-wide text-muted-foreground uppercase">{t.files}</h2>
           <RailLink to="/files">

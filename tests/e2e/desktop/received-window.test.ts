@@ -1,0 +1,55 @@
+// The Received page in the real desktop window: the list of client uploads, its sorting and
+// its filters work in the host's web view.
+import { afterAll, describe, expect, it } from 'vitest';
+import { type DesktopWindow, hostBinary } from '../support/desktop-session';
+import {
+  clearVault,
+  control,
+  portalShown,
+  signIn,
+  useDesktopPortalUnderTest,
+  waitForPath,
+} from '../support/desktop-steps';
+
+const local = useDesktopPortalUnderTest();
+let win: DesktopWindow | undefined;
+
+// Registered after the shared hooks, so it runs before them: the window closes before its driver stops.
+afterAll(async () => {
+  await win?.close().catch(() => undefined);
+});
+
+const firstNames = (target: DesktopWindow) =>
+  target.execute<string[]>(
+    `return [...document.querySelectorAll('main [data-testid=client-upload-row] td:first-child')].map((cell) => cell.innerText.trim());`,
+  );
+
+describe('the Received page in the desktop window', () => {
+  it('lists the client uploads, sorts by name and filters by type', async () => {
+    await clearVault();
+    win = await local.driver.newSession(hostBinary);
+    await signIn(win, local.server, 'admin@studio-north.test');
+    await portalShown(win);
+
+    await win.click(await control(win, 'Received'));
+    await waitForPath(win, '/received');
+    await win.waitFor(
+      `return document.querySelectorAll('main [data-testid=client-upload-row]').length > 0;`,
+      'the upload rows',
+    );
+    expect(await firstNames(win)).toContain('voiceover.mp3');
+
+    await win.click(await control(win, 'Name'));
+    const byName = await firstNames(win);
+    expect(byName).toEqual([...byName].sort((a, b) => b.localeCompare(a)));
+
+    await win.click(await control(win, 'Filters'));
+    await win.click(await control(win, 'Type'));
+    await win.click(await control(win, 'Audio'));
+    await win.waitFor(
+      `return [...document.querySelectorAll('main button')].some((button) => button.textContent.startsWith('Type: Audio'));`,
+      'the type chip',
+    );
+    expect(await firstNames(win)).toEqual(['voiceover.mp3']);
+  });
+});
