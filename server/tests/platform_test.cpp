@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "db/database.h"
+#include "storage/blob_store.h"
 #include "store/impersonations.h"
 #include "test_server.h"
 
@@ -275,8 +276,31 @@ TEST_F(PlatformTest, DeletingAnOrganisationRemovesAllOfItsDataForGood) {
                  {{"name", "Gone Project"}}, "short-lived")
                 .status,
             201);
+  // Stored bytes of the organisation: its logo, confirmed, and an upload still unconfirmed.
+  const storage::BlobStore blobs(server_->data_dir() / "data" / "storage");
+  const std::string logo_key = storage::BlobStore::new_key();
+  const std::string pending_key = storage::BlobStore::new_key();
+  for (const auto& key : {logo_key, pending_key}) {
+    auto upload = blobs.begin_upload(key);
+    ASSERT_TRUE(upload.write("bytes", 5) && upload.commit());
+  }
+  ASSERT_TRUE(blobs.publish(logo_key));
+  {
+    db::Connection db(server_->data_dir() / "data" / "vellumdesk.db");
+    db.execute("UPDATE branding SET logo_storage_key = ? WHERE organization_id = ?", logo_key, id);
+    ASSERT_EQ(db.changes(), 1);
+    db.execute(
+        "INSERT INTO upload_sessions (id, organization_id, purpose, storage_key, content_type, "
+        "file_name, expires_at, created_at) VALUES ('pending', ?, 'logo', ?, 'image/png', "
+        "'logo.png', 9999999999999, 0)",
+        id, pending_key);
+  }
+  ASSERT_TRUE(std::filesystem::exists(blobs.object_path(logo_key)));
+  ASSERT_TRUE(blobs.incoming_size(pending_key).has_value());
 
   ASSERT_EQ(call("DELETE", "/api/organizations/" + id, superadmin_).status, 200);
+  EXPECT_FALSE(std::filesystem::exists(blobs.object_path(logo_key)));
+  EXPECT_FALSE(blobs.incoming_size(pending_key).has_value());
   EXPECT_EQ(error_of(call("GET", "/api/organizations/" + id, superadmin_)),
             "organization_not_found");
   EXPECT_TRUE(find_by_slug("short-lived").is_null());

@@ -6,6 +6,7 @@ import { refreshQueries } from '../api/refresh-queries';
 import { keysToRefresh, type RefreshInput, type ServerAction } from '../api/refresh-rules';
 import { runServerCall, type ActionOutcome } from '../api/run-server-call';
 import { useLocale } from '../foundation/base/locale-provider';
+import type { Locale } from '../foundation/base/locale';
 
 export type { ActionOutcome } from '../api/run-server-call';
 
@@ -19,6 +20,8 @@ export interface ServerActionOptions {
   success?: string;
   /** The message for a request that never reached the server, when the action words its own. */
   unreachable?: string;
+  /** The language of failure messages when it is not the page's (the English-only platform administration). */
+  locale?: Locale;
 }
 
 /**
@@ -27,11 +30,12 @@ export interface ServerActionOptions {
  * under way is ignored (null). The sending state always ends, whatever the call does.
  */
 export function useServerAction<Action extends ServerAction>(action: Action, options: ServerActionOptions) {
-  const { locale } = useLocale();
+  const pageLocale = useLocale().locale;
   const queryClient = useQueryClient();
   const [sending, setSending] = useState(false);
   const busy = useRef(false);
   const { failure, success, unreachable } = options;
+  const locale = options.locale ?? pageLocale;
 
   const run = useCallback(
     async <T>(call: () => Promise<ApiResult<T>>, ...input: RefreshInput<Action>): Promise<ActionOutcome<T> | null> => {

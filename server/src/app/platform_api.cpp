@@ -172,10 +172,15 @@ void add_platform_routes(http::Router& router, AppContext& ctx) {
              }));
 
   router.add("DELETE", kOrganization,
-             organization_endpoint(ctx, [](PlatformCall& call, const auto& organization) {
+             organization_endpoint(ctx, [&ctx](PlatformCall& call, const auto& organization) {
                db::Transaction transaction(call.db);
-               organization_admin::remove(call.db, organization.organization.id);
+               const auto keys = organization_admin::remove(call.db, organization.organization.id);
                transaction.commit();
+               // The bytes go only after the rows: a failed deletion leaves nothing dangling.
+               for (const auto& key : keys) {
+                 ctx.storage.blobs.remove(key);
+                 ctx.storage.blobs.discard_incoming(key);
+               }
                return success();
              }));
 

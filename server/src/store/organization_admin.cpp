@@ -108,7 +108,17 @@ bool request_storage_increase(db::Connection& db, const std::string& organizatio
   return db.changes() > 0;
 }
 
-void remove(db::Connection& db, const std::string& organization_id) {
+std::vector<std::string> remove(db::Connection& db, const std::string& organization_id) {
+  std::vector<std::string> keys;
+  auto& stored = db.query(
+      "SELECT v.storage_key FROM file_versions v JOIN files f ON f.id = v.file_id "
+      "WHERE f.organization_id = ? "
+      "UNION SELECT logo_storage_key FROM branding "
+      "WHERE organization_id = ? AND logo_storage_key IS NOT NULL "
+      "UNION SELECT storage_key FROM upload_sessions WHERE organization_id = ?",
+      organization_id, organization_id, organization_id);
+  while (stored.step()) keys.push_back(stored.text(0));
+  stored.reset();
   // The folder trees first, so that every stored file goes the way a deleted folder's files go.
   std::vector<std::string> roots;
   auto& folders = db.query("SELECT id FROM folders WHERE organization_id = ? AND parent_id IS NULL",
@@ -117,6 +127,7 @@ void remove(db::Connection& db, const std::string& organization_id) {
   for (const auto& id : roots) folder_trees::delete_for_good(db, organization_id, id);
   // Clients, projects, memberships, branding and the custom domain follow by ON DELETE CASCADE.
   db.execute("DELETE FROM organizations WHERE id = ?", organization_id);
+  return keys;
 }
 
 std::optional<std::string> admin_to_act_as(db::Connection& db, const std::string& organization_id) {

@@ -51,8 +51,9 @@ void set_storage_limit(db::Connection& db, const std::string& organization_id,
 bool request_storage_increase(db::Connection& db, const std::string& organization_id, Millis now);
 
 // Deletes the organisation with its clients, projects, folders, files, members and branding for
-// good. Run inside the caller's transaction.
-void remove(db::Connection& db, const std::string& organization_id);
+// good. Run inside the caller's transaction; answers the storage keys of the bytes it held
+// (versions, logo, unconfirmed uploads), for the caller to remove once the deletion is committed.
+std::vector<std::string> remove(db::Connection& db, const std::string& organization_id);
 
 // The user a platform administrator acts as: the owner when their admin membership is active,
 // else the longest-standing active admin; nullopt when the organisation has no active admin.

@@ -1,4 +1,6 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, render, screen } from '@testing-library/react';
+import { apiClient } from '../../api/api-client';
 import userEvent from '@testing-library/user-event';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -31,12 +33,15 @@ let invoke: ReturnType<typeof vi.fn<(command: string, args?: Record<string, unkn
 let reload: ReturnType<typeof vi.fn>;
 
 function renderLanding() {
+  const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
-    <LocaleProvider>
-      <MemoryRouter>
-        <ApexLanding />
-      </MemoryRouter>
-    </LocaleProvider>,
+    <QueryClientProvider client={queryClient}>
+      <LocaleProvider>
+        <MemoryRouter>
+          <ApexLanding />
+        </MemoryRouter>
+      </LocaleProvider>
+    </QueryClientProvider>,
   );
 }
 
@@ -114,8 +119,10 @@ describe('ApexLanding in the desktop host', () => {
 
   it('never binds a platform administrator', async () => {
     signedIn('superadmin', 'o1');
+    vi.spyOn(apiClient, 'listOrganizations').mockResolvedValue([]);
     renderLanding();
-    await screen.findByText('Organizations');
+    // The administration is its own module, loaded on first use.
+    await screen.findByRole('heading', { name: 'Organizations' }, { timeout: 15_000 });
     expect(auth.list).not.toHaveBeenCalled();
     expect(invoke).not.toHaveBeenCalled();
   });

@@ -8,7 +8,7 @@ import { isDesktop } from '../base/desktop-bridge';
 import { landingTargetSlug } from './landing-target';
 import { loadModuleWithReload } from '../base/load-module-with-reload';
 import { useLocale } from '../base/locale-provider';
-import { mapAuthError } from './map-auth-error';
+import { mapAuthError } from '../../api/map-auth-error';
 import { goToOrganization, signOutWithNotice } from './session-actions';
 import { bindDesktopSession } from '../../api/session-state';
 import { useT, type Dictionary } from '../base/use-t';

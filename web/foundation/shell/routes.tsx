@@ -25,7 +25,7 @@ const OrganizationDetailRoute = lazyScreen(
   () => import('../../admin/organization-detail-route'),
   'OrganizationDetailRoute',
 );
-const Settings = lazyScreen(() => import('../../admin/settings'), 'Settings');
+const AccountRoute = lazyScreen(() => import('./account-route'), 'AccountRoute');
 const FilesRoute = lazyScreen(() => import('../../workspace/files-route'), 'FilesRoute');
 const MyUploadsRoute = lazyScreen(() => import('../../portal/my-uploads-route'), 'MyUploadsRoute');
 const ProjectsRoute = lazyScreen(() => import('../../workspace/projects-route'), 'ProjectsRoute');
@@ -67,7 +67,7 @@ export const appHostRoutes: RouteObject = {
   children: [
     { index: true, element: <ApexLanding /> },
     { path: 'organizations/:organizationId', element: <OrganizationDetailRoute /> },
-    { path: 'settings', element: <Settings /> },
+    { path: 'settings', element: <AccountRoute /> },
   ],
 };
 
@@ -92,7 +92,7 @@ export const portalRoutes: RouteObject = {
           children: [{ index: true, element: <ClientProjectsRoute /> }],
         },
         { path: 'clients/:clientId/projects/:projectId/:folderId?', element: <ProjectDetailRoute /> },
-        { path: 'settings', element: <Settings /> },
+        { path: 'settings', element: <AccountRoute /> },
         {
           path: 'organization-settings',
           element: <OrganizationSettingsLayout />,

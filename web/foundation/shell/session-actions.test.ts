@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { queryClient } from '../../api/query-client';
-import { getSessionToken, setSessionToken } from '../../api/session-state';
+import { setSessionToken } from '../../api/session-state';
 
 const auth = vi.hoisted(() => ({ signOut: vi.fn(), stopImpersonating: vi.fn() }));
 const toastError = vi.hoisted(() => vi.fn());
@@ -9,7 +9,7 @@ vi.mock('./auth-client', () => ({
 }));
 vi.mock('sonner', () => ({ toast: { error: toastError } }));
 
-const { handOffImpersonation, signOut, signOutWithNotice, stopImpersonating } = await import('./session-actions');
+const { signOut, signOutWithNotice, stopImpersonating } = await import('./session-actions');
 
 type Invoke = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
 let invoke: ReturnType<typeof vi.fn<Invoke>>;
@@ -70,45 +70,6 @@ describe('signing out', () => {
     await signOutWithNotice();
     expect(invoke).not.toHaveBeenCalled();
     expect(assign).not.toHaveBeenCalled();
-    expect(toastError).toHaveBeenCalledWith('Something went wrong. Please try again.');
-  });
-});
-
-describe('impersonation hand-off', () => {
-  it('shows the English message of an error answer and does nothing else', async () => {
-    asDesktop();
-    await handOffImpersonation(async () => ({ error: { code: 'forbidden' } }));
-    expect(toastError).toHaveBeenCalledTimes(1);
-    expect(toastError.mock.calls[0]![0]).not.toBe('Something went wrong. Please try again.');
-    expect(invoke).not.toHaveBeenCalled();
-  });
-
-  it('in a browser goes to the organisation host', async () => {
-    await handOffImpersonation(async () => ({ slug: 'acme', desktopToken: null }));
-    expect(assign).toHaveBeenCalledWith(expect.stringMatching(/^https:\/\/acme\.[^/]+\/$/));
-  });
-
-  it('in the desktop host binds the organisation with the impersonation token and reloads', async () => {
-    asDesktop();
-    setSessionToken('admin-token');
-    await handOffImpersonation(async () => ({ slug: 'acme', desktopToken: 'acting-token' }));
-    expect(invoke).toHaveBeenCalledWith('keychain_set', { value: '{"slug":"acme","token":"acting-token"}' });
-    expect(reload).toHaveBeenCalledTimes(1);
-    expect(toastError).not.toHaveBeenCalled();
-  });
-
-  it.each([
-    { name: 'without a desktop token', desktopToken: null, vaultFails: false },
-    { name: 'when the vault cannot be written', desktopToken: 'acting-token', vaultFails: true },
-  ])('in the desktop host keeps the own token $name', async ({ desktopToken, vaultFails }) => {
-    asDesktop(async (command) => {
-      if (command === 'keychain_set' && vaultFails) throw new Error('Platform secure storage failure: locked');
-      return null;
-    });
-    setSessionToken('admin-token');
-    await handOffImpersonation(async () => ({ slug: 'acme', desktopToken }));
-    expect(getSessionToken()).toBe('admin-token');
-    expect(reload).not.toHaveBeenCalled();
     expect(toastError).toHaveBeenCalledWith('Something went wrong. Please try again.');
   });
 });

@@ -1,15 +1,11 @@
 import { toast } from 'sonner';
-import { isApiErrorBody, type ApiResult } from '../../api/api-error';
-import { apiErrorMessage } from '../../api/api-request-error';
 import { queryClient } from '../../api/query-client';
-import type { Impersonation } from '../../api/records/platform';
 import { authClient } from './auth-client';
 import { appHostUrl, organizationBaseUrl } from '../base/base-urls';
 import { isDesktop } from '../base/desktop-bridge';
 import { clearDesktopSession } from '../base/desktop-session';
 import { reportError } from '../base/error-reporting';
-import { mapAuthError } from './map-auth-error';
-import { bindDesktopSession, getSessionToken, setSessionToken } from '../../api/session-state';
+import { mapAuthError } from '../../api/map-auth-error';
 
 const SOMETHING_WENT_WRONG = 'Something went wrong. Please try again.';
 
@@ -48,39 +44,6 @@ export function signOutWithNotice(message = SOMETHING_WENT_WRONG): Promise<void>
   return signOut().catch(() => {
     toast.error(message);
   });
-}
-
-/**
- * Takes the window into an organisation's portal as its administrator, after the server
- * started the impersonation (`impersonateOrganization`).
- */
-export async function handOffImpersonation(start: () => Promise<ApiResult<Impersonation>>): Promise<void> {
-  try {
-    const answer = await start();
-    if (isApiErrorBody(answer)) {
-      toast.error(apiErrorMessage(answer.error, 'en'));
-      return;
-    }
-    if (!isDesktop()) {
-      goToOrganization(answer.slug);
-      return;
-    }
-    if (!answer.desktopToken) {
-      toast.error(SOMETHING_WENT_WRONG);
-      return;
-    }
-    const ownToken = getSessionToken();
-    setSessionToken(answer.desktopToken);
-    try {
-      await bindDesktopSession(answer.slug);
-    } catch (error) {
-      setSessionToken(ownToken);
-      throw error;
-    }
-  } catch (error) {
-    reportError(error);
-    toast.error(SOMETHING_WENT_WRONG);
-  }
 }
 
 /** Ends an impersonation and returns to the app host as the administrator. */

@@ -9,7 +9,7 @@ import { AuthCard, FormMessage } from './auth-card';
 import { formatMessage } from '../base/format-message';
 import { LanguageSelect } from '../../shared/language-select';
 import { useLocale } from '../base/locale-provider';
-import { mapAuthError } from './map-auth-error';
+import { mapAuthError } from '../../api/map-auth-error';
 import { useT, type Dictionary } from '../base/use-t';
 
 const en = {

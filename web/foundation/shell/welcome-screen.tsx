@@ -5,7 +5,7 @@ import { Label } from '../../ui/label';
 import { authClient } from './auth-client';
 import { AuthCard, FormMessage } from './auth-card';
 import { useLocale } from '../base/locale-provider';
-import { mapAuthError } from './map-auth-error';
+import { mapAuthError } from '../../api/map-auth-error';
 import { signOutWithNotice } from './session-actions';
 import { useT, type Dictionary } from '../base/use-t';
 

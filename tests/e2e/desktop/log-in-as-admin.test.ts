@@ -1,0 +1,61 @@
+// "Log in as Admin" in the desktop window: the impersonation's token is bound in the vault, the
+// window opens the organisation's portal as its admin and keeps it across a restart; stopping
+// ends the impersonation and clears the binding, so the next start asks for sign-in.
+import { afterEach, describe, expect, it } from 'vitest';
+import { type DesktopWindow, hostBinary } from '../support/desktop-session';
+import {
+  clearVault,
+  control,
+  portalShown,
+  readVault,
+  signIn,
+  useDesktopPortalUnderTest,
+  waitForPath,
+  waitForText,
+} from '../support/desktop-steps';
+
+const local = useDesktopPortalUnderTest();
+let win: DesktopWindow | undefined;
+
+afterEach(async () => {
+  await win?.close().catch(() => undefined);
+  win = undefined;
+});
+
+async function openWindow(): Promise<DesktopWindow> {
+  win = await local.driver.newSession(hostBinary);
+  return win;
+}
+
+describe('logging in as an organisation admin from the desktop window', () => {
+  it('binds the organisation, survives a restart and returns to the administration when stopped', async () => {
+    await clearVault();
+    const first = await openWindow();
+    await signIn(first, local.server, 'superadmin@vellumdesk.test');
+    await waitForText(first, 'Organizations');
+    await first.click(await control(first, 'Studio North'));
+    await first.waitFor(`return location.pathname.startsWith('/organizations/');`, 'the organisation page');
+    await first.click(await control(first, 'Log in as Admin'));
+    await portalShown(first);
+    const stored = await readVault();
+    expect(stored).toMatch(/^\{"slug":"studio-north","token":"[^"]+"\}$/);
+    await first.close();
+    win = undefined;
+
+    const second = await openWindow();
+    await portalShown(second);
+    expect(await readVault()).toBe(stored);
+    await second.click(await second.findCss('header button[aria-label="User menu"]'));
+    await second.click(await control(second, 'Stop impersonating'));
+    // The administrator's own session is back: the window shows the administration again, but
+    // the binding made for the impersonation is gone, so a restart asks for sign-in.
+    await waitForPath(second, '/');
+    await waitForText(second, 'Create new');
+    expect(await readVault()).toBeNull();
+    await second.close();
+    win = undefined;
+
+    const third = await openWindow();
+    await waitForPath(third, '/login');
+  });
+});
