@@ -13,6 +13,7 @@ scripts/bench-update.sh
 echo
 echo "== Search over a large organisation"
 scripts/bench-search.sh
+echo
 echo "== Document checks on the local server"
 scripts/bench-preflight.sh
 echo

@@ -445,6 +445,8 @@ CREATE TRIGGER search_user_renamed AFTER UPDATE OF name ON users BEGIN
   WHERE rowid IN (SELECT e.id FROM search_entries e JOIN memberships m
                   ON m.id = e.entity_id AND e.kind = 'member' WHERE m.user_id = new.id);
 END;
+)sql";
+
 // Document checks are queued until the background checker takes them, oldest first; a
 // finding keeps the checker's order.
 constexpr const char* kPreflightQueue = R"sql(
