@@ -91,7 +91,10 @@ describe("a client's projects", () => {
     await page.goto(`${local.server.organizationUrl()}/files`);
     await railProjects(page).getByRole('link', { name: 'Projects', exact: true }).click();
     await page.waitForURL((url) => url.pathname === '/projects');
-    expect(await page.getByTestId('portal-breadcrumb').locator('ol').innerText()).toBe('Projects');
+    // The files page's crumbs stay until the projects screen has loaded and replaced them.
+    const crumbs = page.getByTestId('portal-breadcrumb').locator('ol');
+    await crumbs.getByText('Projects', { exact: true }).waitFor();
+    expect(await crumbs.innerText()).toBe('Projects');
     const rows = page.getByRole('main').getByTestId('project-row');
     await rows.first().waitFor();
     const texts = await rows.allInnerTexts();

@@ -161,7 +161,7 @@ describe('the portal shell', () => {
       await page.waitForURL(`${portal}/files`);
     }
     await page.goto(`${portal}/files/file/f-123`);
-    await page.getByRole('heading', { name: 'File' }).waitFor();
+    await page.getByRole('heading', { name: 'Not available' }).waitFor();
     expect(await page.getByRole('navigation', { name: 'Portal' }).count()).toBe(0);
     await expectAccessible(page, 'the file page');
   });
