@@ -17,7 +17,10 @@ describe('isValidName', () => {
     ['two dots', '..', false],
     ['three dots', '...', true],
     ['surrounding spaces kept', '  notes.txt ', true],
+    ['spaces around and inside', ' spaced name ', true],
     ['a backslash', 'a\\b.txt', true],
+    ['a single dot', '.', false],
+    ['two dots with spaces', ' .. ', false],
   ])('%s', (_case, name, valid) => {
     expect(isValidName(name)).toBe(valid);
   });
@@ -28,6 +31,7 @@ describe('extensionChange', () => {
     ['a.txt', 'a.md', { from: '.txt', to: '.md' }],
     ['a.txt', 'b.txt', null],
     ['a.txt', 'a.TXT', null],
+    ['a.pdf', 'a.PNG', { from: '.pdf', to: '.PNG' }],
     ['a.txt', 'a', { from: '.txt', to: null }],
     ['a', 'a.pdf', { from: null, to: '.pdf' }],
     ['.env', 'x.env', { from: null, to: '.env' }],

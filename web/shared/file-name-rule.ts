@@ -31,9 +31,16 @@ export function baseNameEnd(name: string): number {
   return dot === -1 ? name.length : dot;
 }
 
-/** The two extensions when a rename changes the extension, null when it keeps it. */
+/** The extension with its dot as written (".PNG"), or null when the name has none. */
+function writtenExtension(name: string): string | null {
+  const dot = extensionDot(name);
+  return dot === -1 ? null : name.slice(dot);
+}
+
+/**
+ * The two extensions as written when a rename changes the extension, null when it keeps it.
+ * A change of case alone ("a.txt" → "a.TXT") keeps it.
+ */
 export function extensionChange(from: string, to: string): { from: string | null; to: string | null } | null {
-  const before = extensionOf(from);
-  const after = extensionOf(to);
-  return before === after ? null : { from: before, to: after };
+  return extensionOf(from) === extensionOf(to) ? null : { from: writtenExtension(from), to: writtenExtension(to) };
 }

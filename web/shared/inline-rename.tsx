@@ -30,6 +30,8 @@ const nl = {
 
 export interface InlineRenameProps {
   name: string;
+  /** The field's accessible name; "New name" when not given. */
+  label?: string;
   /** Files ask before their extension changes; folders do not. */
   isFile: boolean;
   /** Sends the new name as typed; null when a send was already under way. */
@@ -42,7 +44,7 @@ export interface InlineRenameProps {
  * selected. Enter or leaving the field saves, Escape cancels; an invalid name is refused under
  * the field without asking the server.
  */
-export function InlineRename({ name, isFile, onSave, onClose }: InlineRenameProps) {
+export function InlineRename({ name, label, isFile, onSave, onClose }: InlineRenameProps) {
   const texts = useT(en, nl);
   const { locale } = useLocale();
   const [value, setValue] = useState(name);
@@ -115,7 +117,7 @@ export function InlineRename({ name, isFile, onSave, onClose }: InlineRenameProp
     <div className="flex min-w-0 flex-1 flex-col gap-1">
       <Input
         ref={field}
-        aria-label={texts.newName}
+        aria-label={label ?? texts.newName}
         className="h-8"
         value={value}
         disabled={saving}

@@ -13,6 +13,7 @@ import { Skeleton } from '../../ui/skeleton';
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../../ui/table';
 import { EmptyState } from '../empty-state';
 import { formatRelativeDateTime, RELATIVE_DATE_TIME_TEXTS } from '../format-relative-date-time';
+import { InlineRename } from '../inline-rename';
 import { usePortalMembership } from '../portal-membership';
 import { formatUploadSize } from '../uploads/format-upload-size';
 import { useServerAction } from '../use-server-action';
@@ -26,7 +27,6 @@ import {
   type UploadSortColumn,
 } from './client-upload-rules';
 import { DeleteUploadDialog } from './delete-upload-dialog';
-import { InlineRenameField } from './inline-rename-field';
 
 const en = {
   name: 'Name',
@@ -176,10 +176,10 @@ function UploadRow({ entry, texts: t, table, showLocation, renaming, onRename, o
     <TableRow data-testid="client-upload-row">
       <TableCell className="max-w-72">
         {renaming ? (
-          <InlineRenameField
+          <InlineRename
             name={entry.name}
             label={t.name}
-            sending={rename.sending}
+            isFile
             onClose={() => onRename(null)}
             onSave={async (name) => {
               const outcome = await rename.run(() => apiClient.renameFile(entry.id, name));
