@@ -1,5 +1,5 @@
 import { CheckIcon, ChevronDownIcon, ListFilterIcon, XIcon } from 'lucide-react';
-import { useState, type ReactNode } from 'react';
+import { useId, useState, type ReactNode } from 'react';
 import { formatMessage } from '../foundation/base/format-message';
 import { useT } from '../foundation/base/use-t';
 import { Button } from '../ui/button';
@@ -28,6 +28,8 @@ export interface ToolbarFilterOption {
   value: string;
   label: string;
   icon?: ReactNode;
+  /** Shown in the list in place of the label (a status pill, say); it should read as the label does. */
+  content?: ReactNode;
 }
 
 export interface ToolbarFilter {
@@ -67,7 +69,7 @@ export function FilterToolbar({ filters, selected, onToggle, onClearAll, end }: 
   );
 
   return (
-    <div className="grid gap-2">
+    <div className="grid gap-2" data-testid="filter-toolbar">
       <div className="flex items-center gap-2">
         {shown.length > 0 && (
           <Popover onOpenChange={(open) => open && setExpanded(null)}>
@@ -76,7 +78,7 @@ export function FilterToolbar({ filters, selected, onToggle, onClearAll, end }: 
                 <ListFilterIcon aria-hidden="true" />
                 {t.filters}
                 {filtersInUse > 0 && (
-                  <span className="rounded-full bg-primary px-1.5 text-[10px] text-primary-foreground">
+                  <span className="rounded-full bg-primary px-1.5 text-[10px] text-primary-foreground tabular-nums">
                     {filtersInUse}
                   </span>
                 )}
@@ -136,6 +138,7 @@ function FilterSection({
   onToggle: (value: string) => void;
 }) {
   const t = useT(en, nl);
+  const listId = useId();
   const [search, setSearch] = useState('');
   const needle = search.toLowerCase();
   const matches = filter.options.filter((option) => option.label.toLowerCase().includes(needle));
@@ -152,6 +155,7 @@ function FilterSection({
       <button
         type="button"
         aria-expanded={expanded}
+        aria-controls={expanded ? listId : undefined}
         onClick={onExpand}
         className="flex items-center justify-between gap-2 rounded-sm px-2 py-1.5 text-sm font-medium hover:bg-accent"
       >
@@ -165,7 +169,7 @@ function FilterSection({
         </span>
       </button>
       {expanded && (
-        <div className="grid gap-1 px-1 pb-1">
+        <div id={listId} className="grid gap-1 px-1 pb-1">
           <Input
             value={search}
             placeholder={formatMessage(t.search, { field: filter.label.toLowerCase() })}
@@ -190,7 +194,7 @@ function FilterSection({
                     >
                       <CheckIcon aria-hidden="true" className={cn('size-4', !isChosen && 'invisible')} />
                       {option.icon}
-                      <span className="truncate">{option.label}</span>
+                      {option.content ?? <span className="truncate">{option.label}</span>}
                     </button>
                   </li>
                 );

@@ -186,7 +186,7 @@ describe("the admin's flat list", () => {
 
     await filters.click();
     await page.getByRole('button', { name: /^Type/ }).click();
-    await page.getByRole('button', { name: 'Image', exact: true }).click();
+    await page.getByRole('checkbox', { name: 'Image', exact: true }).click();
     await expect.poll(() => new URL(page.url()).searchParams.getAll('type')).toEqual(['image']);
     await expect.poll(() => shownNames(page)).toEqual(['moodboard.jpg']);
     await page.keyboard.press('Escape');

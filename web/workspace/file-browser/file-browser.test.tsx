@@ -198,7 +198,7 @@ describe('the files route', () => {
     expect(filters.textContent).toBe('Filters');
     await user.click(filters);
     await user.click(await screen.findByRole('button', { name: /^Type/ }));
-    await user.click(screen.getByRole('button', { name: 'Image' }));
+    await user.click(screen.getByRole('checkbox', { name: 'Image' }));
     await waitFor(() => expect(rowNames()).toEqual(['hero.png']));
     expect(new URLSearchParams(router.state.location.search).getAll('type')).toEqual(['image']);
     await user.keyboard('{Escape}');

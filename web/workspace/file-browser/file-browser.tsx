@@ -16,6 +16,7 @@ import { formatMessage } from '../../foundation/base/format-message';
 import type { Locale } from '../../foundation/base/locale';
 import { useLocale } from '../../foundation/base/locale-provider';
 import { useAppTopBar } from '../../shared/app-top-bar';
+import { FilterToolbar } from '../../shared/filter-toolbar';
 import { PortalBreadcrumb, type Crumb } from '../../shared/portal-breadcrumb';
 import { ShareSheet } from '../../shared/sharing/share-sheet';
 import { shareStatusLabel } from '../../shared/sharing/share-status';
@@ -42,8 +43,8 @@ import { BrowserTable } from './browser-table';
 import { useBrowserTexts, type BrowserTexts } from './browser-texts';
 import { filePageAddress, folderPath, searchWithoutTab } from './browser-url';
 import { mayUpload, type BrowserViewer } from './file-capabilities';
-import { FilterToolbar } from './filter-toolbar';
 import { clickHeaderBox, clickRow, clickRowBox, EMPTY_SELECTION, type RowSelection } from './row-selection';
+import { toolbarFiltersOf } from './toolbar-filters';
 import { useBrowserContents } from './use-browser-contents';
 
 /** The client's and the project's folders and ids of a project tree. */
@@ -205,6 +206,7 @@ function BrowserView({
     () => readFilterSelection(searchParams, filterOptions),
     [searchParams, filterOptions],
   );
+  const toolbarFilters = useMemo(() => toolbarFiltersOf(filterOptions, texts), [filterOptions, texts]);
   const filtered = filtersShown && hasActiveFilter(filterSelection);
   const shownFiles = useMemo(
     () => (filtered ? applyFilters(listedFiles, filterSelection) : listedFiles),
@@ -411,11 +413,10 @@ function BrowserView({
       )}
       {filtersShown && (
         <FilterToolbar
-          options={filterOptions}
-          selection={filterSelection}
-          onToggle={(key: FilterKey, value: string) => changeSearch((params) => toggleFilterValue(params, key, value))}
+          filters={toolbarFilters}
+          selected={filterSelection}
+          onToggle={(key, value) => changeSearch((params) => toggleFilterValue(params, key as FilterKey, value))}
           onClearAll={() => changeSearch(clearFilters)}
-          texts={texts}
           end={addButton}
         />
       )}
