@@ -37,6 +37,8 @@ export interface MediaPlayback {
   seek: (timeMs: number) => void;
   play: () => void;
   pause: () => void;
+  /** How wide the drawn timeline is, in pixels; absent while it is not laid out. */
+  timelineWidthPx?: number;
 }
 
 /**

@@ -3,7 +3,7 @@ import { readWaveform, writeWaveform } from '../preview-storage';
 import { fetchPreview } from '../fetch-preview';
 import { waveformAllowed, waveformPeaks } from '../waveform';
 import { MediaControls } from './media-controls';
-import { usePlayback, useSpaceToggles } from './use-playback';
+import { useMeasuredTimeline, usePlayback, useSpaceToggles } from './use-playback';
 import type { MediaViewerProps } from './video-viewer';
 import { WaveformTimeline } from './waveform-timeline';
 
@@ -53,7 +53,8 @@ function useWaveform(url: string, versionId: string, durationMs: number | null):
 export function AudioViewer({ url, versionId, overlays, onFailed }: MediaViewerProps) {
   const [source] = useState(url);
   const audio = useRef<HTMLAudioElement>(null);
-  const playback = usePlayback(audio);
+  const timeline = useRef<HTMLDivElement>(null);
+  const playback = useMeasuredTimeline(usePlayback(audio), timeline);
   const waveform = useWaveform(source, versionId, playback.durationMs);
   useSpaceToggles(playback.toggle);
   useEffect(() => {
@@ -71,6 +72,7 @@ export function AudioViewer({ url, versionId, overlays, onFailed }: MediaViewerP
         <MediaControls
           playback={playback}
           markers={overlays.timelineMarkers ?? []}
+          timelineRef={timeline}
           tallTimeline
           timelineBackground={
             waveform.status === 'none' ? undefined : (

@@ -1,5 +1,5 @@
 import { MaximizeIcon, MinimizeIcon, PauseIcon, PlayIcon, Volume2Icon, VolumeXIcon } from 'lucide-react';
-import type { ReactNode } from 'react';
+import type { ReactNode, RefObject } from 'react';
 import { useT } from '../../../foundation/base/use-t';
 import { Button } from '../../../ui/button';
 import { cn } from '../../../ui/cn';
@@ -15,6 +15,8 @@ interface MediaControlsProps {
   tallTimeline?: boolean;
   fullscreen?: { active: boolean; toggle: () => void };
   className?: string;
+  /** Given the timeline element, so that the player can measure it. */
+  timelineRef?: RefObject<HTMLDivElement | null>;
 }
 
 const markerTone: Record<TimelineMarker['tone'], string> = {
@@ -32,13 +34,14 @@ export function MediaControls({
   tallTimeline,
   fullscreen,
   className,
+  timelineRef,
 }: MediaControlsProps) {
   const t = useT(mediaEn, mediaNl);
   const durationMs = playback.durationMs ?? 0;
   const percentOf = (timeMs: number) => (durationMs > 0 ? Math.min(100, (timeMs / durationMs) * 100) : 0);
   return (
     <div className={cn('flex flex-col gap-2', className)}>
-      <div className={cn('relative', tallTimeline ? 'h-20' : 'h-4')}>
+      <div ref={timelineRef} className={cn('relative', tallTimeline ? 'h-20' : 'h-4')}>
         {timelineBackground ?? (
           <div className="absolute inset-x-0 top-1/2 h-1 -translate-y-1/2 rounded bg-muted">
             <div className="h-full rounded bg-primary" style={{ width: `${percentOf(playback.currentTimeMs)}%` }} />

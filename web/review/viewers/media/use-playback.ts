@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useSyncExternalStore, type RefObject } from 'react';
 import type { MediaPlayback } from '../viewer-overlays';
+import { useElementWidth } from './use-element-width';
 
 export interface PlaybackState extends MediaPlayback {
   muted: boolean;
@@ -70,6 +71,12 @@ export function usePlayback(media: RefObject<HTMLMediaElement | null>): Playback
       setVolume: (volume: number) => setMediaVolume(media.current, volume),
     };
   }, [tick, media]);
+}
+
+/** The playback with the drawn width of its timeline, once the timeline is laid out. */
+export function useMeasuredTimeline(playback: PlaybackState, timeline: RefObject<HTMLElement | null>): PlaybackState {
+  const width = useElementWidth(timeline);
+  return useMemo(() => (width > 0 ? { ...playback, timelineWidthPx: width } : playback), [playback, width]);
 }
 
 function seekMedia(element: HTMLMediaElement | null, timeMs: number): void {

@@ -8,7 +8,7 @@ import type { ViewerOverlays } from '../viewer-overlays';
 import { MediaControls } from './media-controls';
 import { useFullscreen } from './use-fullscreen';
 import { usePointerActive } from './use-idle-pointer';
-import { usePlayback, useSpaceToggles } from './use-playback';
+import { useMeasuredTimeline, usePlayback, useSpaceToggles } from './use-playback';
 
 const en = { loading: 'Loading preview...' };
 const nl = { loading: 'Preview laden...' };
@@ -30,7 +30,8 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
   const [stored] = useState(() => readDimensions(versionId));
   const video = useRef<HTMLVideoElement>(null);
   const player = useRef<HTMLDivElement>(null);
-  const playback = usePlayback(video);
+  const timeline = useRef<HTMLDivElement>(null);
+  const playback = useMeasuredTimeline(usePlayback(video), timeline);
   const fullscreen = useFullscreen(player);
   const [waited, setWaited] = useState(false);
   const [overControls, setOverControls] = useState(false);
@@ -108,6 +109,7 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
           <MediaControls
             playback={playback}
             markers={overlays.timelineMarkers ?? []}
+            timelineRef={timeline}
             fullscreen={{ active: fullscreen.active, toggle: fullscreen.toggle }}
           />
           {!windowFull && overlays.renderMediaFooter?.(playback)}

@@ -1,19 +1,6 @@
 import { useEffect, useRef, useState, type RefObject } from 'react';
 import { barCountFor, placeholderBar, resamplePeaks } from '../waveform';
-
-/** Watches an element's width. */
-function useWidth(element: RefObject<HTMLElement | null>): number {
-  const [width, setWidth] = useState(0);
-  useEffect(() => {
-    const target = element.current;
-    if (!target) return;
-    // The observer reports the first size at once.
-    const observer = new ResizeObserver(() => setWidth(target.clientWidth));
-    observer.observe(target);
-    return () => observer.disconnect();
-  }, [element]);
-  return width;
-}
+import { useElementWidth } from './use-element-width';
 
 interface WaveformTimelineProps {
   media: RefObject<HTMLMediaElement | null>;
@@ -27,7 +14,7 @@ interface WaveformTimelineProps {
  */
 export function WaveformTimeline({ media, peaks }: WaveformTimelineProps) {
   const box = useRef<HTMLDivElement>(null);
-  const width = useWidth(box);
+  const width = useElementWidth(box);
   const bars = barCountFor(width);
   const heights = peaks
     ? resamplePeaks(peaks, bars)
