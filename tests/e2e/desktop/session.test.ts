@@ -35,6 +35,18 @@ const navigationButtons = (target: DesktopWindow) =>
      return { back: enabled('Back'), forward: enabled('Forward') };`,
   );
 
+// The buttons follow the history a render after the address changes, so wait for their state.
+async function expectNavigation(target: DesktopWindow, expected: { back: boolean; forward: boolean }) {
+  await target
+    .waitFor(
+      `const enabled = (label) => !document.querySelector('header button[aria-label="' + label + '"]').disabled;
+       return enabled('Back') === ${expected.back} && enabled('Forward') === ${expected.forward};`,
+      'the Back and Forward buttons to follow the history',
+    )
+    .catch(() => undefined);
+  expect(await navigationButtons(target)).toEqual(expected);
+}
+
 describe('the desktop session', () => {
   it('binds the organisation after sign-in, keeps it in the vault and reopens the portal after a restart', async () => {
     await clearVault();
@@ -58,25 +70,25 @@ describe('the desktop session', () => {
     const target = await openWindow();
     await portalShown(target);
     await target.waitFor(`return document.querySelector('main table tbody tr') !== null;`, 'the listed files');
-    expect(await navigationButtons(target)).toEqual({ back: false, forward: false });
+    await expectNavigation(target, { back: false, forward: false });
 
     await target.click(await control(target, 'Received'));
     await waitForPath(target, '/received');
-    expect(await navigationButtons(target)).toEqual({ back: true, forward: false });
+    await expectNavigation(target, { back: true, forward: false });
 
     await target.click(await target.findCss('header button[aria-label="Back"]'));
     await waitForPath(target, '/files');
-    expect(await navigationButtons(target)).toEqual({ back: false, forward: true });
+    await expectNavigation(target, { back: false, forward: true });
 
     await target.click(await target.findCss('header button[aria-label="Forward"]'));
     await waitForPath(target, '/received');
-    expect(await navigationButtons(target)).toEqual({ back: true, forward: false });
+    await expectNavigation(target, { back: true, forward: false });
 
     await target.click(await target.findCss('header button[aria-label="Back"]'));
     await waitForPath(target, '/files');
     await target.click(await control(target, 'Received'));
     await waitForPath(target, '/received');
-    expect(await navigationButtons(target)).toEqual({ back: true, forward: false });
+    await expectNavigation(target, { back: true, forward: false });
   });
 
   it('keeps the portal when a later read of the membership fails, and says what failed', async () => {
