@@ -1,7 +1,7 @@
 // The client pages in the real desktop window: the breadcrumb and the client's controls sit in
 // the title bar, the page's own actions in the page body.
-import { afterAll, describe, expect, it } from 'vitest';
-import { type DesktopWindow, hostBinary, keepScreenshot } from '../support/desktop-session';
+import { describe, expect, it } from 'vitest';
+import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
 import {
   clearVault,
   control,
@@ -13,11 +13,6 @@ import {
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
-
-// Registered after the shared hooks, so it runs before them: the window closes before its driver stops.
-afterAll(async () => {
-  await win?.close().catch(() => undefined);
-});
 
 /** Where the page shows things: the title bar (header) or the page body (main). */
 const placement = (target: DesktopWindow) =>
@@ -36,7 +31,7 @@ const placement = (target: DesktopWindow) =>
 describe('the client pages in the desktop window', () => {
   it('puts the breadcrumb and the client controls into the title bar and the actions into the page', async () => {
     await clearVault();
-    win = await local.driver.newSession(hostBinary);
+    win = await local.openWindow();
     await signIn(win, local.server, 'admin@studio-north.test');
     await portalShown(win);
 

@@ -4,17 +4,12 @@
 import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { afterAll, describe, expect, it } from 'vitest';
-import { type DesktopWindow, hostBinary, keepScreenshot } from '../support/desktop-session';
+import { describe, expect, it } from 'vitest';
+import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
 import { clearVault, portalShown, signIn, useDesktopPortalUnderTest } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
-
-// Registered after the shared hooks, so it runs before them: the window closes before its driver stops.
-afterAll(async () => {
-  await win?.close().catch(() => undefined);
-});
 
 /** The demo file's id, read from the local server's database. */
 async function demoFileId(name: string): Promise<string> {
@@ -36,7 +31,7 @@ async function openFile(target: DesktopWindow, name: string): Promise<void> {
 describe('the viewers in the desktop window', () => {
   it('renders a PDF page with its text layer, plays video in full screen and draws the waveform', async () => {
     await clearVault();
-    win = await local.driver.newSession(hostBinary);
+    win = await local.openWindow();
     await signIn(win, local.server, 'admin@studio-north.test');
     await portalShown(win);
 

@@ -1,7 +1,7 @@
 // The agency's project page in the real desktop window: the breadcrumb and the project's actions
 // in the title bar, the tabs, the add menu and the file table in the page body.
-import { afterAll, describe, expect, it } from 'vitest';
-import { type DesktopWindow, hostBinary, keepScreenshot } from '../support/desktop-session';
+import { describe, expect, it } from 'vitest';
+import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
 import {
   clearVault,
   control,
@@ -13,11 +13,6 @@ import {
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
-
-// Registered after the shared hooks, so it runs before them: the window closes before its driver stops.
-afterAll(async () => {
-  await win?.close().catch(() => undefined);
-});
 
 const placement = (target: DesktopWindow) =>
   target.execute<{ header: string[]; main: string[]; crumbs: string | null; rows: number }>(`
@@ -35,7 +30,7 @@ const placement = (target: DesktopWindow) =>
 describe('the project page in the desktop window', () => {
   it('shows the tabs and the add menu in the page and the breadcrumb in the title bar', async () => {
     await clearVault();
-    win = await local.driver.newSession(hostBinary);
+    win = await local.openWindow();
     await signIn(win, local.server, 'admin@studio-north.test');
     await portalShown(win);
 

@@ -1,7 +1,7 @@
 // The Received page in the real desktop window: the list of client uploads, its sorting and
 // its filters work in the host's web view.
-import { afterAll, describe, expect, it } from 'vitest';
-import { type DesktopWindow, hostBinary } from '../support/desktop-session';
+import { describe, expect, it } from 'vitest';
+import { type DesktopWindow } from '../support/desktop-session';
 import {
   clearVault,
   control,
@@ -14,11 +14,6 @@ import {
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
 
-// Registered after the shared hooks, so it runs before them: the window closes before its driver stops.
-afterAll(async () => {
-  await win?.close().catch(() => undefined);
-});
-
 const firstNames = (target: DesktopWindow) =>
   target.execute<string[]>(
     `return [...document.querySelectorAll('main [data-testid=client-upload-row] td:first-child')].map((cell) => cell.innerText.trim());`,
@@ -27,7 +22,7 @@ const firstNames = (target: DesktopWindow) =>
 describe('the Received page in the desktop window', () => {
   it('lists the client uploads, sorts by name and filters by type', async () => {
     await clearVault();
-    win = await local.driver.newSession(hostBinary);
+    win = await local.openWindow();
     await signIn(win, local.server, 'admin@studio-north.test');
     await portalShown(win);
 

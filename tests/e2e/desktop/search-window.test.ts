@@ -1,23 +1,18 @@
 // The search box in the real desktop window: it sits in the title bar, not the side rail, and
 // opens a hit with the keyboard.
-import { afterAll, describe, expect, it } from 'vitest';
-import { type DesktopWindow, hostBinary } from '../support/desktop-session';
+import { describe, expect, it } from 'vitest';
+import { type DesktopWindow } from '../support/desktop-session';
 import { clearVault, portalShown, signIn, useDesktopPortalUnderTest, waitForPath } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
-
-// Registered after the shared hooks, so it runs before them: the window closes before its driver stops.
-afterAll(async () => {
-  await win?.close().catch(() => undefined);
-});
 
 const ENTER = '\uE007';
 
 describe('search in the desktop window', () => {
   it('finds a client from the title bar and opens it with Enter', async () => {
     await clearVault();
-    win = await local.driver.newSession(hostBinary);
+    win = await local.openWindow();
     await signIn(win, local.server, 'admin@studio-north.test');
     await portalShown(win);
 

@@ -2,7 +2,7 @@
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll } from 'vitest';
-import { WebDriver, type DesktopWindow } from './desktop-session';
+import { WebDriver, hostBinary, type DesktopWindow } from './desktop-session';
 import { startLocalServer, type LocalServer } from './local-server';
 
 // The user interface is built for the local portal domain vellumdesk.localhost:8443; the
@@ -23,16 +23,27 @@ export const clearVault = () => run('secret-tool', ['clear', ...vaultEntry]).cat
 export interface DesktopPortalUnderTest {
   server: LocalServer;
   driver: WebDriver;
+  /** A new window of the host, closed before the driver stops. */
+  openWindow: () => Promise<DesktopWindow>;
 }
 
 /** Starts both around the tests of one file and leaves the vault empty afterwards. */
 export function useDesktopPortalUnderTest(): DesktopPortalUnderTest {
-  const portal = {} as DesktopPortalUnderTest;
+  const windows: DesktopWindow[] = [];
+  const portal = {
+    openWindow: async () => {
+      const opened = await portal.driver.newSession(hostBinary);
+      windows.push(opened);
+      return opened;
+    },
+  } as DesktopPortalUnderTest;
   beforeAll(async () => {
     portal.server = await startLocalServer({ port: LOCAL_SERVER_PORT });
     portal.driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: portal.server.tls.certFile });
   });
   afterAll(async () => {
+    // A window still open when its driver stops keeps the host running.
+    for (const opened of windows) await opened.close().catch(() => undefined);
     await portal.driver?.stop();
     await portal.server?.stop();
     await clearVault();
