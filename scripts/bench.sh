@@ -14,6 +14,9 @@ echo
 echo "== Search over a large organisation"
 scripts/bench-search.sh
 echo
+echo "== Files: storage service transfers and a folder of 1,000 files"
+scripts/bench-files.sh
+echo
 echo "== Document checks on the local server"
 scripts/bench-preflight.sh
 echo

@@ -2,7 +2,9 @@
 // folders and files (the index kept by the same triggers as in production), then runs the search
 // of the portal's endpoint, guard included, from many threads at once. Prints the seeding and
 // index rebuild times, the index's size and the latency percentiles.
-//   vellumdesk-search-bench [FILES] [PROJECTS] [THREADS] [SECONDS]
+//   vellumdesk-search-bench [FILES] [PROJECTS] [THREADS] [SECONDS] [DATABASE]
+// With DATABASE, a database seeded by an earlier run with the same figures is reused (and a
+// missing one is seeded and kept), so that changes to the search can be compared quickly.
 #include <time.h>
 
 #include <algorithm>
@@ -159,12 +161,25 @@ int main(int argc, char** argv) {
   const int thread_count = argc > 3 ? std::stoi(argv[3]) : 20;
   const double seconds = argc > 4 ? std::stod(argv[4]) : 10;
 
+  const bool kept_database = argc > 5;
   const auto dir = std::filesystem::temp_directory_path() /
                    ("vellumdesk-search-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const auto file = dir / "bench.db";
+  const std::filesystem::path file =
+      kept_database ? std::filesystem::path(argv[5]) : dir / "bench.db";
   Seeded seeded;
-  {
+  if (kept_database && std::filesystem::exists(file)) {
+    db::Connection db(file);
+    db::migrate(db);
+    auto& row = db.query("SELECT id FROM organizations WHERE slug = 'bench'");
+    seeded.organization.id =
+        db::first_row(row, [](const db::Statement& r) { return r.text(0); }).value_or("");
+    seeded.organization.slug = "bench";
+    auto& client = db.query("SELECT client_id FROM memberships WHERE email = 'client0@bench.test'");
+    seeded.client_id =
+        db::first_row(client, [](const db::Statement& r) { return r.text(0); }).value_or("");
+    std::printf("Reusing the seeded database %s\n", file.c_str());
+  } else {
+    if (!kept_database) std::filesystem::create_directories(dir);
     db::Connection db(file);
     db::migrate(db);
     auto start = Steady::now();
@@ -212,6 +227,14 @@ int main(int argc, char** argv) {
   std::atomic<bool> stop{false};
   std::vector<std::vector<double>> latencies(static_cast<std::size_t>(thread_count));
   std::vector<std::vector<double>> cpu_times(static_cast<std::size_t>(thread_count));
+  // The costliest search of each kind, to show what makes the tail.
+  struct Costly {
+    double cpu_ms;
+    std::string query;
+    bool as_client;
+    std::size_t limit;
+  };
+  std::vector<std::vector<Costly>> costly(static_cast<std::size_t>(thread_count));
   std::vector<std::thread> threads;
   for (int t = 0; t < thread_count; ++t) {
     threads.emplace_back([&, t] {
@@ -240,7 +263,9 @@ int main(int argc, char** argv) {
           }
         }
         out.push_back(ms_since(start));
-        cpu_times[static_cast<std::size_t>(t)].push_back(thread_cpu_ms() - cpu_start);
+        const double cpu_ms = thread_cpu_ms() - cpu_start;
+        cpu_times[static_cast<std::size_t>(t)].push_back(cpu_ms);
+        costly[static_cast<std::size_t>(t)].push_back({cpu_ms, query, as_client, limit});
         if (kept > limit) std::abort();
       }
     });
@@ -267,6 +292,16 @@ int main(int argc, char** argv) {
   std::printf("Latency: p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms\n", at(wall, 0.5),
               at(wall, 0.9), at(wall, 0.99), wall.empty() ? 0.0 : wall.back());
   std::printf("CPU per search: p50 %.2f ms, p99 %.2f ms\n", at(cpu, 0.5), at(cpu, 0.99));
-  std::filesystem::remove_all(dir);
+  std::vector<Costly> all_costly;
+  for (const auto& list : costly) all_costly.insert(all_costly.end(), list.begin(), list.end());
+  std::sort(all_costly.begin(), all_costly.end(),
+            [](const Costly& a, const Costly& b) { return a.cpu_ms > b.cpu_ms; });
+  std::printf("Costliest searches (CPU):\n");
+  for (std::size_t i = 0; i < std::min<std::size_t>(all_costly.size(), 8); ++i) {
+    const auto& c = all_costly[i];
+    std::printf("  %7.2f ms  \"%s\" as %s, limit %zu\n", c.cpu_ms, c.query.c_str(),
+                c.as_client ? "client" : "staff", c.limit);
+  }
+  if (!kept_database) std::filesystem::remove_all(dir);
   return 0;
 }

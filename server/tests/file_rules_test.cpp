@@ -30,9 +30,12 @@ TEST(EntryNames, FollowTheNameRule) {
       {"line\nbreak", false},
       {"tab\there", false},
       {"evil\xE2\x80\xAEgpj.exe", false},  // right-to-left override
+      {"two\xE2\x80\xA8lines", false},     // line separator
+      {"c1\xC2\x85control", false},        // next line, a C1 control
       {"\xC3\x28", false},                 // broken UTF-8
       {"\xC0\xAF", false},                 // overlong "/"
       {"trailing\xE2", false},             // cut-off sequence
+      {"\xED\xA0\x80", false},             // an encoded surrogate
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_valid_entry_name(c.name), c.valid) << c.name;

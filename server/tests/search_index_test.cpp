@@ -97,10 +97,16 @@ TEST(SearchMatchTerms, QuotesEveryWordAndDropsWhatCannotMatch) {
     std::optional<search::MatchTerms> expected;
   };
   const std::vector<Case> cases = {
-      {"rap", search::MatchTerms{R"(name:("rap"*))", R"(name:^"rap"*)"}},
-      {"  Q4   report ", search::MatchTerms{R"(name:("Q4"* "report"*))", R"(name:^"Q4 report"*)"}},
-      {R"(a"b OR)", search::MatchTerms{R"(name:("a""b"* "OR"*))", R"(name:^"a""b OR"*)"}},
-      {"- café", search::MatchTerms{R"(name:("café"*))", R"(name:^"café"*)"}},
+      {"rap", search::MatchTerms{R"(name:("rap"*))", R"(name:^"rap"*)", R"(name:^"rap")",
+                                 R"(name:("rap"*) NOT name:^"rap"*)"}},
+      {"  Q4   report ", search::MatchTerms{R"(name:("Q4"* "report"*))", R"(name:^"Q4 report"*)",
+                                            R"(name:^"Q4 report")",
+                                            R"(name:("Q4"* "report"*) NOT name:^"Q4 report"*)"}},
+      {R"(a"b OR)",
+       search::MatchTerms{R"(name:("a""b"* "OR"*))", R"(name:^"a""b OR"*)", R"(name:^"a""b OR")",
+                          R"(name:("a""b"* "OR"*) NOT name:^"a""b OR"*)"}},
+      {"- café", search::MatchTerms{R"(name:("café"*))", R"(name:^"café"*)", R"(name:^"café")",
+                                    R"(name:("café"*) NOT name:^"café"*)"}},
       {"", std::nullopt},
       {"   ", std::nullopt},
       {"\" * ( ) :", std::nullopt},
@@ -112,6 +118,8 @@ TEST(SearchMatchTerms, QuotesEveryWordAndDropsWhatCannotMatch) {
     if (!terms) continue;
     EXPECT_EQ(terms->words, c.expected->words);
     EXPECT_EQ(terms->leading, c.expected->leading);
+    EXPECT_EQ(terms->opening, c.expected->opening);
+    EXPECT_EQ(terms->elsewhere, c.expected->elsewhere);
   }
 }
 
@@ -166,6 +174,32 @@ TEST_F(SearchIndexTest, WholeNamesComeFirstThenNameStartsThenOtherWords) {
   EXPECT_EQ(names("Logo").size(), 4u);
   EXPECT_EQ(hits("Logo", std::nullopt, 2).size(), 2u);
   EXPECT_EQ(hits("Logo", std::nullopt, 2).front().name, "logo");
+}
+
+TEST_F(SearchIndexTest, EveryReaderGetsTheSameOrderWithCaseFoldedBeyondAscii) {
+  const auto acme = client("Acme");
+  const auto spring = project(acme, "Spring");
+  // Oldest first: within a tier the newest come first, so only the case rule can put "étude"
+  // ahead of "Étude finale".
+  for (const char* name : {"Old étude", "étude", "Étude finale"}) file(spring.folder_id, name);
+  for (const auto& reader : {std::optional<std::string>{}, std::optional(acme)}) {
+    SCOPED_TRACE(reader.value_or("staff"));
+    EXPECT_EQ(names("ÉTUDE", reader), (Names{"étude", "Étude finale", "Old étude"}));
+    // Accents still count for the whole name: "etude" starts names but equals none.
+    EXPECT_EQ(names("etude", reader), (Names{"Étude finale", "étude", "Old étude"}));
+  }
+}
+
+TEST_F(SearchIndexTest, ANameStartBehindManyHiddenNewerOnesStillComesFirst) {
+  const auto acme = client("Acme");
+  const auto spring = project(acme, "Spring");
+  file(spring.folder_id, "Logo final");
+  for (int i = 0; i < 40; ++i) {
+    files::archive(db(), file(spring.folder_id, "Logo draft " + std::to_string(i)), 5);
+  }
+  file(spring.folder_id, "Old logo");
+  EXPECT_EQ(names("logo"), (Names{"Logo final", "Old logo"}));
+  EXPECT_EQ(hits("logo", std::nullopt, 1).at(0).name, "Logo final");
 }
 
 TEST_F(SearchIndexTest, EachReaderFindsOnlyWhatTheyMayOpen) {

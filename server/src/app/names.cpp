@@ -34,11 +34,7 @@ bool is_bidi_embedding(UChar32 c) {
   return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-bool is_forbidden(UChar32 c) {
-  const auto category = u_charType(c);
-  return category == U_CONTROL_CHAR || category == U_LINE_SEPARATOR ||
-         category == U_PARAGRAPH_SEPARATOR || is_bidi_embedding(c);
-}
+bool is_forbidden(UChar32 c) { return is_forbidden_in_name(static_cast<char32_t>(c)); }
 
 bool is_line_break_or_tab(UChar32 c) { return c == '\n' || c == '\r' || c == '\t'; }
 
@@ -66,6 +62,22 @@ std::optional<std::pair<std::size_t, std::size_t>> trimmed_range(
 }
 
 }  // namespace
+
+std::optional<std::vector<char32_t>> code_points_of(std::string_view text) {
+  const auto decoded = decode(text);
+  if (!decoded) return std::nullopt;
+  std::vector<char32_t> out;
+  out.reserve(decoded->size());
+  for (const auto& d : *decoded) out.push_back(static_cast<char32_t>(d.code_point));
+  return out;
+}
+
+bool is_forbidden_in_name(char32_t c) {
+  const auto point = static_cast<UChar32>(c);
+  const auto category = u_charType(point);
+  return category == U_CONTROL_CHAR || category == U_LINE_SEPARATOR ||
+         category == U_PARAGRAPH_SEPARATOR || is_bidi_embedding(point);
+}
 
 std::optional<std::string> checked_text(std::string_view text, std::size_t max_characters) {
   const auto decoded = decode(text);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellumdesk {
 
@@ -20,6 +21,14 @@ enum class NameKind {
 // isolate (which can make a name read as something else); "." or ".."; or, for a path segment,
 // holding "/".
 std::optional<std::string> checked_name(std::string_view text, NameKind kind = NameKind::record);
+
+// The characters of strictly encoded UTF-8 text; nullopt for broken, overlong or cut-off
+// sequences, encoded surrogates and text over 64 KiB.
+std::optional<std::vector<char32_t>> code_points_of(std::string_view text);
+
+// True for a character no stored name may hold: a control character, a line or paragraph
+// separator, or a bidirectional embedding, override or isolate.
+bool is_forbidden_in_name(char32_t c);
 
 // The rule for text people write, such as a comment: like a name, but line breaks and tabs are
 // kept and up to `max_characters` characters are allowed.

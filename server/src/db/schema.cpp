@@ -465,9 +465,15 @@ CREATE INDEX comments_by_author ON comments(author_id);
 CREATE INDEX comment_threads_by_creator ON comment_threads(created_by);
 )sql";
 
+// A client user's search starts from their projects' folders.
+constexpr const char* kFoldersByProject = R"sql(
+CREATE INDEX folder_projects_by_project ON folder_projects(project_id);
+)sql";
+
 // Append new steps; never edit one that has shipped.
-constexpr std::array kMigrations = {kPortalSchema, kPlatformAdministration, kUploadDestinations,
-                                    kSearchIndex,  kPreflightQueue,         kCommentAuthors};
+constexpr std::array kMigrations = {kPortalSchema,    kPlatformAdministration, kUploadDestinations,
+                                    kSearchIndex,     kPreflightQueue,         kCommentAuthors,
+                                    kFoldersByProject};
 
 }  // namespace
 

@@ -12,11 +12,15 @@ namespace vellumdesk::search {
 
 // The full-text expressions for one typed query: every word must begin a word of the name
 // (`words`), and the name itself beginning with the whole query ranks higher (`leading`).
-// Quotes are escaped and words without a letter or digit are dropped, so no query text can
-// change the expression's structure.
+// `opening` finds the names whose words start with the query's words exactly, among them the
+// names equal to the query; `elsewhere` the matches that are not leading. Quotes are escaped and
+// words without a letter or digit are dropped, so no query text can change the expression's
+// structure.
 struct MatchTerms {
   std::string words;
   std::string leading;
+  std::string opening;
+  std::string elsewhere;
 };
 // Nullopt when the text holds nothing searchable.
 std::optional<MatchTerms> match_terms(std::string_view text);
@@ -42,12 +46,11 @@ struct Hit {
   std::string folder_id;     // files
   std::string role;          // members
   int tier = 0;              // 0 the whole name, 1 the name's start, 2 any of its words
-  double score = 0;          // lower is better within a tier
 };
 
-// Up to `limit` hits the reader may open, best first: names equal to the query, then names
-// starting with it, then the rest by relevance. Archived files and projects, and whatever
-// lies in them, are left out.
+// Up to `limit` hits the reader may open, best first: names equal to the query (ignoring case),
+// then names starting with it, then the rest; within each, the newest first. Archived files and
+// projects, and whatever lies in them, are left out.
 std::vector<Hit> find(db::Connection& db, std::string_view text, const Reader& reader,
                       std::size_t limit);
 

@@ -212,3 +212,31 @@ describe('a client', () => {
     expect(await crumbs.getByRole('link', { name: 'Projects' }).getAttribute('href')).toBe('/projects');
   });
 });
+
+describe('a long folder', () => {
+  it('lets the keyboard reach every row, also those not drawn yet', async () => {
+    const { page, project, projectPath, api } = await adminOnProject('Bloom Bakery', 'Brand refresh');
+    const long = await api.call<{ id: string }>('POST', '/api/portal/folders', {
+      name: 'Long list',
+      parentFolderId: project.folderId,
+    });
+    const names = Array.from({ length: 200 }, (_, i) => `Item ${String(i + 1).padStart(3, '0')}`);
+    for (const name of names) await api.call('POST', '/api/portal/folders', { name, parentFolderId: long.id });
+    await page.goto(`${local.server.organizationUrl()}${projectPath}/${long.id}`);
+    await rowNamed(page, 'Item 001').waitFor();
+    const drawn = await rows(page).count();
+    expect(drawn).toBeLessThan(names.length);
+
+    const focusedName = () => page.evaluate(() => document.activeElement?.textContent ?? '');
+    await page.getByRole('link', { name: 'Item 001', exact: true }).focus();
+    for (let step = 0; step < drawn + 5; step += 1) await page.keyboard.press('ArrowDown');
+    await expect.poll(focusedName).toBe(names[drawn + 5]);
+    await page.keyboard.press('End');
+    await expect.poll(focusedName).toBe('Item 200');
+    await expect(page.getByRole('link', { name: 'Item 200', exact: true }).isVisible()).resolves.toBe(true);
+    await page.keyboard.press('ArrowUp');
+    await expect.poll(focusedName).toBe('Item 199');
+    await page.keyboard.press('Home');
+    await expect.poll(focusedName).toBe('Item 001');
+  });
+});

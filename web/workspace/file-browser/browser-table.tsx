@@ -17,6 +17,7 @@ import type { BrowserTexts } from './browser-texts';
 import { fileCapabilities, type BrowserViewer } from './file-capabilities';
 import { FileRowIcon, FolderRowIcon } from './file-icon';
 import { FileRowActions, FolderRowActions, type FileRowHandlers } from './row-menus';
+import { useRowKeys } from './row-keys';
 import { headerBoxState, modifierOf, type ClickModifier, type RowSelection } from './row-selection';
 
 /** From this many rows on, only the rows in view are drawn. */
@@ -93,15 +94,7 @@ export function BrowserTable(props: BrowserTableProps) {
           </TableHead>
         </TableRow>
       </TableHeader>
-      {rows.length >= VIRTUALIZE_FROM ? (
-        <VirtualBody {...props} columnCount={columnCount} />
-      ) : (
-        <TableBody>
-          {rows.map((row, index) => (
-            <BrowserTableRow key={row.key} {...props} row={row} index={index} />
-          ))}
-        </TableBody>
-      )}
+      {rows.length >= VIRTUALIZE_FROM ? <VirtualBody {...props} columnCount={columnCount} /> : <PlainBody {...props} />}
     </Table>
   );
 }
@@ -142,6 +135,18 @@ function scrollParentOf(element: HTMLElement | null): HTMLElement | null {
   return document.scrollingElement instanceof HTMLElement ? document.scrollingElement : null;
 }
 
+function PlainBody(props: BrowserTableProps) {
+  const body = useRef<HTMLTableSectionElement>(null);
+  const onKeyDown = useRowKeys(body, props.rows.length, () => {});
+  return (
+    <TableBody ref={body} onKeyDown={onKeyDown}>
+      {props.rows.map((row, index) => (
+        <BrowserTableRow key={row.key} {...props} row={row} index={index} />
+      ))}
+    </TableBody>
+  );
+}
+
 /** Draws only the rows in view (and a few around), with spacers for the rest. */
 function VirtualBody(props: BrowserTableProps & { columnCount: number }) {
   const { rows, columnCount } = props;
@@ -167,12 +172,13 @@ function VirtualBody(props: BrowserTableProps & { columnCount: number }) {
     scrollMargin: offset,
     getItemKey: (index) => rows[index]!.key,
   });
+  const onKeyDown = useRowKeys(body, rows.length, (index) => virtualizer.scrollToIndex(index));
   const items = virtualizer.getVirtualItems();
   const before = items.length > 0 ? items[0]!.start - offset : 0;
   const after = items.length > 0 ? virtualizer.getTotalSize() - (items[items.length - 1]!.end - offset) : 0;
 
   return (
-    <TableBody ref={body}>
+    <TableBody ref={body} onKeyDown={onKeyDown}>
       {before > 0 && <Spacer height={before} columnCount={columnCount} />}
       {items.map((item) => (
         <BrowserTableRow
@@ -279,6 +285,7 @@ function BrowserTableRow({
             <>
               <Link
                 to={link.to}
+                data-row-focus=""
                 className="truncate font-medium hover:underline"
                 onClick={(event) => onLinkClick(event, link.onOpen)}
               >
