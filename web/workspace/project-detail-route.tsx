@@ -155,8 +155,9 @@ function ProjectDetail({ membership, client, project }: { membership: Membership
             folderId={shownFolderId}
             isAdmin={membership.role === 'admin'}
             canUpload={canUpload}
-            isUploading={trigger.isUploading}
+            isUploading={trigger.isUploading || trigger.isUploadingFolder}
             openUploadFileDialog={trigger.openUploadFileDialog}
+            openUploadFolderDialog={trigger.openUploadFolderDialog}
           />
         )}
       </div>

@@ -2,10 +2,12 @@ import { useCallback, useRef, useState } from 'react';
 import type { PortalFile } from '../../api/records/files';
 import type { Project } from '../../api/records/projects';
 import { UPLOAD_ACCEPT } from './file-types';
+import { droppedEntriesWithFolder } from './folder-upload-tree';
 import type { ConflictOptionLabels } from './name-conflict-dialog';
 import { filterUploadable, type UploadGateTexts } from './upload-gate';
 import type { UploadQueueItem } from './upload-item';
 import { UploadDestinationPicker } from './upload-destination-picker';
+import { useFolderUpload } from './use-folder-upload';
 import { useUploadConflictResolver } from './use-upload-conflict-resolver';
 import { useUploadQueue } from './use-upload-queue';
 import { useWindowDropZone } from './use-window-drop-zone';
@@ -28,8 +30,9 @@ export interface UploadTriggerOptions {
 }
 
 /**
- * A screen's upload controls: the hidden file input, the window drop zone, the queue, the
- * name-conflict dialog and, for screens without a current folder, the destination picker.
+ * A screen's upload controls: the hidden file and folder inputs, the window drop zone, the queue,
+ * the name-conflict and overwrite dialogs and, for screens without a current folder, the
+ * destination picker. Folders (chosen, or dropped outside picker mode) become folder uploads.
  */
 export function useUploadTrigger(options: UploadTriggerOptions) {
   const { destination, canUpload, dragDrop, isAdmin, filterCollisionCandidates, texts } = options;
@@ -56,15 +59,27 @@ export function useUploadTrigger(options: UploadTriggerOptions) {
     [texts, pickerMode, enqueueResolvingCollisions],
   );
 
+  const folderUpload = useFolderUpload({
+    destinationFolderId: () => folderId,
+    isAdmin,
+    enqueue: queue.enqueue,
+    gateTexts: texts,
+  });
+
   const { overlay } = useWindowDropZone({
     allowed: canUpload && dragDrop,
-    onDrop: (data) => handleFilesChosen(Array.from(data.files)),
+    onDrop: (data) => {
+      const entries = pickerMode ? null : droppedEntriesWithFolder(data);
+      if (entries) void folderUpload.handleEntriesDropped(entries);
+      else handleFilesChosen(Array.from(data.files));
+    },
   });
 
   const fileInput = useRef<HTMLInputElement>(null);
   const openUploadFileDialog = useCallback(() => fileInput.current?.click(), []);
   const uploadInputs = (
-    <input
+    <>
+      <input
       ref={fileInput}
       type="file"
       multiple
@@ -78,6 +93,8 @@ export function useUploadTrigger(options: UploadTriggerOptions) {
         handleFilesChosen(files);
       }}
     />
+      {folderUpload.folderInput}
+    </>
   );
 
   const chooseProject = (project: Project) => {
@@ -98,12 +115,16 @@ export function useUploadTrigger(options: UploadTriggerOptions) {
     enqueue: queue.enqueue,
     enqueueResolvingCollisions,
     handleFilesDropped: handleFilesChosen,
+    handleFolderDropped: folderUpload.handleFolderDropped,
     isUploading,
+    isUploadingFolder: folderUpload.isUploadingFolder,
     openUploadFileDialog,
+    openUploadFolderDialog: folderUpload.openUploadFolderDialog,
     uploadInputs,
     conflictDialogs: (
       <>
         {conflictDialog}
+        {folderUpload.overwriteDialog}
         {picker}
         {overlay}
       </>

@@ -46,6 +46,7 @@ const en = {
   creating: 'Creating...',
   uploadFile: 'Upload file',
   uploadFolder: 'Upload folder',
+  uploadFolder: 'Upload folder',
   upload: 'Upload',
   // States
   notAvailable: 'Not available',
@@ -101,6 +102,7 @@ const nl = {
   createFolder: 'Map aanmaken',
   creating: 'Bezig met aanmaken...',
   uploadFile: 'Bestand uploaden',
+  uploadFolder: 'Map uploaden',
   uploadFolder: 'Map uploaden',
   upload: 'Uploaden',
   notAvailable: 'Niet beschikbaar',

@@ -338,8 +338,9 @@ function BrowserView({
       folderId={shownFolderId}
       isAdmin={isAdmin}
       canUpload={canUpload}
-      isUploading={trigger.isUploading}
+      isUploading={trigger.isUploading || trigger.isUploadingFolder}
       openUploadFileDialog={trigger.openUploadFileDialog}
+      openUploadFolderDialog={trigger.openUploadFolderDialog}
     />
   );
   const desktop = isDesktop();
