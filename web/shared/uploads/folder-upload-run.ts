@@ -39,7 +39,10 @@ export function gateTree(tree: FolderUploadTree, texts: UploadGateTexts): Folder
   return { looseFiles: filterUploadable(tree.looseFiles, texts), folders: gateNodes(tree.folders) };
 }
 
-export type FolderUploadServer = Pick<ApiClient, 'listFolderContents' | 'createFolder' | 'archiveFolder' | 'archiveFile'>;
+export type FolderUploadServer = Pick<
+  ApiClient,
+  'listFolderContents' | 'createFolder' | 'archiveFolder' | 'archiveFile'
+>;
 
 export interface FolderUploadRunDeps {
   server: FolderUploadServer;
@@ -70,8 +73,7 @@ export async function runFolderUpload(
   { server, enqueue, confirmOverwrite }: FolderUploadRunDeps,
 ): Promise<FolderUploadOutcome> {
   const report: FolderUploadReport = { skippedFiles: [], skippedFolders: [], blockedFolders: [], failedFolders: [] };
-  const listing = (folderId: string | null): Promise<FolderContents> =>
-    answered(server.listFolderContents(folderId));
+  const listing = (folderId: string | null): Promise<FolderContents> => answered(server.listFolderContents(folderId));
   const enqueueInto = (files: readonly File[], folderId: string | null) => {
     const fields = folderId === null ? {} : { folderId };
     enqueue(files.map((file) => newUploadItem(file, fields)));

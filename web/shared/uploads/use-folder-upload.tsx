@@ -8,7 +8,12 @@ import { reportError } from '../../foundation/base/error-reporting';
 import { useT } from '../../foundation/base/use-t';
 import { gateTree, runFolderUpload } from './folder-upload-run';
 import { folderUploadEn, folderUploadNl, reportNotices } from './folder-upload-texts';
-import { treeFromChosenFiles, treeFromDroppedEntries, type DroppedEntry, type FolderUploadTree } from './folder-upload-tree';
+import {
+  treeFromChosenFiles,
+  treeFromDroppedEntries,
+  type DroppedEntry,
+  type FolderUploadTree,
+} from './folder-upload-tree';
 import { OverwriteFolderDialog, type OverwriteQuestion } from './overwrite-folder-dialog';
 import type { UploadGateTexts } from './upload-gate';
 import type { UploadQueueItem } from './upload-item';

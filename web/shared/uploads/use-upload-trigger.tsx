@@ -80,19 +80,19 @@ export function useUploadTrigger(options: UploadTriggerOptions) {
   const uploadInputs = (
     <>
       <input
-      ref={fileInput}
-      type="file"
-      multiple
-      hidden
-      accept={UPLOAD_ACCEPT}
-      data-testid="upload-file-input"
-      onChange={(event) => {
-        const files = Array.from(event.currentTarget.files ?? []);
-        // Cleared after each use, so the same file can be chosen again.
-        event.currentTarget.value = '';
-        handleFilesChosen(files);
-      }}
-    />
+        ref={fileInput}
+        type="file"
+        multiple
+        hidden
+        accept={UPLOAD_ACCEPT}
+        data-testid="upload-file-input"
+        onChange={(event) => {
+          const files = Array.from(event.currentTarget.files ?? []);
+          // Cleared after each use, so the same file can be chosen again.
+          event.currentTarget.value = '';
+          handleFilesChosen(files);
+        }}
+      />
       {folderUpload.folderInput}
     </>
   );

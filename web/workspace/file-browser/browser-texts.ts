@@ -46,7 +46,6 @@ const en = {
   creating: 'Creating...',
   uploadFile: 'Upload file',
   uploadFolder: 'Upload folder',
-  uploadFolder: 'Upload folder',
   upload: 'Upload',
   // States
   notAvailable: 'Not available',
@@ -102,7 +101,6 @@ const nl = {
   createFolder: 'Map aanmaken',
   creating: 'Bezig met aanmaken...',
   uploadFile: 'Bestand uploaden',
-  uploadFolder: 'Map uploaden',
   uploadFolder: 'Map uploaden',
   upload: 'Uploaden',
   notAvailable: 'Niet beschikbaar',
