@@ -10,6 +10,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, describe, expect, it } from 'vitest';
 import type { FolderContents } from '../../../web/api/records/files';
 import { usePortalUnderTest } from '../support/browser';
+import { dispatchFolderDrop } from '../support/folder-drop';
 import { portalApi } from '../support/portal-api';
 
 const local = usePortalUnderTest();
@@ -63,55 +64,8 @@ async function chooseFolder(page: Page, path: string) {
   await (await chooser).setFiles(path);
 }
 
-/**
- * Drops a folder built in the page on the window. A synthetic drag cannot carry directory
- * entries, so the event's data is an object answering like Chromium's: one item whose entry is
- * the folder, its reader handing out two entries per call.
- */
-function dropFolder(page: Page, name: string, files: Record<string, string>) {
-  return page.evaluate(
-    ({ name, files }) => {
-      type Node = { [part: string]: Node | string };
-      const root: Node = {};
-      for (const [path, text] of Object.entries(files)) {
-        const parts = path.split('/');
-        let node = root;
-        for (const part of parts.slice(0, -1)) node = (node[part] ??= {}) as Node;
-        node[parts.at(-1)!] = text;
-      }
-      const entryOf = (entryName: string, content: Node | string): unknown =>
-        typeof content === 'string'
-          ? {
-              isFile: true,
-              isDirectory: false,
-              name: entryName,
-              file: (done: (file: File) => void) => done(new File([content], entryName, { type: 'application/pdf' })),
-            }
-          : {
-              isFile: false,
-              isDirectory: true,
-              name: entryName,
-              createReader: () => {
-                const children = Object.entries(content).map(([child, inner]) => entryOf(child, inner));
-                return {
-                  readEntries: (done: (batch: unknown[]) => void) => setTimeout(() => done(children.splice(0, 2))),
-                };
-              },
-            };
-      const data = {
-        types: ['Files'],
-        files: [],
-        items: [{ kind: 'file', webkitGetAsEntry: () => entryOf(name, root) }],
-      };
-      for (const type of ['dragenter', 'dragover', 'drop']) {
-        const event = new DragEvent(type, { bubbles: true, cancelable: true });
-        Object.defineProperty(event, 'dataTransfer', { value: data });
-        document.body.dispatchEvent(event);
-      }
-    },
-    { name, files },
-  );
-}
+const dropFolder = (page: Page, name: string, files: Record<string, string>) =>
+  page.evaluate(`(${dispatchFolderDrop.toString()})(${JSON.stringify(name)}, ${JSON.stringify(files)})`);
 
 describe('uploading folders', () => {
   it('rebuilds a folder of three levels chosen with "Upload folder", every file in its place', async () => {
