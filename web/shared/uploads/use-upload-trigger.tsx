@@ -21,6 +21,8 @@ export interface UploadTriggerOptions {
   canUpload: boolean;
   /** Turns the window drop zone on. */
   dragDrop: boolean;
+  /** Folders may be uploaded whole ("Upload folder", dropped folders): the file browser's screens. */
+  folderUploads?: boolean;
   /** The uploader is on the agency side. */
   isAdmin: boolean;
   filterCollisionCandidates?: (files: readonly PortalFile[]) => readonly PortalFile[];
@@ -35,7 +37,15 @@ export interface UploadTriggerOptions {
  * destination picker. Folders (chosen, or dropped outside picker mode) become folder uploads.
  */
 export function useUploadTrigger(options: UploadTriggerOptions) {
-  const { destination, canUpload, dragDrop, isAdmin, filterCollisionCandidates, texts } = options;
+  const {
+    destination,
+    canUpload,
+    dragDrop,
+    folderUploads = false,
+    isAdmin,
+    filterCollisionCandidates,
+    texts,
+  } = options;
   const { queue, isUploading } = useUploadQueue({ invalidateFolderContents: options.invalidateFolderContents });
   const folderId = 'folderId' in destination ? destination.folderId : null;
   const { enqueueResolvingCollisions, conflictDialog } = useUploadConflictResolver({
@@ -69,7 +79,7 @@ export function useUploadTrigger(options: UploadTriggerOptions) {
   const { overlay } = useWindowDropZone({
     allowed: canUpload && dragDrop,
     onDrop: (data) => {
-      const entries = pickerMode ? null : droppedEntriesWithFolder(data);
+      const entries = folderUploads && !pickerMode ? droppedEntriesWithFolder(data) : null;
       if (entries) void folderUpload.handleEntriesDropped(entries);
       else handleFilesChosen(Array.from(data.files));
     },
@@ -93,7 +103,7 @@ export function useUploadTrigger(options: UploadTriggerOptions) {
           handleFilesChosen(files);
         }}
       />
-      {folderUpload.folderInput}
+      {folderUploads && folderUpload.folderInput}
     </>
   );
 
@@ -124,7 +134,7 @@ export function useUploadTrigger(options: UploadTriggerOptions) {
     conflictDialogs: (
       <>
         {conflictDialog}
-        {folderUpload.overwriteDialog}
+        {folderUploads && folderUpload.overwriteDialog}
         {picker}
         {overlay}
       </>

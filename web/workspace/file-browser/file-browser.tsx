@@ -132,6 +132,7 @@ function BrowserWithOwnUploads(props: FileBrowserProps) {
     destination,
     canUpload: mayUpload(membership),
     dragDrop: uploadCapabilities.dragDrop && (!flat || pickerMode),
+    folderUploads: true,
     isAdmin: membership.role !== 'client',
     filterCollisionCandidates: withoutClientUploads,
     invalidateFolderContents,
