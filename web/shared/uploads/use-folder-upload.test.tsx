@@ -1,25 +1,31 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import { createRef, useImperativeHandle, type Ref } from 'react';
 import { toast } from 'sonner';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
 import type { Folder, FolderContents } from '../../api/records/files';
 import { LocaleProvider } from '../../foundation/base/locale-provider';
+import type { FolderUploadServer } from './folder-upload-run';
 import type { FolderUploadTree } from './folder-upload-tree';
 import { uploadGateEn } from './upload-gate';
+import type { UploadQueueItem } from './upload-item';
 import { useFolderUpload } from './use-folder-upload';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn(), success: vi.fn() } }));
-vi.mock('../../api/api-client', () => ({
-  apiClient: { listFolderContents: vi.fn(), createFolder: vi.fn(), archiveFolder: vi.fn(), archiveFile: vi.fn() },
+const server = vi.hoisted(() => ({
+  listFolderContents: vi.fn<FolderUploadServer['listFolderContents']>(),
+  createFolder: vi.fn<FolderUploadServer['createFolder']>(),
+  archiveFolder: vi.fn<FolderUploadServer['archiveFolder']>(),
+  archiveFile: vi.fn<FolderUploadServer['archiveFile']>(),
 }));
+vi.mock('../../api/api-client', () => ({ apiClient: server }));
 
 const folder = (id: string, name: string): Folder => ({ id, name, isHome: false, clientId: null, projectId: null });
 const pdf = (name: string) => new File(['%PDF'], name, { type: 'application/pdf' });
 
 let queryClient: QueryClient;
-const enqueue = vi.fn();
+const enqueue = vi.fn<(items: readonly UploadQueueItem[]) => void>();
 
 beforeEach(() => {
   vi.clearAllMocks();
@@ -30,13 +36,20 @@ beforeEach(() => {
     a: { folders: [], files: [] },
     b: { folders: [], files: [] },
   };
-  vi.mocked(apiClient.listFolderContents).mockImplementation((id) => Promise.resolve(listings[id ?? '']!));
+  server.listFolderContents.mockImplementation((id) => Promise.resolve(listings[id ?? '']!));
 });
 afterEach(cleanup);
 
-let upload: ReturnType<typeof useFolderUpload>;
-function Screen() {
-  upload = useFolderUpload({ destinationFolderId: () => 'dest', isAdmin: true, enqueue, gateTexts: uploadGateEn });
+type FolderUpload = ReturnType<typeof useFolderUpload>;
+
+function Screen({ ref }: { ref: Ref<FolderUpload> }) {
+  const upload = useFolderUpload({
+    destinationFolderId: () => 'dest',
+    isAdmin: true,
+    enqueue,
+    gateTexts: uploadGateEn,
+  });
+  useImperativeHandle(ref, () => upload);
   return (
     <>
       {upload.folderInput}
@@ -45,14 +58,17 @@ function Screen() {
   );
 }
 
-function renderScreen() {
+/** Renders a screen using the folder upload and hands back its controls. */
+function renderScreen(): FolderUpload {
+  const ref = createRef<FolderUpload>();
   render(
     <QueryClientProvider client={queryClient}>
       <LocaleProvider user={null}>
-        <Screen />
+        <Screen ref={ref} />
       </LocaleProvider>
     </QueryClientProvider>,
   );
+  return ref.current!;
 }
 
 const tree = (...names: string[]): FolderUploadTree => ({
@@ -63,7 +79,7 @@ const tree = (...names: string[]): FolderUploadTree => ({
 describe('the folder upload of a screen', () => {
   it('asks its overwrite questions one at a time; Escape declines, and the run ends with its notice and refresh', async () => {
     const invalidate = vi.spyOn(queryClient, 'invalidateQueries');
-    renderScreen();
+    const upload = renderScreen();
     const run = upload.handleFolderDropped(tree('A', 'B'));
 
     await screen.findByRole('heading', { name: '"A" already exists — overwrite it?' });
@@ -73,9 +89,7 @@ describe('the folder upload of a screen', () => {
     await userEvent.click(screen.getByRole('button', { name: 'Overwrite' }));
     await run;
 
-    expect(enqueue.mock.calls.flatMap(([items]) => items.map((item: { folderId: string }) => item.folderId))).toEqual([
-      'b',
-    ]);
+    expect(enqueue.mock.calls.flatMap(([items]) => items.map((item) => item.folderId))).toEqual(['b']);
     expect(toast.error).toHaveBeenCalledWith('"A" was skipped because it already exists.');
     expect(invalidate.mock.calls.map(([filters]) => filters?.queryKey)).toEqual([
       ['files', 'flat', 'all'],
@@ -85,8 +99,8 @@ describe('the folder upload of a screen', () => {
   });
 
   it('tells the user when the run breaks off', async () => {
-    vi.mocked(apiClient.listFolderContents).mockResolvedValue({ error: { code: 'folder_not_found' } });
-    renderScreen();
+    server.listFolderContents.mockResolvedValue({ error: { code: 'folder_not_found' } });
+    const upload = renderScreen();
     await upload.handleFolderDropped(tree('C'));
     expect(vi.mocked(toast.error).mock.calls).toEqual([
       ['Something went wrong uploading this folder — some items may be missing.'],
@@ -97,11 +111,11 @@ describe('the folder upload of a screen', () => {
     renderScreen();
     fireEvent.change(screen.getByTestId('upload-folder-input'), { target: { files: [] } });
     await waitFor(() => expect(toast.error).toHaveBeenCalledWith('That folder is empty — nothing to upload.'));
-    expect(apiClient.listFolderContents).not.toHaveBeenCalled();
+    expect(server.listFolderContents).not.toHaveBeenCalled();
   });
 
   it('reports a dropped folder it cannot read', async () => {
-    renderScreen();
+    const upload = renderScreen();
     const unreadable = {
       isFile: false,
       isDirectory: true,
@@ -112,6 +126,6 @@ describe('the folder upload of a screen', () => {
     };
     await upload.handleEntriesDropped([unreadable]);
     expect(toast.error).toHaveBeenCalledWith('Something went wrong uploading this folder — some items may be missing.');
-    expect(apiClient.listFolderContents).not.toHaveBeenCalled();
+    expect(server.listFolderContents).not.toHaveBeenCalled();
   });
 });
