@@ -91,6 +91,14 @@ const rows: Row[] = [
     ],
   ],
   [
+    'uploadFolder',
+    { scope: 'mine', folderId: 'f1' },
+    [
+      ['files', 'flat', 'mine'],
+      ['files', 'folder', 'f1'],
+    ],
+  ],
+  [
     'uploadOnClientProjectPage',
     { projectId: 'p1', projectFolderId: 'f1' },
     [

@@ -97,6 +97,8 @@ export const refreshRules = {
     fileQueryKeys.folder(input.folderId),
     ...newVersionOf(input),
   ],
+  /** A folder upload's run, whatever its outcome: the flat list and the folder it went into. */
+  uploadFolder: (input: { scope: FileListScope; folderId: string | null }) => fileListChange(input),
   uploadOnClientProjectPage: (input: UploadInput & { projectId: string; projectFolderId: string }) => [
     fileQueryKeys.clientUploads.mine(input.projectId),
     fileQueryKeys.folder(input.projectFolderId),

@@ -109,6 +109,7 @@ function ProjectDetail({ membership, client, project }: { membership: Membership
     destination: useMemo(() => ({ folderId: shownFolderId }), [shownFolderId]),
     canUpload,
     dragDrop: filesShown,
+    folderUploads: true,
     // Every organisation member uploads on the agency side.
     isAdmin: true,
     filterCollisionCandidates: (files) => files.filter((file) => file.uploadedByRole !== 'client'),
@@ -155,8 +156,9 @@ function ProjectDetail({ membership, client, project }: { membership: Membership
             folderId={shownFolderId}
             isAdmin={membership.role === 'admin'}
             canUpload={canUpload}
-            isUploading={trigger.isUploading}
+            isUploading={trigger.isUploading || trigger.isUploadingFolder}
             openUploadFileDialog={trigger.openUploadFileDialog}
+            openUploadFolderDialog={trigger.openUploadFolderDialog}
           />
         )}
       </div>

@@ -2,10 +2,12 @@ import { useCallback, useRef, useState } from 'react';
 import type { PortalFile } from '../../api/records/files';
 import type { Project } from '../../api/records/projects';
 import { UPLOAD_ACCEPT } from './file-types';
+import { droppedEntriesWithFolder } from './folder-upload-tree';
 import type { ConflictOptionLabels } from './name-conflict-dialog';
 import { filterUploadable, type UploadGateTexts } from './upload-gate';
 import type { UploadQueueItem } from './upload-item';
 import { UploadDestinationPicker } from './upload-destination-picker';
+import { useFolderUpload } from './use-folder-upload';
 import { useUploadConflictResolver } from './use-upload-conflict-resolver';
 import { useUploadQueue } from './use-upload-queue';
 import { useWindowDropZone } from './use-window-drop-zone';
@@ -19,6 +21,8 @@ export interface UploadTriggerOptions {
   canUpload: boolean;
   /** Turns the window drop zone on. */
   dragDrop: boolean;
+  /** Folders may be uploaded whole ("Upload folder", dropped folders): the file browser's screens. */
+  folderUploads?: boolean;
   /** The uploader is on the agency side. */
   isAdmin: boolean;
   filterCollisionCandidates?: (files: readonly PortalFile[]) => readonly PortalFile[];
@@ -28,11 +32,20 @@ export interface UploadTriggerOptions {
 }
 
 /**
- * A screen's upload controls: the hidden file input, the window drop zone, the queue, the
- * name-conflict dialog and, for screens without a current folder, the destination picker.
+ * A screen's upload controls: the hidden file and folder inputs, the window drop zone, the queue,
+ * the name-conflict and overwrite dialogs and, for screens without a current folder, the
+ * destination picker. Folders (chosen, or dropped outside picker mode) become folder uploads.
  */
 export function useUploadTrigger(options: UploadTriggerOptions) {
-  const { destination, canUpload, dragDrop, isAdmin, filterCollisionCandidates, texts } = options;
+  const {
+    destination,
+    canUpload,
+    dragDrop,
+    folderUploads = false,
+    isAdmin,
+    filterCollisionCandidates,
+    texts,
+  } = options;
   const { queue, isUploading } = useUploadQueue({ invalidateFolderContents: options.invalidateFolderContents });
   const folderId = 'folderId' in destination ? destination.folderId : null;
   const { enqueueResolvingCollisions, conflictDialog } = useUploadConflictResolver({
@@ -56,28 +69,42 @@ export function useUploadTrigger(options: UploadTriggerOptions) {
     [texts, pickerMode, enqueueResolvingCollisions],
   );
 
+  const folderUpload = useFolderUpload({
+    destinationFolderId: () => folderId,
+    isAdmin,
+    enqueue: queue.enqueue,
+    gateTexts: texts,
+  });
+
   const { overlay } = useWindowDropZone({
     allowed: canUpload && dragDrop,
-    onDrop: (data) => handleFilesChosen(Array.from(data.files)),
+    onDrop: (data) => {
+      const entries = folderUploads && !pickerMode ? droppedEntriesWithFolder(data) : null;
+      if (entries) void folderUpload.handleEntriesDropped(entries);
+      else handleFilesChosen(Array.from(data.files));
+    },
   });
 
   const fileInput = useRef<HTMLInputElement>(null);
   const openUploadFileDialog = useCallback(() => fileInput.current?.click(), []);
   const uploadInputs = (
-    <input
-      ref={fileInput}
-      type="file"
-      multiple
-      hidden
-      accept={UPLOAD_ACCEPT}
-      data-testid="upload-file-input"
-      onChange={(event) => {
-        const files = Array.from(event.currentTarget.files ?? []);
-        // Cleared after each use, so the same file can be chosen again.
-        event.currentTarget.value = '';
-        handleFilesChosen(files);
-      }}
-    />
+    <>
+      <input
+        ref={fileInput}
+        type="file"
+        multiple
+        hidden
+        accept={UPLOAD_ACCEPT}
+        data-testid="upload-file-input"
+        onChange={(event) => {
+          const files = Array.from(event.currentTarget.files ?? []);
+          // Cleared after each use, so the same file can be chosen again.
+          event.currentTarget.value = '';
+          handleFilesChosen(files);
+        }}
+      />
+      {folderUploads && folderUpload.folderInput}
+    </>
   );
 
   const chooseProject = (project: Project) => {
@@ -98,12 +125,16 @@ export function useUploadTrigger(options: UploadTriggerOptions) {
     enqueue: queue.enqueue,
     enqueueResolvingCollisions,
     handleFilesDropped: handleFilesChosen,
+    handleFolderDropped: folderUpload.handleFolderDropped,
     isUploading,
+    isUploadingFolder: folderUpload.isUploadingFolder,
     openUploadFileDialog,
+    openUploadFolderDialog: folderUpload.openUploadFolderDialog,
     uploadInputs,
     conflictDialogs: (
       <>
         {conflictDialog}
+        {folderUploads && folderUpload.overwriteDialog}
         {picker}
         {overlay}
       </>

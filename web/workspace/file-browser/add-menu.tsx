@@ -1,4 +1,4 @@
-import { FolderPlusIcon, PlusIcon, UploadIcon } from 'lucide-react';
+import { FolderPlusIcon, FolderUpIcon, PlusIcon, UploadIcon } from 'lucide-react';
 import { useState } from 'react';
 import { Button } from '../../ui/button';
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../../ui/dropdown-menu';
@@ -10,15 +10,23 @@ export interface AddMenuProps {
   folderId: string | null;
   /** Shows "New folder". */
   isAdmin: boolean;
-  /** Shows "Upload file". */
+  /** Shows "Upload file" and "Upload folder". */
   canUpload: boolean;
   /** Upload entries are disabled while the queue is sending. */
   isUploading: boolean;
   openUploadFileDialog: () => void;
+  openUploadFolderDialog: () => void;
 }
 
 /** The "Add" menu of a folder view with its create-folder dialog. */
-export function AddMenu({ folderId, isAdmin, canUpload, isUploading, openUploadFileDialog }: AddMenuProps) {
+export function AddMenu({
+  folderId,
+  isAdmin,
+  canUpload,
+  isUploading,
+  openUploadFileDialog,
+  openUploadFolderDialog,
+}: AddMenuProps) {
   const t = useBrowserTexts();
   const [creating, setCreating] = useState(false);
   if (!isAdmin && !canUpload) return null;
@@ -42,6 +50,12 @@ export function AddMenu({ folderId, isAdmin, canUpload, isUploading, openUploadF
             <DropdownMenuItem disabled={isUploading} onSelect={openUploadFileDialog}>
               <UploadIcon aria-hidden="true" />
               {t.uploadFile}
+            </DropdownMenuItem>
+          )}
+          {canUpload && (
+            <DropdownMenuItem disabled={isUploading} onSelect={openUploadFolderDialog}>
+              <FolderUpIcon aria-hidden="true" />
+              {t.uploadFolder}
             </DropdownMenuItem>
           )}
         </DropdownMenuContent>

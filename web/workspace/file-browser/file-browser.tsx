@@ -132,6 +132,7 @@ function BrowserWithOwnUploads(props: FileBrowserProps) {
     destination,
     canUpload: mayUpload(membership),
     dragDrop: uploadCapabilities.dragDrop && (!flat || pickerMode),
+    folderUploads: true,
     isAdmin: membership.role !== 'client',
     filterCollisionCandidates: withoutClientUploads,
     invalidateFolderContents,
@@ -338,8 +339,9 @@ function BrowserView({
       folderId={shownFolderId}
       isAdmin={isAdmin}
       canUpload={canUpload}
-      isUploading={trigger.isUploading}
+      isUploading={trigger.isUploading || trigger.isUploadingFolder}
       openUploadFileDialog={trigger.openUploadFileDialog}
+      openUploadFolderDialog={trigger.openUploadFolderDialog}
     />
   );
   const desktop = isDesktop();
