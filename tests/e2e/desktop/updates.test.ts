@@ -18,6 +18,7 @@ import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { type DesktopWindow, fixtureHostBinary, repoRoot, WebDriver } from '../support/desktop-session';
+import { clearVault, control, portalShown, signIn, waitForText } from '../support/desktop-steps';
 import { type LocalServer, startLocalServer } from '../support/local-server';
 
 const run = promisify(execFile);
@@ -59,6 +60,7 @@ async function publish(version: string, options: { tamper?: boolean } = {}): Pro
 let server: LocalServer;
 let driver: WebDriver;
 let win: DesktopWindow;
+let ui: DesktopWindow | undefined;
 
 beforeAll(async () => {
   mkdirSync(feed, { recursive: true });
@@ -69,10 +71,12 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
+  await ui?.close().catch(() => undefined);
   await win?.close().catch(() => undefined);
   await driver?.stop();
   await server?.stop();
   rmSync(scratch, { recursive: true, force: true });
+  await clearVault();
 });
 
 describe('signed self-updates', () => {
@@ -106,5 +110,45 @@ describe('signed self-updates', () => {
       error: "the update's signature is not valid: the signature does not match the file",
     });
     expect(readFileSync(join(installed, 'release.txt'), 'utf8')).toBe('0.14.0');
+  });
+});
+
+describe('updates through the user menu', () => {
+  /** Opens the side rail's user menu and picks "Check for updates"; answers the notice shown. */
+  async function checkForUpdates(target: DesktopWindow): Promise<string> {
+    // The notice of the previous check goes first, so the next one is this check's.
+    await target.execute(`document.querySelectorAll('[data-sonner-toast]').forEach((toast) => toast.remove());`);
+    const menu = await target.waitFor<Record<string, string>>(
+      `return document.querySelector('header button[aria-label="User menu"]');`,
+      'the user menu',
+    );
+    await target.click(Object.values(menu)[0]!);
+    await target.click(await control(target, 'Check for updates'));
+    return target.waitFor<string>(
+      `const title = [...document.querySelectorAll('[data-sonner-toast] [data-title]')]
+         .map((element) => element.textContent.trim())
+         .find((text) => !text.endsWith('…'));
+       return title ?? null;`,
+      'the outcome of the check',
+      60_000,
+    );
+  }
+
+  it('says up to date, refuses a tampered release, then installs a good one and offers the restart', async () => {
+    await publish('0.13.1');
+    ui = await driver.newSession(join(installed, 'vellumdesk-desktop'));
+    await signIn(ui, server, 'member@studio-north.test');
+    await portalShown(ui);
+    expect(await checkForUpdates(ui)).toBe("You're up to date");
+
+    const installedBefore = readFileSync(join(installed, 'release.txt'), 'utf8');
+    await publish('0.16.0', { tamper: true });
+    expect(await checkForUpdates(ui)).toBe("Couldn't check for updates");
+    expect(readFileSync(join(installed, 'release.txt'), 'utf8')).toBe(installedBefore);
+
+    await publish('0.16.0');
+    expect(await checkForUpdates(ui)).toBe('Update ready');
+    expect(readFileSync(join(installed, 'release.txt'), 'utf8')).toBe('0.16.0');
+    await waitForText(ui, 'Restart to update');
   });
 });
