@@ -164,7 +164,8 @@ TEST_F(CustomDomainTest, VerifiedThroughDnsTheHostServesTheOrganisationUntilUnli
   EXPECT_TRUE(trusted_as(kHost));
   EXPECT_TRUE(trusted_as("studio-north.vellumdesk.localhost"));
   EXPECT_FALSE(trusted_as("portal.somebody-else.test"));
-  EXPECT_FALSE(std::filesystem::exists(server_->data_dir() / "tls/hosts/portal.somebody-else.test.pem"));
+  EXPECT_FALSE(
+      std::filesystem::exists(server_->data_dir() / "tls/hosts/portal.somebody-else.test.pem"));
 
   ASSERT_EQ(call("DELETE", kPath, admin_).status, 200);
   EXPECT_TRUE(call("GET", kPath, admin_).json().is_null());

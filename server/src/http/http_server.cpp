@@ -1,5 +1,7 @@
 #include "http/http_server.h"
 
+#include <openssl/ssl.h>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
@@ -12,7 +14,6 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <map>
 #include <mutex>
-#include <openssl/ssl.h>
 #include <stdexcept>
 #include <thread>
 #include <vector>

@@ -13,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/context.h"
+#include "app/name_rules.h"
 #include "core/crypto.h"
 #include "db/schema.h"
 #include "http/http_server.h"
@@ -22,7 +23,6 @@
 #include "seed/demo_files.h"
 #include "storage/storage.h"
 #include "storage/upload_cleanup.h"
-#include "app/name_rules.h"
 #include "store/custom_domains.h"
 #include "store/preflight_checks.h"
 #include "store/sessions.h"
