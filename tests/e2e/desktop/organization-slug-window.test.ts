@@ -51,10 +51,11 @@ describe('the slug in the desktop window', () => {
     await first.clear(field);
     await first.type(field, 'north-studio');
     await first.click(await control(first, 'Save'));
+    // The move is a full reload: a mark left on this page is gone once it happened.
+    await first.execute(`window.beforeTheMove = true;`);
     await first.click(await control(first, 'Change slug'));
     await first.waitFor(
-      `return document.querySelector('#organization-slug')?.value === 'north-studio' &&
-         !document.querySelector('[role=dialog]');`,
+      `return !window.beforeTheMove && document.querySelector('#organization-slug')?.value === 'north-studio';`,
       'the settings at the new address',
     );
     expect(await readVault()).toMatch(/^\{"slug":"north-studio","token":"[^"]+"\}$/);
@@ -62,6 +63,8 @@ describe('the slug in the desktop window', () => {
     win = undefined;
 
     const second = await openWindow();
+    // A cold start of the window under load can take a while before the page even runs.
+    await second.waitFor(`return location.pathname === '/files';`, 'the files page', 60_000);
     await portalShown(second);
     expect(await openOrganizationSettings(second)).toBe('north-studio');
   });
