@@ -17,7 +17,7 @@ import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { type DesktopWindow, fixtureHostBinary, repoRoot, WebDriver } from '../support/desktop-session';
+import { type DesktopWindow, fixtureHostBinary, hostBinary, repoRoot, WebDriver } from '../support/desktop-session';
 import { clearVault, control, portalShown, signIn, waitForText } from '../support/desktop-steps';
 import { type LocalServer, startLocalServer } from '../support/local-server';
 
@@ -29,10 +29,10 @@ const scratch = mkdtempSync(join(tmpdir(), 'vellumdesk-updates-test-'));
 const feed = join(scratch, 'feed');
 const installed = join(scratch, 'opt/Vellumdesk');
 
-/** An application folder holding the fixture host, the marker and a note naming the release. */
-function applicationFolder(where: string, release: string): void {
+/** An application folder holding a host (the fixture one unless said), the marker and a note naming the release. */
+function applicationFolder(where: string, release: string, binary = fixtureHostBinary): void {
   mkdirSync(where, { recursive: true });
-  copyFileSync(fixtureHostBinary, join(where, 'vellumdesk-desktop'));
+  copyFileSync(binary, join(where, 'vellumdesk-desktop'));
   writeFileSync(join(where, '.vellumdesk-app'), '');
   writeFileSync(join(where, 'release.txt'), release);
 }
@@ -71,8 +71,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await ui?.close().catch(() => undefined);
-  await win?.close().catch(() => undefined);
+  await (ui ?? win)?.close().catch(() => undefined);
   await driver?.stop();
   await server?.stop();
   rmSync(scratch, { recursive: true, force: true });
@@ -136,19 +135,24 @@ describe('updates through the user menu', () => {
 
   it('says up to date, refuses a tampered release, then installs a good one and offers the restart', async () => {
     await publish('0.13.1');
-    ui = await driver.newSession(join(installed, 'vellumdesk-desktop'));
+    // One window per driver: a fresh one, of the real host with the user interface, installed
+    // in a folder of its own.
+    const installedApp = join(scratch, 'opt-ui/Vellumdesk');
+    applicationFolder(installedApp, '0.13.1', hostBinary);
+    await win.close();
+    ui = await driver.newSession(join(installedApp, 'vellumdesk-desktop'));
     await signIn(ui, server, 'member@studio-north.test');
     await portalShown(ui);
     expect(await checkForUpdates(ui)).toBe("You're up to date");
 
-    const installedBefore = readFileSync(join(installed, 'release.txt'), 'utf8');
+    const installedBefore = readFileSync(join(installedApp, 'release.txt'), 'utf8');
     await publish('0.16.0', { tamper: true });
     expect(await checkForUpdates(ui)).toBe("Couldn't check for updates");
-    expect(readFileSync(join(installed, 'release.txt'), 'utf8')).toBe(installedBefore);
+    expect(readFileSync(join(installedApp, 'release.txt'), 'utf8')).toBe(installedBefore);
 
     await publish('0.16.0');
     expect(await checkForUpdates(ui)).toBe('Update ready');
-    expect(readFileSync(join(installed, 'release.txt'), 'utf8')).toBe('0.16.0');
+    expect(readFileSync(join(installedApp, 'release.txt'), 'utf8')).toBe('0.16.0');
     await waitForText(ui, 'Restart to update');
   });
 });
