@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <boost/system/system_error.hpp>
+
 #include "dns_server.h"
 #include "test_server.h"
 
@@ -40,6 +42,18 @@ class CustomDomainTest : public ::testing::Test {
     Call preflight{.method = "OPTIONS", .path = "/api/portal/me"};
     preflight.headers = {{"Origin", origin}, {"Access-Control-Request-Method", "GET"}};
     return server_->send(preflight).header("Access-Control-Allow-Origin");
+  }
+
+  // Whether a TLS client asking for `host` gets a certificate from the local authority naming it.
+  bool trusted_as(const std::string& host) {
+    Endpoint endpoint = server_->endpoint();
+    endpoint.tls_host = host;
+    try {
+      RawConnection connection(endpoint);
+      return true;
+    } catch (const boost::system::system_error&) {
+      return false;
+    }
   }
 
   std::unique_ptr<DnsServer> dns_;
@@ -130,6 +144,7 @@ TEST_F(CustomDomainTest, VerifiedThroughDnsTheHostServesTheOrganisationUntilUnli
   // Pending, the host answers for nobody and no page there may call with credentials.
   EXPECT_EQ(error_of(on_custom_host("/api/portal/me")), "organization_not_found");
   EXPECT_EQ(allowed_origin_for(custom_origin()), "");
+  EXPECT_FALSE(trusted_as(kHost));
 
   dns_->serve({.txt = {{txt_name, token}},
                .cname = {{kHost, portal_host}},
@@ -144,11 +159,19 @@ TEST_F(CustomDomainTest, VerifiedThroughDnsTheHostServesTheOrganisationUntilUnli
   // Only the exact origin, on the portal's own port.
   EXPECT_EQ(allowed_origin_for("https://" + std::string(kHost) + ":1"), "");
   EXPECT_EQ(allowed_origin_for("http://" + std::string(kHost)), "");
+  // Served under its own name with a certificate from the local authority; the portal's hosts
+  // keep theirs, and a name nobody verified gets no certificate made for it.
+  EXPECT_TRUE(trusted_as(kHost));
+  EXPECT_TRUE(trusted_as("studio-north.vellumdesk.localhost"));
+  EXPECT_FALSE(trusted_as("portal.somebody-else.test"));
+  EXPECT_FALSE(
+      std::filesystem::exists(server_->data_dir() / "tls/hosts/portal.somebody-else.test.pem"));
 
   ASSERT_EQ(call("DELETE", kPath, admin_).status, 200);
   EXPECT_TRUE(call("GET", kPath, admin_).json().is_null());
   EXPECT_EQ(error_of(on_custom_host("/api/portal/me")), "organization_not_found");
   EXPECT_EQ(allowed_origin_for(custom_origin()), "");
+  EXPECT_FALSE(trusted_as(kHost));
 }
 
 }  // namespace

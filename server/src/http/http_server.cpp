@@ -1,5 +1,7 @@
 #include "http/http_server.h"
 
+#include <openssl/ssl.h>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
@@ -10,6 +12,8 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -93,9 +97,49 @@ struct HttpServer::Impl {
 
   // Declared in the order they may be needed: connections parked in `io` hold slots and TLS
   // state and are destroyed with it, before those.
+  // A context per extra host name, made on its first handshake and kept while its files stay
+  // the same; SSL_set_SSL_CTX holds a reference for each connection using it.
+  struct HostContext {
+    std::filesystem::path cert_file;
+    std::filesystem::file_time_type written;
+    std::shared_ptr<asio::ssl::context> context;
+  };
+
+  SSL_CTX* context_for_host(const std::string& host) {
+    const auto files = certificate_for_host(host);
+    if (!files) return nullptr;
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(files->cert_file, error);
+    if (error) return nullptr;
+    const std::lock_guard lock(host_contexts_mutex);
+    auto& entry = host_contexts[host];
+    if (!entry.context || entry.cert_file != files->cert_file || entry.written != written) {
+      try {
+        entry = {files->cert_file, written,
+                 std::make_shared<asio::ssl::context>(make_tls_context(*files))};
+      } catch (const std::runtime_error&) {
+        host_contexts.erase(host);
+        return nullptr;
+      }
+    }
+    return entry.context->native_handle();
+  }
+
+  static int choose_certificate(SSL* ssl, int* /*alert*/, void* arg) {
+    const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+    if (!name) return SSL_TLSEXT_ERR_OK;
+    if (SSL_CTX* chosen = static_cast<Impl*>(arg)->context_for_host(name)) {
+      SSL_set_SSL_CTX(ssl, chosen);
+    }
+    return SSL_TLSEXT_ERR_OK;
+  }
+
   ServerHandlers handlers;
   ServerLimits limits;
   ConnectionSlots slots;
+  CertificateForHost certificate_for_host;
+  std::mutex host_contexts_mutex;
+  std::map<std::string, HostContext> host_contexts;
   std::optional<asio::ssl::context> tls;
   asio::thread_pool workers;
   asio::io_context io;
@@ -150,5 +194,13 @@ void HttpServer::stop() {
 }
 
 bool HttpServer::secure() const { return impl_->tls.has_value(); }
+
+void HttpServer::set_certificate_for_host(CertificateForHost choose) {
+  if (!impl_->tls) return;
+  impl_->certificate_for_host = std::move(choose);
+  SSL_CTX* main = impl_->tls->native_handle();
+  SSL_CTX_set_tlsext_servername_callback(main, &Impl::choose_certificate);
+  SSL_CTX_set_tlsext_servername_arg(main, impl_.get());
+}
 
 }  // namespace vellumdesk::http

@@ -40,6 +40,10 @@ using Handle = std::function<Response(Request&)>;
 // request, 413 for a body over its limit, 431 for a head over the header limits.
 using TransportError = std::function<Response(Request&, int status)>;
 
+// The certificate for a TLS server name the main certificate was not made for (say, a custom
+// domain); nothing keeps the main one. Runs during handshakes, on the I/O threads: keep it quick.
+using CertificateForHost = std::function<std::optional<TlsFiles>(const std::string& host)>;
+
 struct ServerHandlers {
   Handle handle;
   TransportError transport_error;
@@ -62,6 +66,8 @@ class HttpServer {
   void serve();
   void stop();
   bool secure() const;
+  // Only with TLS; set before serve().
+  void set_certificate_for_host(CertificateForHost choose);
 
  private:
   struct Impl;

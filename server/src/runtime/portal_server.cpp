@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/application.h"
 #include "app/context.h"
+#include "app/name_rules.h"
 #include "core/crypto.h"
 #include "db/schema.h"
 #include "http/http_server.h"
@@ -19,6 +23,7 @@
 #include "seed/demo_files.h"
 #include "storage/storage.h"
 #include "storage/upload_cleanup.h"
+#include "store/custom_domains.h"
 #include "store/preflight_checks.h"
 #include "store/sessions.h"
 
@@ -65,7 +70,24 @@ struct PortalServer::Impl {
   std::unique_ptr<PeriodicTask> upload_cleanup;
   preflight::Spellers spellers;  // used by the checker's thread only
   std::unique_ptr<JobWorker> preflight_checker;
+  std::mutex host_certificates_mutex;
   int port = 0;
+
+  // In local mode a verified custom domain is served with a certificate from the local
+  // authority; the name comes from the client, so only a domain verified in the database gets one.
+  std::optional<http::TlsFiles> certificate_for_custom_host(std::string host) {
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (is_within_domain(host, context->hosts.cookie_domain())) return std::nullopt;
+    {
+      auto db = database->acquire();
+      if (!custom_domains::organization_serving(*db, host)) return std::nullopt;
+    }
+    const std::lock_guard lock(host_certificates_mutex);
+    const auto issued = tls::ensure_host_certificate(*certificate, host);
+    if (!issued) return std::nullopt;
+    return http::TlsFiles{issued->cert_file, issued->key_file};
+  }
 };
 
 PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>()) {
@@ -140,6 +162,10 @@ PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>
                                               load_or_create_secret(opts.data_dir / "secret.key"),
                                               *self.storage);
   self.application = std::make_unique<Application>(*self.context);
+  if (self.certificate) {
+    self.http->set_certificate_for_host(
+        [this](const std::string& host) { return impl_->certificate_for_custom_host(host); });
+  }
   self.upload_cleanup = std::make_unique<PeriodicTask>(opts.upload_cleanup_interval, [this] {
     auto db = impl_->database->acquire();
     storage::remove_expired_uploads(*db, impl_->storage->blobs, impl_->options.clock());

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -148,6 +149,38 @@ std::pair<CertPtr, KeyPtr> ensure_authority(const fs::path& ca_file, const fs::p
   return {std::move(cert), std::move(key)};
 }
 
+// A leaf for `key`, issued by the authority, naming `common_name` and the `alt_names` list.
+CertPtr issue_leaf(X509* ca_cert, EVP_PKEY* ca_key, EVP_PKEY* key, const std::string& common_name,
+                   const std::string& alt_names) {
+  CertPtr leaf = new_cert(key, common_name, 365);
+  X509_set_issuer_name(leaf.get(), X509_get_subject_name(ca_cert));
+  add_extension(leaf.get(), ca_cert, NID_basic_constraints, "critical,CA:FALSE");
+  add_extension(leaf.get(), ca_cert, NID_key_usage, "critical,digitalSignature");
+  add_extension(leaf.get(), ca_cert, NID_ext_key_usage, "serverAuth");
+  add_extension(leaf.get(), ca_cert, NID_authority_key_identifier, "keyid:always");
+  add_extension(leaf.get(), ca_cert, NID_subject_alt_name, alt_names);
+  sign(leaf.get(), ca_key);
+  return leaf;
+}
+
+bool still_good(X509* ca_cert, X509* leaf, EVP_PKEY* leaf_key) {
+  return leaf && leaf_key && X509_check_private_key(leaf, leaf_key) == 1 &&
+         X509_check_issued(ca_cert, leaf) == X509_V_OK && !expires_within(leaf, 30);
+}
+
+void write_cert(const fs::path& file, X509* cert) {
+  write_file(file, to_pem([&](BIO* bio) { return PEM_write_bio_X509(bio, cert); }), 0644);
+}
+
+// Host names as DNS knows them; anything else never becomes part of a file name or certificate.
+bool plain_host_name(const std::string& host) {
+  if (host.empty() || host.size() > 253 || host.front() == '.' || host.back() == '.') return false;
+  if (host.find("..") != std::string::npos) return false;
+  return std::all_of(host.begin(), host.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  });
+}
+
 }  // namespace
 
 LocalCertificate ensure_local_certificate(const fs::path& dir, const std::string& host) {
@@ -158,31 +191,40 @@ LocalCertificate ensure_local_certificate(const fs::path& dir, const std::string
   auto [ca_cert, ca_key] = ensure_authority(out.ca_file, dir / "ca-key.pem");
   CertPtr leaf = read_cert(out.cert_file);
   KeyPtr leaf_key = read_key(out.key_file);
-  const bool reusable = leaf && leaf_key &&
-                        X509_check_private_key(leaf.get(), leaf_key.get()) == 1 &&
-                        X509_check_issued(ca_cert.get(), leaf.get()) == X509_V_OK &&
-                        !expires_within(leaf.get(), 30) && covers(leaf.get(), host);
-  if (!reusable) {
+  if (!still_good(ca_cert.get(), leaf.get(), leaf_key.get()) || !covers(leaf.get(), host)) {
     leaf_key = new_key();
-    leaf = new_cert(leaf_key.get(), host, 365);
-    X509_set_issuer_name(leaf.get(), X509_get_subject_name(ca_cert.get()));
-    add_extension(leaf.get(), ca_cert.get(), NID_basic_constraints, "critical,CA:FALSE");
-    add_extension(leaf.get(), ca_cert.get(), NID_key_usage, "critical,digitalSignature");
-    add_extension(leaf.get(), ca_cert.get(), NID_ext_key_usage, "serverAuth");
-    add_extension(leaf.get(), ca_cert.get(), NID_authority_key_identifier, "keyid:always");
-    add_extension(leaf.get(), ca_cert.get(), NID_subject_alt_name,
-                  "DNS:" + host + ",DNS:*." + host + ",DNS:localhost,IP:127.0.0.1,IP:::1");
-    sign(leaf.get(), ca_key.get());
+    leaf = issue_leaf(ca_cert.get(), ca_key.get(), leaf_key.get(), host,
+                      "DNS:" + host + ",DNS:*." + host + ",DNS:localhost,IP:127.0.0.1,IP:::1");
     write_file(out.key_file, to_pem([&](BIO* bio) {
                  return PEM_write_bio_PrivateKey(bio, leaf_key.get(), nullptr, nullptr, 0, nullptr,
                                                  nullptr);
                }),
                0600);
-    write_file(out.cert_file, to_pem([&](BIO* bio) { return PEM_write_bio_X509(bio, leaf.get()); }),
-               0644);
+    write_cert(out.cert_file, leaf.get());
   }
   out.spki_sha256_base64 = spki_hash(leaf.get());
   write_file(dir / "server.spki", out.spki_sha256_base64 + "\n", 0644);
+  return out;
+}
+
+std::optional<HostCertificate> ensure_host_certificate(const LocalCertificate& local,
+                                                       const std::string& host) {
+  if (!plain_host_name(host)) return std::nullopt;
+  const fs::path dir = local.cert_file.parent_path() / "hosts";
+  fs::create_directories(dir);
+  HostCertificate out{dir / (host + ".pem"), local.key_file};
+
+  CertPtr ca_cert = read_cert(local.ca_file);
+  KeyPtr ca_key = read_key(local.cert_file.parent_path() / "ca-key.pem");
+  KeyPtr key = read_key(local.key_file);
+  if (!ca_cert || !ca_key || !key) fail("the local authority is missing");
+  CertPtr leaf = read_cert(out.cert_file);
+  const bool reusable = still_good(ca_cert.get(), leaf.get(), key.get()) &&
+                        X509_check_host(leaf.get(), host.c_str(), host.size(), 0, nullptr) == 1;
+  if (!reusable) {
+    leaf = issue_leaf(ca_cert.get(), ca_key.get(), key.get(), host, "DNS:" + host);
+    write_cert(out.cert_file, leaf.get());
+  }
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace vellumdesk::tls {
@@ -17,5 +18,16 @@ struct LocalCertificate {
 // leaf does not cover `host` or expires within 30 days.
 LocalCertificate ensure_local_certificate(const std::filesystem::path& dir,
                                           const std::string& host);
+
+struct HostCertificate {
+  std::filesystem::path cert_file;  // a leaf naming exactly the host
+  std::filesystem::path key_file;   // the portal leaf's key: one key per server
+};
+
+// A certificate from the same authority for one more host name (an organisation's verified
+// custom domain), kept in `hosts/` beside the portal's and reused until it nears its end.
+// Nothing for a name that is not a plain lower-case DNS name.
+std::optional<HostCertificate> ensure_host_certificate(const LocalCertificate& local,
+                                                       const std::string& host);
 
 }  // namespace vellumdesk::tls

@@ -17,7 +17,8 @@ import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { type DesktopWindow, fixtureHostBinary, repoRoot, WebDriver } from '../support/desktop-session';
+import { type DesktopWindow, fixtureHostBinary, hostBinary, repoRoot, WebDriver } from '../support/desktop-session';
+import { clearVault, control, portalShown, signIn, waitForText } from '../support/desktop-steps';
 import { type LocalServer, startLocalServer } from '../support/local-server';
 
 const run = promisify(execFile);
@@ -28,10 +29,10 @@ const scratch = mkdtempSync(join(tmpdir(), 'vellumdesk-updates-test-'));
 const feed = join(scratch, 'feed');
 const installed = join(scratch, 'opt/Vellumdesk');
 
-/** An application folder holding the fixture host, the marker and a note naming the release. */
-function applicationFolder(where: string, release: string): void {
+/** An application folder holding a host (the fixture one unless said), the marker and a note naming the release. */
+function applicationFolder(where: string, release: string, binary = fixtureHostBinary): void {
   mkdirSync(where, { recursive: true });
-  copyFileSync(fixtureHostBinary, join(where, 'vellumdesk-desktop'));
+  copyFileSync(binary, join(where, 'vellumdesk-desktop'));
   writeFileSync(join(where, '.vellumdesk-app'), '');
   writeFileSync(join(where, 'release.txt'), release);
 }
@@ -59,6 +60,7 @@ async function publish(version: string, options: { tamper?: boolean } = {}): Pro
 let server: LocalServer;
 let driver: WebDriver;
 let win: DesktopWindow;
+let ui: DesktopWindow | undefined;
 
 beforeAll(async () => {
   mkdirSync(feed, { recursive: true });
@@ -69,10 +71,11 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await win?.close().catch(() => undefined);
+  await (ui ?? win)?.close().catch(() => undefined);
   await driver?.stop();
   await server?.stop();
   rmSync(scratch, { recursive: true, force: true });
+  await clearVault();
 });
 
 describe('signed self-updates', () => {
@@ -106,5 +109,50 @@ describe('signed self-updates', () => {
       error: "the update's signature is not valid: the signature does not match the file",
     });
     expect(readFileSync(join(installed, 'release.txt'), 'utf8')).toBe('0.14.0');
+  });
+});
+
+describe('updates through the user menu', () => {
+  /** Opens the side rail's user menu and picks "Check for updates"; answers the notice shown. */
+  async function checkForUpdates(target: DesktopWindow): Promise<string> {
+    // The notice of the previous check goes first, so the next one is this check's.
+    await target.execute(`document.querySelectorAll('[data-sonner-toast]').forEach((toast) => toast.remove());`);
+    const menu = await target.waitFor<Record<string, string>>(
+      `return document.querySelector('header button[aria-label="User menu"]');`,
+      'the user menu',
+    );
+    await target.click(Object.values(menu)[0]!);
+    await target.click(await control(target, 'Check for updates'));
+    return target.waitFor<string>(
+      `const title = [...document.querySelectorAll('[data-sonner-toast] [data-title]')]
+         .map((element) => element.textContent.trim())
+         .find((text) => !text.endsWith('…'));
+       return title ?? null;`,
+      'the outcome of the check',
+      60_000,
+    );
+  }
+
+  it('says up to date, refuses a tampered release, then installs a good one and offers the restart', async () => {
+    await publish('0.13.1');
+    // One window per driver: a fresh one, of the real host with the user interface, installed
+    // in a folder of its own.
+    const installedApp = join(scratch, 'opt-ui/Vellumdesk');
+    applicationFolder(installedApp, '0.13.1', hostBinary);
+    await win.close();
+    ui = await driver.newSession(join(installedApp, 'vellumdesk-desktop'));
+    await signIn(ui, server, 'member@studio-north.test');
+    await portalShown(ui);
+    expect(await checkForUpdates(ui)).toBe("You're up to date");
+
+    const installedBefore = readFileSync(join(installedApp, 'release.txt'), 'utf8');
+    await publish('0.16.0', { tamper: true });
+    expect(await checkForUpdates(ui)).toBe("Couldn't check for updates");
+    expect(readFileSync(join(installedApp, 'release.txt'), 'utf8')).toBe(installedBefore);
+
+    await publish('0.16.0');
+    expect(await checkForUpdates(ui)).toBe('Update ready');
+    expect(readFileSync(join(installedApp, 'release.txt'), 'utf8')).toBe('0.16.0');
+    await waitForText(ui, 'Restart to update');
   });
 });

@@ -40,12 +40,13 @@ export function usePortalUnderTest(): PortalUnderTest {
   return portal;
 }
 
-export async function launchBrowserFor(server: LocalServer): Promise<TestBrowser> {
+/** `extraArgs`: more Chromium switches, e.g. host resolver rules for a custom domain. */
+export async function launchBrowserFor(server: LocalServer, extraArgs: string[] = []): Promise<TestBrowser> {
   const profile = await mkdtemp(join(tmpdir(), 'vellumdesk-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
     headless: true,
-    args: [...CHROMIUM_FLAGS, `--ignore-certificate-errors-spki-list=${server.tls.spki}`],
+    args: [...CHROMIUM_FLAGS, `--ignore-certificate-errors-spki-list=${server.tls.spki}`, ...extraArgs],
   });
   const sessions = new Map<string, Cookie[]>();
   const freshPage = async () => {

@@ -134,6 +134,11 @@ export class DesktopWindow {
       .then((element) => Object.values(element)[0]!);
   }
 
+  /** Empties a field, as selecting its text and deleting it would. */
+  clear(elementId: string) {
+    return this.driver.request<null>('POST', this.path(`/element/${elementId}/clear`), {});
+  }
+
   /** Types into a field as a user would. */
   type(elementId: string, text: string) {
     return this.driver.request<null>('POST', this.path(`/element/${elementId}/value`), { text });
