@@ -43,10 +43,7 @@ describe('the destinations the move dialog offers', () => {
   const listed = [folder('drafts'), folder('finals'), folder('archive')];
 
   it('leaves out the folder being moved, so nothing inside it can be reached', () => {
-    expect(destinationsOffered(listed, movingFolder('finals')).map((entry) => entry.id)).toEqual([
-      'drafts',
-      'archive',
-    ]);
+    expect(destinationsOffered(listed, movingFolder('finals')).map((entry) => entry.id)).toEqual(['drafts', 'archive']);
   });
 
   it('offers every subfolder when a file moves, even one named like the file', () => {

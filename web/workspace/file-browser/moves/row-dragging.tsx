@@ -85,10 +85,10 @@ class MouseOrPenSensor extends PointerSensor {
   static activators = [
     {
       eventName: 'onPointerDown' as const,
-      handler: ({ nativeEvent: event }: PointerEvent, { onActivation }: PointerSensorOptions) => {
+      handler: ({ nativeEvent: event }: PointerEvent, options: PointerSensorOptions) => {
         if (!event.isPrimary || event.button !== 0 || event.pointerType === 'touch') return false;
         if (event.target instanceof Element && event.target.closest(INTERACTIVE)) return false;
-        onActivation?.({ event });
+        options.onActivation?.({ event });
         return true;
       },
     },
@@ -108,7 +108,11 @@ const stepBetweenTargets: KeyboardCoordinateGetter = (event, { context }) => {
     if (rect && accepts(dragged, targetOf(container.data.current)))
       placed.push({ id: String(container.id), top: rect.top, left: rect.left, rect });
   }
-  const nextId = nextDropTarget(placed, context.over ? String(context.over.id) : null, forward ? 'forward' : 'backward');
+  const nextId = nextDropTarget(
+    placed,
+    context.over ? String(context.over.id) : null,
+    forward ? 'forward' : 'backward',
+  );
   const next = placed.find((target) => target.id === nextId);
   const moving = context.collisionRect;
   if (!next || !moving) return undefined;
@@ -269,12 +273,14 @@ export function useRowDrag(row: BrowserRow, { enabled, draggable }: { enabled: b
     data: { folderId: dragged.id, label: dragged.name } satisfies DropTarget,
     disabled: !enabled || row.kind !== 'folder',
   });
+  const { setNodeRef: setDragNode } = drag;
+  const { setNodeRef: setDropNode } = drop;
   const setRowRef = useCallback(
     (element: HTMLElement | null) => {
-      drag.setNodeRef(element);
-      drop.setNodeRef(element);
+      setDragNode(element);
+      setDropNode(element);
     },
-    [drag.setNodeRef, drop.setNodeRef],
+    [setDragNode, setDropNode],
   );
   // The library types its listeners loosely; these are the handlers its sensors attach.
   const listeners = (drag.listeners ?? {}) as Partial<RowListeners & { onKeyDown: (event: KeyboardEvent) => void }>;

@@ -43,10 +43,7 @@ export function useDropMoves({ scope, shownFolderId }: { scope: FileListScope; s
 
     const choice = await clash.ask(dragged.name);
     if (choice === 'replace') {
-      const moved = await move.run(
-        () => apiClient.moveFile(dragged.id, destinationId, undefined, match.id),
-        refresh,
-      );
+      const moved = await move.run(() => apiClient.moveFile(dragged.id, destinationId, undefined, match.id), refresh);
       if (moved && !moved.ok) toast.error(formatMessage(t.replaceByDropFailed, { name: dragged.name }));
     } else if (choice === 'keep-both') {
       const now = await readListing(queryClient, locale, destinationId, { fresh: true });
