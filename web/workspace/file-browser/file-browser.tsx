@@ -48,7 +48,7 @@ import { toolbarFiltersOf } from './toolbar-filters';
 import { useBrowserContents } from './use-browser-contents';
 import { MoveDialog } from './moves/move-dialog';
 import type { MoveTarget } from './moves/move-rules';
-import { crumbDropId, useCrumbElements, useRowDragging, type CrumbDropZone } from './moves/row-dragging';
+import { useCrumbDropTargets, useRowDragging, type CrumbDrops } from './moves/row-dragging';
 import { useDropMoves } from './moves/use-drop-moves';
 
 /** The client's and the project's folders and ids of a project tree. */
@@ -88,6 +88,8 @@ export interface FileBrowserProps {
   uploadCapabilities: UploadCapabilities;
   /** The route's upload controller; the browser makes its own when absent. */
   uploadTrigger?: UploadTrigger;
+  /** Crumbs of a breadcrumb the route draws itself, which take dropped rows too. */
+  crumbDrops?: CrumbDrops;
 }
 
 const withoutClientUploads = (files: readonly PortalFile[]) => files.filter((file) => file.uploadedByRole !== 'client');
@@ -155,6 +157,7 @@ function BrowserView({
   membership,
   topBar,
   uploadCapabilities,
+  crumbDrops,
   trigger,
   ownsTrigger,
 }: FileBrowserProps & { trigger: UploadTrigger; ownsTrigger: boolean }) {
@@ -335,20 +338,7 @@ function BrowserView({
   const onMoveFolder = (folder: Folder) =>
     setMoving({ id: folder.id, name: folder.name, type: 'folder', sourceFolderId: shownFolderId });
   const drops = useDropMoves({ scope, shownFolderId });
-  const dragging = useRowDragging({ enabled: !flat, onDrop: drops.onDrop });
-  const crumbElements = useCrumbElements();
-  const crumbZones: CrumbDropZone[] = [];
-  /** Crumbs that lead somewhere take drops, standing for their folder. */
-  const droppableCrumbs = (crumbs: Crumb[], folderIds: readonly (string | null)[]): Crumb[] =>
-    flat
-      ? crumbs
-      : crumbs.map((crumb, index) => {
-          if (crumb.to === undefined) return crumb;
-          const folderId = folderIds[index] ?? null;
-          const id = crumbDropId(folderId, index);
-          crumbZones.push({ id, folderId, label: crumb.label, element: crumbElements.elements.get(id) ?? null });
-          return { ...crumb, drop: { ref: crumbElements.refFor(id), over: dragging.overId === id } };
-        });
+  const markCrumbs = useCrumbDropTargets();
 
   // Where uploads start.
   const pickerMode = flat && uploadCapabilities.pickerUpload;
@@ -380,28 +370,33 @@ function BrowserView({
     }));
   const showOwnBreadcrumb = !topBar && !flat && !hideBreadcrumb;
   const crumbFolderIds = [initialFolderId ?? null, ...contents.path.map((entry) => entry.id)];
-  const ownCrumbs: Crumb[] = showOwnBreadcrumb
-    ? droppableCrumbs(
-        [
+  const ownCrumbs = markCrumbs(
+    showOwnBreadcrumb
+      ? [
           {
             label: texts.allFiles,
             icon: <HomeIcon aria-hidden="true" className="size-3.5 text-muted-foreground" />,
             to: contents.path.length > 0 ? basePath + query : undefined,
           },
           ...crumbTargets(contents.path),
-        ],
-        crumbFolderIds,
-      )
-    : [];
-  const topBarCrumbs: Crumb[] = topBar
-    ? droppableCrumbs(
-        [
+        ]
+      : [],
+    crumbFolderIds,
+  );
+  const topBarCrumbs = markCrumbs(
+    topBar
+      ? [
           { label: topBar.rootLabel, to: contents.path.length > 0 ? topBar.rootPath + query : undefined },
           ...crumbTargets(contents.path),
-        ],
-        crumbFolderIds,
-      )
-    : [];
+        ]
+      : [],
+    crumbFolderIds,
+  );
+  const dragging = useRowDragging({
+    enabled: !flat,
+    onDrop: drops.onDrop,
+    crumbDrops: [ownCrumbs.drops, topBarCrumbs.drops, ...(crumbDrops ? [crumbDrops] : [])],
+  });
 
   let body: ReactNode;
   if (contents.state === 'not-found') body = <NotAvailable basePath={basePath} texts={texts} />;
@@ -439,10 +434,10 @@ function BrowserView({
 
   return dragging.wrap(
     <div className="flex flex-col gap-4" data-testid="file-browser">
-      {topBar && <BrowserTopBar crumbs={topBarCrumbs} end={addInTopBar ? addButton : null} />}
+      {topBar && <BrowserTopBar crumbs={topBarCrumbs.crumbs} end={addInTopBar ? addButton : null} />}
       {(showOwnBreadcrumb || (addButton && !addInTopBar && !filtersShown)) && (
         <div className="flex min-h-9 items-center justify-between gap-4">
-          {showOwnBreadcrumb ? <PortalBreadcrumb crumbs={ownCrumbs} alwaysShow /> : <span />}
+          {showOwnBreadcrumb ? <PortalBreadcrumb crumbs={ownCrumbs.crumbs} alwaysShow /> : <span />}
           {!addInTopBar && !filtersShown && addButton}
         </div>
       )}
@@ -512,7 +507,6 @@ function BrowserView({
       {ownsTrigger && trigger.uploadInputs}
       {ownsTrigger && trigger.conflictDialogs}
     </div>,
-    crumbZones,
   );
 }
 

@@ -31,6 +31,7 @@ import {
   type TouchEvent,
 } from 'react';
 import { formatMessage } from '../../../foundation/base/format-message';
+import type { Crumb } from '../../../shared/portal-breadcrumb';
 import { cn } from '../../../ui/cn';
 import { FileRowIcon, FolderRowIcon } from '../file-icon';
 import type { BrowserRow } from '../browser-sort';
@@ -157,18 +158,23 @@ function announcementsOf(texts: MoveTexts): Announcements {
  * Dragging rows of a folder view onto folder rows and crumbs: the sensors (a pointer after 8
  * pixels, touch after a still hold of 150 ms, the keyboard from a row's handle), the drawn row
  * that follows the pointer, and the target under it. `wrap` puts the table and the crumb zones
- * inside the drag area; `overId` names the target under the row, for crumbs drawn elsewhere.
+ * inside the drag area.
  */
 export function useRowDragging({
   enabled,
   onDrop,
+  crumbDrops,
 }: {
   enabled: boolean;
   onDrop: (dragged: DraggedRow, target: DropTarget) => void;
+  /** The crumbs that take drops, wherever they are drawn. */
+  crumbDrops: readonly CrumbDrops[];
 }) {
   const texts = useMoveTexts();
   const [dragged, setDragged] = useState<DraggedRow | null>(null);
-  const [overId, setOverId] = useState<UniqueIdentifier | null>(null);
+  const setOverId = (id: UniqueIdentifier | null) => {
+    for (const drops of crumbDrops) drops.setOverId(id === null ? null : String(id));
+  };
   const sensors = useSensors(
     useSensor(MouseOrPenSensor, { activationConstraint: { distance: 8 } }),
     useSensor(TouchSensor, { activationConstraint: { delay: 150, tolerance: 5 } }),
@@ -186,7 +192,8 @@ export function useRowDragging({
     if (row && target && accepts(row, target)) onDrop(row, target);
   };
 
-  const wrap = (children: ReactNode, crumbZones: readonly CrumbDropZone[]) =>
+  const crumbZones = crumbDrops.flatMap((drops) => drops.zones);
+  const wrap = (children: ReactNode) =>
     enabled ? (
       <DndContext
         sensors={sensors}
@@ -207,7 +214,7 @@ export function useRowDragging({
       children
     );
 
-  return { wrap, overId: enabled ? overId : null };
+  return { wrap };
 }
 
 /** Registers a crumb's element, drawn wherever the breadcrumb is, as a drop target. */
@@ -218,11 +225,40 @@ function CrumbZone({ zone }: { zone: CrumbDropZone }) {
   return null;
 }
 
+/** Crumbs that take drops: where they are, and who hears which one the row is over. */
+export interface CrumbDrops {
+  zones: readonly CrumbDropZone[];
+  setOverId: (id: string | null) => void;
+}
+
+/**
+ * Makes crumbs drop targets, wherever the breadcrumb is drawn (the browser, the top bar, a
+ * route's own). `mark` takes the crumbs and the folder each stands for (undefined: not a
+ * folder); crumbs that lead somewhere become targets and are outlined while a row is over them.
+ * Hand the answer's `drops` to the browser that owns the rows.
+ */
+export function useCrumbDropTargets() {
+  const { elements, refFor } = useCrumbElements();
+  const [overId, setOverId] = useState<string | null>(null);
+  return (crumbs: readonly Crumb[], folderIds: readonly (string | null | undefined)[]) => {
+    const zones: CrumbDropZone[] = [];
+    const marked = crumbs.map((crumb, index): Crumb => {
+      const folderId = folderIds[index];
+      if (crumb.to === undefined || folderId === undefined) return crumb;
+      const id = crumbDropId(folderId, index);
+      zones.push({ id, folderId, label: crumb.label, element: elements.get(id) ?? null });
+      return { ...crumb, drop: { ref: refFor(id), over: overId === id } };
+    });
+    const drops: CrumbDrops = { zones, setOverId };
+    return { crumbs: marked, drops };
+  };
+}
+
 /**
  * Elements of crumbs by their drop id, kept as they mount and unmount: the breadcrumb may be
  * drawn outside the browser (in the top bar), so its crumbs report their elements back here.
  */
-export function useCrumbElements() {
+function useCrumbElements() {
   const [elements, setElements] = useState<ReadonlyMap<string, HTMLElement>>(() => new Map());
   const refs = useRef(new Map<string, (element: HTMLElement | null) => void>());
   const refFor = useCallback((id: string) => {
