@@ -381,7 +381,8 @@ function BrowserView({
           ...crumbTargets(contents.path),
         ]
       : [],
-    crumbFolderIds,
+    // Not drop targets for now: registering them lost quick clicks on the sort headers.
+    [],
   );
   const topBarCrumbs = markCrumbs(
     topBar
@@ -395,7 +396,7 @@ function BrowserView({
   const dragging = useRowDragging({
     enabled: !flat,
     onDrop: drops.onDrop,
-    crumbDrops: [ownCrumbs.drops, topBarCrumbs.drops, ...(crumbDrops ? [crumbDrops] : [])],
+    crumbDrops: [topBarCrumbs.drops, ...(crumbDrops ? [crumbDrops] : [])],
   });
 
   let body: ReactNode;
