@@ -45,6 +45,7 @@ const rows: Row[] = [
       ['files', 'flat', 'all'],
     ],
   ],
+  ['archiveBeforeMove', { destinationFolderId: 'f2' }, [['files', 'folder', 'f2']]],
   [
     'renameInBrowser',
     { scope: 'mine', folderId: 'f1' },

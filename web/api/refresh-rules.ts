@@ -83,6 +83,10 @@ export const refreshRules = {
     fileQueryKeys.folder(input.destinationFolderId),
     fileQueryKeys.flat(input.scope),
   ],
+  /** The move dialog's Replace archives the destination's file of the same name first. */
+  archiveBeforeMove: ({ destinationFolderId }: { destinationFolderId: string }) => [
+    fileQueryKeys.folder(destinationFolderId),
+  ],
   renameInBrowser: fileListChange,
   archiveInBrowser: fileListChange,
   withdrawInBrowser: fileListChange,

@@ -2,6 +2,7 @@ import { ChevronRightIcon } from 'lucide-react';
 import { Fragment, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import { isDesktop } from '../foundation/base/desktop-bridge';
+import { cn } from '../ui/cn';
 
 export interface Crumb {
   label: string;
@@ -10,6 +11,8 @@ export interface Crumb {
   icon?: ReactNode;
   /** Runs before the link navigates (for example to seed the cache of the target). */
   onNavigate?: () => void;
+  /** The crumb takes dropped rows: its element is reported, and `over` outlines it. */
+  drop?: { ref: (element: HTMLElement | null) => void; over: boolean };
 }
 
 /**
@@ -31,7 +34,14 @@ export function PortalBreadcrumb({ crumbs, alwaysShow = false }: { crumbs: reado
                 <ChevronRightIcon className="size-3.5" />
               </li>
             )}
-            <li className="flex min-w-0 items-center gap-1.5">
+            <li
+              ref={crumb.drop?.ref}
+              data-drop-over={crumb.drop?.over || undefined}
+              className={cn(
+                'flex min-w-0 items-center gap-1.5',
+                crumb.drop?.over && 'rounded-sm bg-primary/10 outline-2 outline-offset-2 outline-primary',
+              )}
+            >
               {crumb.icon}
               {crumb.to !== undefined ? (
                 <Link

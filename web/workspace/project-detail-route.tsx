@@ -6,6 +6,7 @@ import { apiClient } from '../api/api-client';
 import { ApiRequestError } from '../api/api-request-error';
 import { portalQueries } from '../api/portal-queries';
 import type { Client } from '../api/records/clients';
+import type { FolderPathEntry } from '../api/records/files';
 import type { Membership } from '../api/records/membership';
 import type { Project } from '../api/records/projects';
 import { refreshQueries } from '../api/refresh-queries';
@@ -26,6 +27,7 @@ import { AddMenu } from './file-browser/add-menu';
 import { useBrowserTexts } from './file-browser/browser-texts';
 import { FileBrowser, type UploadCapabilities } from './file-browser/file-browser';
 import { mayUpload } from './file-browser/file-capabilities';
+import { useCrumbDropTargets } from './file-browser/moves/row-dragging';
 import { useBrowserContents } from './file-browser/use-browser-contents';
 import { DeleteProjectDialog, RenameProjectDialog } from './project-dialogs';
 
@@ -128,13 +130,12 @@ function ProjectDetail({ membership, client, project }: { membership: Membership
     [client.id, client.folderId, project.id, project.folderId],
   );
 
-  const crumbs = projectCrumbs({
-    projectsLabel: t.projects,
-    project,
-    basePath,
-    shownFolderId,
-    path: contents.path,
-  });
+  const markCrumbs = useCrumbDropTargets();
+  const below = belowProject(project, contents.path);
+  const { crumbs, drops: crumbDrops } = markCrumbs(
+    projectCrumbs({ projectsLabel: t.projects, project, basePath, shownFolderId, below }),
+    [undefined, project.folderId, ...below.map((entry) => entry.id)],
+  );
   useAppTopBar({
     start: (
       <div className="flex min-w-0 items-center gap-2">
@@ -173,6 +174,7 @@ function ProjectDetail({ membership, client, project }: { membership: Membership
           membership={membership}
           uploadCapabilities={PROJECT_PAGE_UPLOADS}
           uploadTrigger={trigger}
+          crumbDrops={crumbDrops}
         />
       </TabsContent>
       <TabsContent value="clientUploads">
@@ -184,22 +186,26 @@ function ProjectDetail({ membership, client, project }: { membership: Membership
   );
 }
 
+/** The folders of a path below the project's folder. */
+function belowProject(project: Project, path: readonly FolderPathEntry[]): readonly FolderPathEntry[] {
+  return path.slice(path.findIndex((entry) => entry.id === project.folderId) + 1);
+}
+
 /** Projects › the project › each folder between the project's folder and the shown one. */
 function projectCrumbs({
   projectsLabel,
   project,
   basePath,
   shownFolderId,
-  path,
+  below,
 }: {
   projectsLabel: string;
   project: Project;
   basePath: string;
   shownFolderId: string;
-  path: readonly { id: string; name: string }[];
+  below: readonly FolderPathEntry[];
 }): Crumb[] {
   const inSubfolder = shownFolderId !== project.folderId;
-  const below = path.slice(path.findIndex((entry) => entry.id === project.folderId) + 1);
   return [
     { label: projectsLabel, to: '/projects' },
     {

@@ -10,6 +10,7 @@
 #include "seed/demo_comments.h"
 #include "store/clients.h"
 #include "store/files.h"
+#include "store/folders.h"
 #include "store/organizations.h"
 #include "store/projects.h"
 #include "store/storage_usage.h"
@@ -110,6 +111,10 @@ void add_demo_files(db::Connection& db, const storage::BlobStore& blobs,
       projects::create(db, studio->id, *acme_id, "Spring campaign", admin->id, now),
       projects::create(db, studio->id, *bloom_id, "Brand refresh", admin->id, now),
   };
+  // Places to move files into, by the move dialog or by dragging.
+  for (const char* name : {"Drafts", "Final artwork"}) {
+    folders::create(db, studio->id, projects[1].folder_id, name, admin->id, now);
+  }
   const std::string client_users[] = {acme_user->id, bloom_user->id};
   std::vector<std::string> stored_keys;
   std::int64_t stored_bytes = 0;

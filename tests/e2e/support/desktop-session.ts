@@ -165,6 +165,12 @@ export class DesktopWindow {
     return this.driver.request<null>('POST', this.path(`/element/${elementId}/click`), {});
   }
 
+  /** Runs W3C input actions (pointer and keys) as a user's hand would, then lets go of everything. */
+  async performActions(actions: unknown[]) {
+    await this.driver.request<null>('POST', this.path('/actions'), { actions });
+    await this.driver.request<null>('DELETE', this.path('/actions'));
+  }
+
   setWindowRect(rect: { width: number; height: number }) {
     return this.driver.request<unknown>('POST', this.path('/window/rect'), rect);
   }

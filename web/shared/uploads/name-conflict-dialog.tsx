@@ -33,12 +33,15 @@ const LABEL_KEYS: Record<ConflictChoice, keyof ConflictOptionLabels> = {
   'keep-both': 'keepBoth',
 };
 
+/** What the dialog needs of a conflict: an upload's, or a moved file's. */
+export type NameConflictQuestion = Pick<UploadConflict, 'id' | 'options' | 'choose'> & { file: { name: string } };
+
 /** Asks what to do with the first waiting conflict; closing it cancels that one file. */
 export function NameConflictDialog({
   conflict,
   labels,
 }: {
-  conflict: UploadConflict | undefined;
+  conflict: NameConflictQuestion | undefined;
   labels: ConflictOptionLabels;
 }) {
   return (
@@ -48,7 +51,7 @@ export function NameConflictDialog({
   );
 }
 
-function ConflictChoices({ conflict, labels }: { conflict: UploadConflict; labels: ConflictOptionLabels }) {
+function ConflictChoices({ conflict, labels }: { conflict: NameConflictQuestion; labels: ConflictOptionLabels }) {
   const t = useT(en, nl);
   const [choice, setChoice] = useState<ConflictChoice | undefined>(conflict.options[0]);
   return (

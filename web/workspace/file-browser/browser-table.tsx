@@ -16,6 +16,7 @@ import type { BrowserRow, SortableColumn, SortState } from './browser-sort';
 import type { BrowserTexts } from './browser-texts';
 import { fileCapabilities, type BrowserViewer } from './file-capabilities';
 import { FileRowIcon, FolderRowIcon } from './file-icon';
+import { useRowDrag } from './moves/row-dragging';
 import { FileRowActions, FolderRowActions, type FileRowHandlers } from './row-menus';
 import { useRowKeys } from './row-keys';
 import { headerBoxState, modifierOf, type ClickModifier, type RowSelection } from './row-selection';
@@ -51,6 +52,9 @@ export interface BrowserTableProps {
   projectLink: (file: PortalFile) => string | null;
   fileHandlers: Omit<FileRowHandlers, 'rename'>;
   onArchiveFolder: (folder: Folder) => void;
+  onMoveFolder: (folder: Folder) => void;
+  /** Rows can be dragged onto folder rows and crumbs (folder views). */
+  dragRows?: boolean;
 }
 
 /** The table of folders and files: sortable headers, the selection boxes and one row per entry. */
@@ -220,6 +224,12 @@ function BrowserTableRow({
   const can = row.kind === 'file' ? fileCapabilities(row.file, viewer) : null;
   const mayRename = row.kind === 'folder' ? viewer.canManage : can!.rename;
   const name = row.kind === 'folder' ? row.folder.name : row.file.name;
+  const mayMove = row.kind === 'folder' ? viewer.canManage : can!.move;
+  const drag = useRowDrag(row, { enabled: props.dragRows ?? false, draggable: mayMove && !renaming });
+  const setRowRef = (element: HTMLTableRowElement | null) => {
+    measure?.(element);
+    drag.setRowRef(element);
+  };
 
   const onRowClick = (event: MouseEvent) => {
     if (!canSelectRow || renaming || isInteractive(event.target)) return;
@@ -247,14 +257,22 @@ function BrowserTableRow({
 
   return (
     <TableRow
-      ref={measure}
+      ref={setRowRef}
       data-index={index}
       aria-rowindex={index + 2}
       aria-selected={selectable ? selected : undefined}
       data-testid="file-browser-row"
       data-kind={row.kind}
-      className={cn('group', selected && 'bg-accent/60', canSelectRow && 'cursor-default')}
+      data-drop-over={drag.isOver || undefined}
+      className={cn(
+        'group',
+        selected && 'bg-accent/60',
+        canSelectRow && 'cursor-default',
+        drag.isDragging && 'opacity-50',
+        drag.isOver && 'bg-primary/10 outline-2 -outline-offset-2 outline-primary',
+      )}
       onClick={onRowClick}
+      {...drag.rowListeners}
     >
       {selectable && (
         <TableCell>
@@ -273,6 +291,7 @@ function BrowserTableRow({
       )}
       <TableCell>
         <div className="flex min-w-0 items-center gap-2">
+          {drag.handle}
           {row.kind === 'folder' ? <FolderRowIcon /> : <FileRowIcon file={row.file} />}
           {renaming ? (
             <InlineRename
@@ -347,6 +366,7 @@ function BrowserTableRow({
             <FolderRowActions
               texts={texts}
               onRename={() => props.onRenamingChange(row.key)}
+              onMove={() => props.onMoveFolder(row.folder)}
               onArchive={() => props.onArchiveFolder(row.folder)}
             />
           )

@@ -46,6 +46,10 @@ import { mayUpload, type BrowserViewer } from './file-capabilities';
 import { clickHeaderBox, clickRow, clickRowBox, EMPTY_SELECTION, type RowSelection } from './row-selection';
 import { toolbarFiltersOf } from './toolbar-filters';
 import { useBrowserContents } from './use-browser-contents';
+import { MoveDialog } from './moves/move-dialog';
+import type { MoveTarget } from './moves/move-rules';
+import { useCrumbDropTargets, useRowDragging, type CrumbDrops } from './moves/row-dragging';
+import { useDropMoves } from './moves/use-drop-moves';
 
 /** The client's and the project's folders and ids of a project tree. */
 export interface FolderLocation {
@@ -84,6 +88,8 @@ export interface FileBrowserProps {
   uploadCapabilities: UploadCapabilities;
   /** The route's upload controller; the browser makes its own when absent. */
   uploadTrigger?: UploadTrigger;
+  /** Crumbs of a breadcrumb the route draws itself, which take dropped rows too. */
+  crumbDrops?: CrumbDrops;
 }
 
 const withoutClientUploads = (files: readonly PortalFile[]) => files.filter((file) => file.uploadedByRole !== 'client');
@@ -152,6 +158,7 @@ function BrowserView({
   membership,
   topBar,
   uploadCapabilities,
+  crumbDrops,
   trigger,
   ownsTrigger,
 }: FileBrowserProps & { trigger: UploadTrigger; ownsTrigger: boolean }) {
@@ -322,8 +329,17 @@ function BrowserView({
       if (versionId) void withdraw.run(() => apiClient.withdrawFileVersion(versionId), listChange);
     },
     archive: (file: PortalFile) => void archive.run(() => apiClient.archiveFile(file.id), listChange),
+    move: (file: PortalFile) =>
+      setMoving({ id: file.id, name: file.name, type: 'file', sourceFolderId: flat ? file.folderId : shownFolderId }),
   };
   const onArchiveFolder = (folder: Folder) => void archive.run(() => apiClient.archiveFolder(folder.id), listChange);
+
+  // Moving rows: the dialog, and dragging onto folder rows and crumbs in folder views.
+  const [moving, setMoving] = useState<MoveTarget | null>(null);
+  const onMoveFolder = (folder: Folder) =>
+    setMoving({ id: folder.id, name: folder.name, type: 'folder', sourceFolderId: shownFolderId });
+  const drops = useDropMoves({ scope, shownFolderId });
+  const markCrumbs = useCrumbDropTargets();
 
   // Where uploads start.
   const pickerMode = flat && uploadCapabilities.pickerUpload;
@@ -354,15 +370,36 @@ function BrowserView({
       to: index === entries.length - 1 ? undefined : folderTarget(entry.id) + query,
       onNavigate: () => seedPath(entry.id, entries.slice(0, index + 1)),
     }));
-  const ownCrumbs: Crumb[] = [
-    {
-      label: texts.allFiles,
-      icon: <HomeIcon aria-hidden="true" className="size-3.5 text-muted-foreground" />,
-      to: contents.path.length > 0 ? basePath + query : undefined,
-    },
-    ...crumbTargets(contents.path),
-  ];
   const showOwnBreadcrumb = !topBar && !flat && !hideBreadcrumb;
+  const crumbFolderIds = [initialFolderId ?? null, ...contents.path.map((entry) => entry.id)];
+  const ownCrumbs = markCrumbs(
+    showOwnBreadcrumb
+      ? [
+          {
+            label: texts.allFiles,
+            icon: <HomeIcon aria-hidden="true" className="size-3.5 text-muted-foreground" />,
+            to: contents.path.length > 0 ? basePath + query : undefined,
+          },
+          ...crumbTargets(contents.path),
+        ]
+      : [],
+    // Not drop targets for now: registering them lost quick clicks on the sort headers.
+    [],
+  );
+  const topBarCrumbs = markCrumbs(
+    topBar
+      ? [
+          { label: topBar.rootLabel, to: contents.path.length > 0 ? topBar.rootPath + query : undefined },
+          ...crumbTargets(contents.path),
+        ]
+      : [],
+    crumbFolderIds,
+  );
+  const dragging = useRowDragging({
+    enabled: !flat,
+    onDrop: drops.onDrop,
+    crumbDrops: [topBarCrumbs.drops, ...(crumbDrops ? [crumbDrops] : [])],
+  });
 
   let body: ReactNode;
   if (contents.state === 'not-found') body = <NotAvailable basePath={basePath} texts={texts} />;
@@ -393,23 +430,17 @@ function BrowserView({
         projectLink={projectLink}
         fileHandlers={fileHandlers}
         onArchiveFolder={onArchiveFolder}
+        onMoveFolder={onMoveFolder}
+        dragRows={!flat}
       />
     );
 
-  return (
+  return dragging.wrap(
     <div className="flex flex-col gap-4" data-testid="file-browser">
-      {topBar && (
-        <BrowserTopBar
-          crumbs={[
-            { label: topBar.rootLabel, to: contents.path.length > 0 ? topBar.rootPath + query : undefined },
-            ...crumbTargets(contents.path),
-          ]}
-          end={addInTopBar ? addButton : null}
-        />
-      )}
+      {topBar && <BrowserTopBar crumbs={topBarCrumbs.crumbs} end={addInTopBar ? addButton : null} />}
       {(showOwnBreadcrumb || (addButton && !addInTopBar && !filtersShown)) && (
         <div className="flex min-h-9 items-center justify-between gap-4">
-          {showOwnBreadcrumb ? <PortalBreadcrumb crumbs={ownCrumbs} alwaysShow /> : <span />}
+          {showOwnBreadcrumb ? <PortalBreadcrumb crumbs={ownCrumbs.crumbs} alwaysShow /> : <span />}
           {!addInTopBar && !filtersShown && addButton}
         </div>
       )}
@@ -466,9 +497,19 @@ function BrowserView({
         />
       )}
       {bulk.dialog}
+      {moving && (
+        <MoveDialog
+          key={`${moving.type}:${moving.id}`}
+          target={moving}
+          rootFolderId={initialFolderId ?? null}
+          scope={scope}
+          onClose={() => setMoving(null)}
+        />
+      )}
+      {drops.dialog}
       {ownsTrigger && trigger.uploadInputs}
       {ownsTrigger && trigger.conflictDialogs}
-    </div>
+    </div>,
   );
 }
 

@@ -13,6 +13,7 @@ export interface FileRowHandlers {
   download: (file: PortalFile) => void;
   addVersion: (file: PortalFile) => void;
   rename: () => void;
+  move: (file: PortalFile) => void;
   withdraw: (file: PortalFile) => void;
   archive: (file: PortalFile) => void;
 }
@@ -57,6 +58,7 @@ export function FileRowActions({
           <DropdownMenuItem onSelect={() => handlers.addVersion(file)}>{texts.addNewVersion}</DropdownMenuItem>
         )}
         {can.rename && <DropdownMenuItem onSelect={rename}>{texts.rename}</DropdownMenuItem>}
+        {can.move && <DropdownMenuItem onSelect={() => handlers.move(file)}>{texts.move}</DropdownMenuItem>}
         {can.withdraw && <DropdownMenuItem onSelect={() => handlers.withdraw(file)}>{texts.withdraw}</DropdownMenuItem>}
         {can.archive && <DropdownMenuItem onSelect={() => handlers.archive(file)}>{texts.archive}</DropdownMenuItem>}
       </ActionsMenu>
@@ -67,10 +69,12 @@ export function FileRowActions({
 /** A folder row's menu, for those who manage the tree. */
 export function FolderRowActions({
   onRename,
+  onMove,
   onArchive,
   texts,
 }: {
   onRename: () => void;
+  onMove: () => void;
   onArchive: () => void;
   texts: BrowserTexts;
 }) {
@@ -86,6 +90,7 @@ export function FolderRowActions({
         >
           {texts.rename}
         </DropdownMenuItem>
+        <DropdownMenuItem onSelect={onMove}>{texts.move}</DropdownMenuItem>
         <DropdownMenuSeparator />
         <DropdownMenuItem onSelect={onArchive}>{texts.archive}</DropdownMenuItem>
       </ActionsMenu>
