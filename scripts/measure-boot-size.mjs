@@ -64,9 +64,7 @@ try {
   await desktop.goto(`${server.origin}/`);
   await desktop.waitForFunction(() => document.getElementById('root')?.childElementCount > 0);
   const answeredAt = await desktop.evaluate(() => window.__keychainAnsweredAt);
-  const desktopApp = (await resourceStarts(desktop)).find((entry) =>
-    isApplicationModule(new URL(entry.name).pathname),
-  );
+  const desktopApp = (await resourceStarts(desktop)).find((entry) => isApplicationModule(new URL(entry.name).pathname));
   if (!desktopApp || answeredAt === null || desktopApp.startTime >= answeredAt) {
     failures.push('the desktop host requests the application module only after the keychain answered');
   } else {

@@ -15,7 +15,7 @@ export interface SignInModule {
 
 export interface BootSteps {
   startErrorReporting(): Promise<void>;
-  loadApplication(): Promise<ApplicationModule>;
+  loadApplication: () => Promise<ApplicationModule>;
   loadSignIn(): Promise<SignInModule>;
   rootElement(): HTMLElement | null;
   /** Whether this browser was signed in last time it knew (never a secret, never trusted). */

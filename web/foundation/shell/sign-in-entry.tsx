@@ -12,7 +12,7 @@ export const SIGN_IN_PATH = '/login';
 
 interface Handover {
   /** Starts the application's download early, e.g. while the user reads their email. */
-  prefetch(): void;
+  prefetch: () => void;
   /** Replaces the sign-in screen with the application at `path`. */
   start(path: string): Promise<void>;
 }

@@ -46,9 +46,9 @@ interface SignInFormsProps {
   /** An address given in the link: its code is sent as soon as the forms show. */
   emailFromAddress: string;
   /** Called once the code is accepted; the forms stay in their verifying state meanwhile. */
-  onSignedIn(): void | Promise<void>;
+  onSignedIn: () => void | Promise<void>;
   /** Called once a code is on its way, while the user reads their email. */
-  onCodeSent?(): void;
+  onCodeSent?: () => void;
 }
 
 /** The email and code forms, without any routing: the caller decides where a sign-in leads. */

@@ -10,9 +10,6 @@ export function SignInScreen() {
   if (isPending) return null;
   if (session) return <Navigate to="/" replace />;
   return (
-    <SignInForms
-      emailFromAddress={searchParams.get('email')?.trim() ?? ''}
-      onSignedIn={() => void navigate('/')}
-    />
+    <SignInForms emailFromAddress={searchParams.get('email')?.trim() ?? ''} onSignedIn={() => void navigate('/')} />
   );
 }
