@@ -11,7 +11,7 @@ import { buildConfig } from '../base/build-config';
 import { isDesktop } from '../base/desktop-bridge';
 import { LocaleProvider } from '../base/locale-provider';
 import { chooseRouteSet } from './route-set';
-import { createRoutes } from './routes';
+import { createRoutes, preloadScreens } from './routes';
 import { hasBoundSlug } from '../../api/session-state';
 import { ThemeProvider, useTheme } from '../base/theme-provider';
 import { writeSessionHint } from '../base/session-hint';
@@ -57,7 +57,9 @@ export function mountApplication(element: HTMLElement): void {
     hostname: window.location.hostname,
     portalDomain: buildConfig.portalDomain,
   });
-  const router = createBrowserRouter(createRoutes(routeSet));
+  const routes = createRoutes(routeSet);
+  preloadScreens(routes, window.location.pathname);
+  const router = createBrowserRouter(routes);
   createRoot(element).render(
     <StrictMode>
       <App router={router} />
