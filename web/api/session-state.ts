@@ -1,19 +1,13 @@
 import { apiClient } from './api-client';
 import { organizationBaseUrl } from '../foundation/base/base-urls';
 import { saveDesktopSession, type DesktopSession } from '../foundation/base/desktop-session';
+import { followSessionToken, getSessionToken, setSessionToken } from './session-token';
 
-// One per page load. The token lives only here and in the keychain, never in web storage.
-let sessionToken: string | null = null;
+export { getSessionToken, setSessionToken };
+
 let boundSlug: string | null = null;
 
-export function getSessionToken(): string | null {
-  return sessionToken;
-}
-
-export function setSessionToken(token: string | null): void {
-  sessionToken = token || null;
-  apiClient.setAuthHeader(sessionToken);
-}
+followSessionToken((token) => apiClient.setAuthHeader(token));
 
 export function hasBoundSlug(): boolean {
   return boundSlug !== null;
@@ -25,10 +19,9 @@ export function getBoundSlug(): string | null {
 
 /** Points the API client at the bound organisation (or the app host) with the session's token. */
 export function applyDesktopSession(session: DesktopSession | null | undefined): void {
-  sessionToken = session?.token || null;
   boundSlug = session?.slug ?? null;
   apiClient.setBaseUrl(organizationBaseUrl(boundSlug ?? 'app'));
-  apiClient.setAuthHeader(sessionToken);
+  setSessionToken(session?.token || null);
 }
 
 /** Stores the binding to an organisation and reloads, so the next boot opens that portal. */
@@ -36,8 +29,9 @@ export async function bindDesktopSession(
   slug: string,
   reload: () => void = () => window.location.reload(),
 ): Promise<void> {
-  if (!sessionToken) throw new Error('bindDesktopSession called with no token captured');
-  await saveDesktopSession({ slug, token: sessionToken });
+  const token = getSessionToken();
+  if (!token) throw new Error('bindDesktopSession called with no token captured');
+  await saveDesktopSession({ slug, token });
   reload();
 }
 

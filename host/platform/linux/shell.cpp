@@ -54,6 +54,9 @@ WebKitWebContext* persistent_context() {
   g_free(cache);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
+  // One window showing one application page: cache what its screens fetch again (thumbnails,
+  // modules) without the web browser model's large in-memory store of past pages.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   return context;
 }
 
@@ -62,6 +65,9 @@ WebKitSettings* view_settings() {
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, build_settings().local_dev);
+  // The page never navigates away and back (its routes change inside one document), so a
+  // back-forward cache would only keep dead copies of it alive after a reload.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
   return settings;
 }
 

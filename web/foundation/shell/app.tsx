@@ -1,5 +1,5 @@
 import { QueryClientProvider } from '@tanstack/react-query';
-import { StrictMode } from 'react';
+import { StrictMode, useEffect } from 'react';
 import { createRoot } from 'react-dom/client';
 import { createBrowserRouter, RouterProvider } from 'react-router';
 import { queryClient } from '../../api/query-client';
@@ -11,18 +11,10 @@ import { buildConfig } from '../base/build-config';
 import { isDesktop } from '../base/desktop-bridge';
 import { LocaleProvider } from '../base/locale-provider';
 import { chooseRouteSet } from './route-set';
-import { createRoutes } from './routes';
+import { createRoutes, preloadScreens } from './routes';
 import { hasBoundSlug } from '../../api/session-state';
 import { ThemeProvider, useTheme } from '../base/theme-provider';
-
-// Chosen once per page: switching between the app host and a portal takes a page load.
-const routeSet = chooseRouteSet({
-  desktop: isDesktop(),
-  boundSlug: hasBoundSlug(),
-  hostname: window.location.hostname,
-  portalDomain: buildConfig.portalDomain,
-});
-const router = createBrowserRouter(createRoutes(routeSet));
+import { writeSessionHint } from '../base/session-hint';
 
 function ThemedToaster() {
   const { resolvedTheme } = useTheme();
@@ -30,9 +22,13 @@ function ThemedToaster() {
 }
 
 /** The application root: the query cache outermost, then language, theme, and the router beside the upload card and the toasts. */
-export function App() {
-  const { session } = useAuthSession();
+export function App({ router }: { router: AppRouter }) {
+  const { session, isPending } = useAuthSession();
   const user = session?.user ?? null;
+  const signedIn = session !== null;
+  useEffect(() => {
+    if (!isPending) writeSessionHint(signedIn);
+  }, [isPending, signedIn]);
   return (
     <QueryClientProvider client={queryClient}>
       <LocaleProvider user={user}>
@@ -48,10 +44,25 @@ export function App() {
   );
 }
 
+type AppRouter = ReturnType<typeof createBrowserRouter>;
+
+/**
+ * Mounts the application. The route set is chosen here, once per page, and not when the module
+ * loads: the module may load while the desktop session is still being read.
+ */
 export function mountApplication(element: HTMLElement): void {
+  const routeSet = chooseRouteSet({
+    desktop: isDesktop(),
+    boundSlug: hasBoundSlug(),
+    hostname: window.location.hostname,
+    portalDomain: buildConfig.portalDomain,
+  });
+  const routes = createRoutes(routeSet);
+  preloadScreens(routes, window.location.pathname);
+  const router = createBrowserRouter(routes);
   createRoot(element).render(
     <StrictMode>
-      <App />
+      <App router={router} />
     </StrictMode>,
   );
 }

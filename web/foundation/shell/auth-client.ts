@@ -2,7 +2,7 @@ import { adminClient, emailOTPClient, inferAdditionalFields, organizationClient 
 import { createAuthClient } from 'better-auth/react';
 import { organizationBaseUrl } from '../base/base-urls';
 import { isDesktop } from '../base/desktop-bridge';
-import { getSessionToken, setSessionToken } from '../../api/session-state';
+import { getSessionToken, setSessionToken } from '../../api/session-token';
 
 const TOKEN_HEADER = 'set-auth-token';
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 import { apiClient } from '../../api/api-client';
-import { runBoot, type ApplicationModule } from './boot-sequence';
+import { runBoot, type ApplicationModule, type SignInModule } from './boot-sequence';
 import {
   bindDesktopSession,
   getBoundSlug,
@@ -30,7 +30,10 @@ afterEach(() => {
 });
 
 /** Boots with a recording of every step, in the order the steps happened. */
-async function bootRecording(keychainGet?: () => Promise<unknown>) {
+async function bootRecording({
+  keychainGet,
+  signedInHint = false,
+}: { keychainGet?: () => Promise<unknown>; signedInHint?: boolean } = {}) {
   const steps: string[] = [];
   if (keychainGet) {
     window.__VELLUMDESK__ = {
@@ -46,26 +49,36 @@ async function bootRecording(keychainGet?: () => Promise<unknown>) {
   const application: ApplicationModule = {
     mountApplication: (element) => void steps.push(`mount ${element === root}`),
   };
+  const signIn: SignInModule = {
+    mountSignIn: (element, loadApplication) =>
+      void steps.push(`sign-in ${element === root} ${loadApplication === loadApplicationStep}`),
+  };
+  const loadApplicationStep = async () => {
+    steps.push('load application');
+    return application;
+  };
   await runBoot({
     startErrorReporting: async () => void steps.push('error reporting'),
-    loadApplication: async () => {
-      steps.push('load application');
-      return application;
+    loadApplication: loadApplicationStep,
+    loadSignIn: async () => {
+      steps.push('load sign-in');
+      return signIn;
     },
     rootElement: () => root,
+    signedInHint: () => signedInHint,
   });
   return steps;
 }
 
 describe('boot', () => {
-  it('applies the stored session before the application module is even requested', async () => {
-    const steps = await bootRecording(async () => '{"slug":"acme","token":"tok"}');
+  it('requests the application module while the keychain is read, and mounts it once the session is applied', async () => {
+    const steps = await bootRecording({ keychainGet: async () => '{"slug":"acme","token":"tok"}' });
     expect(steps).toEqual([
       'error reporting',
+      'load application',
       'keychain_get',
       'base https://acme.vellumdesk.localhost:8443',
       'token tok',
-      'load application',
       'mount true',
     ]);
     expect([getSessionToken(), getBoundSlug(), hasBoundSlug()]).toEqual(['tok', 'acme', true]);
@@ -79,21 +92,42 @@ describe('boot', () => {
     },
     { case: 'corrupt text', keychainGet: async () => '{"slug":' },
   ])('starts signed out on the app host after $case', async ({ keychainGet }) => {
-    const steps = await bootRecording(keychainGet);
+    const steps = await bootRecording({ keychainGet });
     expect(steps).toEqual([
       'error reporting',
+      'load application',
       'keychain_get',
       'base https://app.vellumdesk.localhost:8443',
       'token null',
-      'load application',
       'mount true',
     ]);
     expect([getSessionToken(), hasBoundSlug()]).toEqual([null, false]);
   });
 
-  it('calls no host command in a browser', async () => {
-    const steps = await bootRecording();
-    expect(steps).toEqual(['error reporting', 'load application', 'mount true']);
+  it('mounts nothing when the application module cannot load, even after the keychain answered', async () => {
+    window.__VELLUMDESK__ = { invoke: async () => '{"slug":"acme","token":"tok"}' };
+    const unhandled = vi.fn();
+    window.addEventListener('unhandledrejection', unhandled);
+    const rootElement = vi.fn(() => document.createElement('div'));
+    await expect(
+      runBoot({
+        startErrorReporting: async () => {},
+        loadApplication: () => Promise.reject(new Error('module gone')),
+        loadSignIn: () => Promise.reject(new Error('not in the desktop host')),
+        rootElement,
+        signedInHint: () => false,
+      }),
+    ).rejects.toThrow('module gone');
+    window.removeEventListener('unhandledrejection', unhandled);
+    expect(rootElement).not.toHaveBeenCalled();
+    expect(unhandled).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    { case: 'was signed in last time', signedInHint: true, steps: ['load application', 'mount true'] },
+    { case: 'was not signed in', signedInHint: false, steps: ['load sign-in', 'sign-in true true'] },
+  ])('in a browser that $case, calls no host command', async ({ signedInHint, steps }) => {
+    expect(await bootRecording({ signedInHint })).toEqual(['error reporting', ...steps]);
   });
 
   it('fails loudly when the entry page has no mount element', async () => {
@@ -101,7 +135,9 @@ describe('boot', () => {
       runBoot({
         startErrorReporting: async () => {},
         loadApplication: async () => ({ mountApplication: vi.fn() }),
+        loadSignIn: async () => ({ mountSignIn: vi.fn() }),
         rootElement: () => null,
+        signedInHint: () => true,
       }),
     ).rejects.toThrow('no #root element');
   });

@@ -1,5 +1,5 @@
-import { lazy, Suspense, type ComponentType } from 'react';
-import { Navigate, type RouteObject } from 'react-router';
+import { isValidElement, lazy, Suspense, type ComponentType } from 'react';
+import { matchRoutes, Navigate, type RouteObject } from 'react-router';
 import { AppFrame } from './app-frame';
 import { loadModuleWithReload } from '../base/load-module-with-reload';
 import { MembershipGate } from './membership-gate';
@@ -12,12 +12,31 @@ import { SessionGate } from './session-gate';
 import { SignInScreen } from './sign-in-screen';
 import { useAuthSession } from './use-auth-session';
 
-/** A screen from its own module, fetched on first use through the reload-once loader. */
-function lazyScreen<Name extends string, Module extends Record<Name, ComponentType>>(
+/** A screen from its own module, fetched on first use through the reload-once loader, or earlier by `preload`. */
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- a screen's own props pass through lazy unchanged
+function lazyScreen<Name extends string, Module extends Record<Name, ComponentType<any>>>(
   load: () => Promise<Module>,
   name: Name,
 ) {
-  return lazy(() => loadModuleWithReload(load).then((module) => ({ default: module[name] })));
+  let loading: Promise<Module> | null = null;
+  const loadOnce = () =>
+    (loading ??= loadModuleWithReload(load).catch((error: unknown) => {
+      loading = null;
+      throw error;
+    }));
+  const screen = lazy(() => loadOnce().then((module) => ({ default: module[name] })));
+  return Object.assign(screen, { preload: () => void loadOnce().catch(() => {}) });
+}
+
+/**
+ * Starts fetching the screen modules of the routes that match `location`, so that they load
+ * while the session and the membership are read instead of after them.
+ */
+export function preloadScreens(routes: RouteObject[], location: string): void {
+  for (const { route } of matchRoutes(routes, location) ?? []) {
+    const screen = isValidElement(route.element) ? (route.element.type as { preload?: unknown }) : null;
+    if (typeof screen?.preload === 'function') (screen.preload as () => void)();
+  }
 }
 
 const ApexLanding = lazyScreen(() => import('./apex-landing'), 'ApexLanding');
@@ -43,14 +62,12 @@ const OrganizationSettingsRoute = lazyScreen(
 const CustomDomainRoute = lazyScreen(() => import('../../admin/custom-domain-route'), 'CustomDomainRoute');
 const BrandingSection = lazyScreen(() => import('../../admin/branding-section'), 'BrandingSection');
 const OrganizationTeamTab = lazyScreen(() => import('../../admin/organization-team-tab'), 'OrganizationTeamTab');
-const FileDetailRoute = lazy(() =>
-  loadModuleWithReload(() => import('../../review/file-detail-route')).then((module) => ({
-    default: module.FileDetailRoute,
-  })),
-);
+const FileDetailRoute = lazyScreen(() => import('../../review/file-detail-route'), 'FileDetailRoute');
 
 /** The file page fills the window below the title bar, with the user's view mode for PDFs. */
-function FileDetailScreen() {
+const FileDetailScreen = Object.assign(FileDetailPage, { preload: FileDetailRoute.preload });
+
+function FileDetailPage() {
   const { session } = useAuthSession();
   return (
     <div className="h-full">
