@@ -133,7 +133,9 @@ function BrowserWithOwnUploads(props: FileBrowserProps) {
     canUpload: mayUpload(membership),
     dragDrop: uploadCapabilities.dragDrop && (!flat || pickerMode),
     isAdmin: membership.role !== 'client',
-    filterCollisionCandidates: withoutClientUploads,
+    // The folder view lists no client uploads, so they take no names there; the picker's
+    // destination counts every file.
+    filterCollisionCandidates: pickerMode ? undefined : withoutClientUploads,
     invalidateFolderContents,
     texts,
   });
