@@ -3,7 +3,7 @@
 // the transfer times, their ratio, and the page's longest main-thread task while the transfer's
 // progress events arrive. Run by scripts/bench-upload-ui.sh; not part of make test.
 import { execFile } from 'node:child_process';
-import { mkdtemp, open, rm } from 'node:fs/promises';
+import { mkdtemp, open, readdir, readFile, rm } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { randomBytes } from 'node:crypto';
@@ -31,6 +31,40 @@ interface UiRun {
   /** Long tasks from choosing the file to the notice. */
   longTasksMs: number[];
   progressUpdates: number;
+  /** CPU time of the browser's processes from choosing the file to the notice. */
+  browserCpuMs: number;
+}
+
+const CLOCK_TICKS_PER_SECOND = 100;
+
+/**
+ * CPU time (user and system, in ms) of this process's descendants, the local server left out:
+ * the browser's processes while only the browser works.
+ */
+async function browserCpuMs(): Promise<number> {
+  const processes = new Map<number, { parent: number; name: string; ticks: number }>();
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    const stat = await readFile(`/proc/${entry}/stat`, 'utf8').catch(() => null);
+    if (!stat) continue;
+    // pid (name) state ppid ... utime stime are fields 14 and 15; the name may hold spaces.
+    const close = stat.lastIndexOf(')');
+    const fields = stat.slice(close + 2).split(' ');
+    processes.set(Number(entry), {
+      parent: Number(fields[1]),
+      name: stat.slice(stat.indexOf('(') + 1, close),
+      ticks: Number(fields[11]) + Number(fields[12]),
+    });
+  }
+  const isOurs = (pid: number): boolean => {
+    for (let at = processes.get(pid); at; at = processes.get(at.parent)) if (at.parent === process.pid) return true;
+    return false;
+  };
+  let ticks = 0;
+  for (const [pid, entry] of processes) {
+    if (isOurs(pid) && !entry.name.startsWith('vellumdesk-serv')) ticks += entry.ticks;
+  }
+  return (ticks * 1000) / CLOCK_TICKS_PER_SECOND;
 }
 
 async function writeRandomFile(path: string, bytes: number): Promise<void> {
@@ -71,6 +105,7 @@ async function uploadThroughUi(page: Page, server: LocalServer, project: Project
   await page.goto(`${server.organizationUrl()}/clients/${project.clientId}/projects/${project.id}/${folderId}`);
   await page.getByText('Empty', { exact: true }).waitFor();
   await startWatching(page);
+  const cpuBefore = await browserCpuMs();
   const started = performance.now();
   await page.getByTestId('upload-file-input').setInputFiles(file);
   await page
@@ -78,6 +113,7 @@ async function uploadThroughUi(page: Page, server: LocalServer, project: Project
     .filter({ hasText: `${FILE_NAME} uploaded` })
     .waitFor({ timeout: UPLOAD_TIMEOUT_MS });
   const itemMs = performance.now() - started;
+  const cpuMs = (await browserCpuMs()) - cpuBefore;
   const seen = await page.evaluate(() => {
     const watch = (window as unknown as { __uploadBench: { longTasks: { start: number; duration: number }[] } })
       .__uploadBench;
@@ -96,6 +132,7 @@ async function uploadThroughUi(page: Page, server: LocalServer, project: Project
       .filter((task) => task.start < end && task.start + task.duration > start)
       .map((task) => task.duration),
     progressUpdates: watch.progressUpdates,
+    browserCpuMs: cpuMs,
   } satisfies UiRun;
 }
 
@@ -108,7 +145,10 @@ async function uploadWithCurl(page: Page, server: LocalServer, project: Project,
   });
   const url = new URL(ticket.uploadUrl);
   const headers = Object.entries(ticket.headers).flatMap(([name, value]) => ['-H', `${name}: ${value}`]);
-  const { stdout } = await promisify(execFile)('curl', [
+  const { stdout, stderr } = await promisify(execFile)('/usr/bin/time', [
+    '--format',
+    '%U %S',
+    'curl',
     '--silent',
     '--show-error',
     '--output',
@@ -131,7 +171,8 @@ async function uploadWithCurl(page: Page, server: LocalServer, project: Project,
   ]);
   const [status, seconds] = stdout.trim().split(' ');
   if (!status?.startsWith('2')) throw new Error(`the storage answered ${status} to curl`);
-  return Number(seconds) * 1000;
+  const [user, system] = stderr.trim().split('\n').at(-1)!.split(' ').map(Number);
+  return { ms: Number(seconds) * 1000, cpuMs: (user! + system!) * 1000 };
 }
 
 const median = (values: readonly number[]) => {
@@ -161,11 +202,14 @@ export async function main(args: string[]): Promise<void> {
     const project = (await api.listProjects(acme.id)).find((entry) => entry.name === 'Spring campaign')!;
 
     const curlMs: number[] = [];
+    const curlCpuMs: number[] = [];
     const ui: UiRun[] = [];
     const loads: number[] = [];
     for (let run = 1; run <= runs; run++) {
       loads.push(loadavg()[0]!);
-      curlMs.push(await uploadWithCurl(page, server, project, run, file));
+      const byCurl = await uploadWithCurl(page, server, project, run, file);
+      curlMs.push(byCurl.ms);
+      curlCpuMs.push(byCurl.cpuMs);
       ui.push(await uploadThroughUi(page, server, project, run, file));
       const last = ui.at(-1)!;
       console.log(
@@ -196,6 +240,10 @@ export async function main(args: string[]): Promise<void> {
         ` (goal < 50 ms); over the whole item: ${longest(ui.flatMap((run) => run.longTasksMs))}`,
     );
     console.log(`progress bar updates per upload: ${ui.map((run) => run.progressUpdates).join(', ')}`);
+    console.log(
+      `CPU time per upload, median: curl ${seconds(median(curlCpuMs))}, ` +
+        `the browser's processes ${seconds(median(ui.map((run) => run.browserCpuMs)))}`,
+    );
   } finally {
     await browser.close();
     await server.stop();
