@@ -20,5 +20,8 @@ echo
 echo "== Document checks on the local server"
 scripts/bench-preflight.sh
 echo
+echo "== A 200 MB upload through the UI beside curl"
+scripts/bench-upload-ui.sh
+echo
 echo "== Local server under load"
 scripts/bench-server.sh "$@"

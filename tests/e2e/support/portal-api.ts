@@ -51,3 +51,9 @@ export function portalApi(page: Page) {
 export async function changeDatabase(server: LocalServer, sql: string): Promise<void> {
   await promisify(execFile)('sqlite3', [join(server.dataDir, 'vellumdesk.db'), sql]);
 }
+
+/** Reads one value (or rows, one a line) from the local server's database. */
+export async function readDatabase(server: LocalServer, sql: string): Promise<string> {
+  const { stdout } = await promisify(execFile)('sqlite3', [join(server.dataDir, 'vellumdesk.db'), sql]);
+  return stdout.trim();
+}

@@ -2,6 +2,7 @@ import { cleanup, screen, waitFor, within } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../../api/api-client';
+import type { ClientListEntry } from '../../api/records/clients';
 import type { Folder, PortalFile } from '../../api/records/files';
 import type { Membership } from '../../api/records/membership';
 import { ADMIN, renderInPortal } from '../../testing/render-in-portal';
@@ -181,6 +182,56 @@ describe('the files route', () => {
     });
     await waitFor(() => expect(router.state.location.pathname).toBe('/projects/p1'));
     expect(router.state.historyAction).toBe('REPLACE');
+  });
+
+  it("counts a client's upload as a taken name in the project picked from the admin's flat list", async () => {
+    // Radix's select reads pointer capture and scrolls its chosen option into view.
+    const missing = { hasPointerCapture: () => false, scrollIntoView: () => undefined };
+    for (const [name, stand] of Object.entries(missing)) {
+      if (!(name in Element.prototype))
+        Object.defineProperty(Element.prototype, name, { value: stand, configurable: true });
+    }
+    vi.spyOn(apiClient, 'listAllActiveFiles').mockResolvedValue([]);
+    vi.spyOn(apiClient, 'listClients').mockResolvedValue([
+      { client: { id: 'c1', name: 'Acme Co' } as ClientListEntry['client'], teamMembers: [] },
+    ]);
+    vi.spyOn(apiClient, 'listProjects').mockResolvedValue([
+      {
+        id: 'p1',
+        name: 'Spring campaign',
+        clientId: 'c1',
+        folderId: 'pf1',
+        archivedAt: null,
+        lastActivityAt: '',
+        fileCount: 1,
+      },
+    ]);
+    const listing = vi.spyOn(apiClient, 'listFolderContents').mockResolvedValue({
+      folders: [],
+      files: [file('f1', 'voiceover.mp3', { uploadedByRole: 'client', folderId: 'pf1' })],
+    });
+    const ticket = vi.spyOn(apiClient, 'requestFileUploadUrl');
+    renderInPortal(<FilesRoute />, { path: '/files', route: '/files/:folderId?' });
+
+    await user.upload(
+      await screen.findByTestId('upload-file-input'),
+      new File(['ID3'], 'voiceover.mp3', { type: 'audio/mpeg' }),
+    );
+    const picker = await screen.findByRole('dialog', { name: 'Choose where to upload' });
+    await user.click(within(picker).getByRole('combobox', { name: 'Client' }));
+    await user.click(await screen.findByRole('option', { name: 'Acme Co' }));
+    await user.click(within(picker).getByRole('combobox', { name: 'Project' }));
+    await user.click(await screen.findByRole('option', { name: 'Spring campaign' }));
+    await user.click(within(picker).getByRole('button', { name: 'Upload here' }));
+
+    const question = await screen.findByRole('dialog', { name: '"voiceover.mp3" already exists' });
+    expect(
+      within(question)
+        .getAllByRole('radio')
+        .map((option) => (option as HTMLInputElement).value),
+    ).toEqual(['keep-both']);
+    expect(listing).toHaveBeenCalledWith('pf1');
+    expect(ticket).not.toHaveBeenCalled();
   });
 
   it("filters the admin's flat list through the toolbar and ignores unknown values", async () => {

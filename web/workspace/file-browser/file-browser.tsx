@@ -140,7 +140,9 @@ function BrowserWithOwnUploads(props: FileBrowserProps) {
     dragDrop: uploadCapabilities.dragDrop && (!flat || pickerMode),
     folderUploads: true,
     isAdmin: membership.role !== 'client',
-    filterCollisionCandidates: withoutClientUploads,
+    // The folder view lists no client uploads, so they take no names there; the picker's
+    // destination counts every file.
+    filterCollisionCandidates: pickerMode ? undefined : withoutClientUploads,
     invalidateFolderContents,
     texts,
   });
