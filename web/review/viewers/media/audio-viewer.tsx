@@ -74,10 +74,16 @@ export function AudioViewer({ url, versionId, overlays, onFailed }: MediaViewerP
           markers={overlays.timelineMarkers ?? []}
           timelineRef={timeline}
           tallTimeline
-          timelineBackground={
-            waveform.status === 'none' ? undefined : (
-              <WaveformTimeline media={audio} peaks={waveform.status === 'ready' ? waveform.peaks : null} />
-            )
+          renderTimelineBackground={
+            waveform.status === 'none'
+              ? undefined
+              : (hoverFraction) => (
+                  <WaveformTimeline
+                    media={audio}
+                    peaks={waveform.status === 'ready' ? waveform.peaks : null}
+                    hoverFraction={hoverFraction}
+                  />
+                )
           }
         />
       </div>
