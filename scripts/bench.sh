@@ -17,5 +17,8 @@ echo
 echo "== Document checks on the local server"
 scripts/bench-preflight.sh
 echo
+echo "== Viewers: a 500-page PDF and a 20-minute waveform, Chromium beside the desktop window"
+scripts/bench-viewers.sh
+echo
 echo "== Local server under load"
 scripts/bench-server.sh "$@"

@@ -64,6 +64,20 @@ export function PdfPage({ document, pageNumber, scale, overlays, panning, onGoTo
     };
   }, [document, pageNumber, onFailed]);
 
+  // A page scrolled out of a long document gives back what it held: the renderer's cached
+  // drawing instructions for it and the canvas's pixels, which would otherwise wait for a
+  // collection.
+  useEffect(() => {
+    const surface = canvas.current;
+    return () => {
+      page?.cleanup();
+      if (surface) {
+        surface.width = 0;
+        surface.height = 0;
+      }
+    };
+  }, [page]);
+
   const viewport = page?.getViewport({ scale });
 
   useEffect(() => {
@@ -120,7 +134,12 @@ export function PdfPage({ document, pageNumber, scale, overlays, panning, onGoTo
     : undefined;
 
   return (
-    <div className="relative bg-white shadow-md" style={size} data-page-number={pageNumber}>
+    <div
+      className="relative bg-white shadow-md"
+      style={size}
+      data-page-number={pageNumber}
+      data-drawn={drawn ? 'true' : undefined}
+    >
       <canvas ref={canvas} className="block size-full" />
       <div ref={textLayer} className="textLayer" />
       <div className="absolute inset-0" style={{ pointerEvents: 'none' }}>
