@@ -8,12 +8,12 @@ const AREA = `document.querySelector('[data-testid="preview-area"]')`;
 export const openPdf = (path: string) => `
   const bench = (window.__bench = { startedAt: performance.now() });
   const observer = new MutationObserver(() => {
-    if (document.querySelector('[data-page-number="1"][data-drawn]')) {
+    if (document.querySelector('[data-page-number="1"][data-state="drawn"]')) {
       bench.firstPageMs = performance.now() - bench.startedAt;
       observer.disconnect();
     }
   });
-  observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-drawn'] });
+  observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-state'] });
   history.pushState(null, '', ${JSON.stringify(path)});
   dispatchEvent(new PopStateEvent('popstate'));`;
 
@@ -26,14 +26,14 @@ export const jumpToPage = (target: number) => `
   const firstTop = first.getBoundingClientRect().top - area.getBoundingClientRect().top + area.scrollTop;
   const bench = window.__bench;
   bench.jumpStartedAt = performance.now();
-  const selector = '[data-page-number="${target}"][data-drawn]';
+  const selector = '[data-page-number="${target}"][data-state="drawn"]';
   const observer = new MutationObserver(() => {
     if (document.querySelector(selector)) {
       bench.jumpMs = performance.now() - bench.jumpStartedAt;
       observer.disconnect();
     }
   });
-  observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-drawn'] });
+  observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-state'] });
   area.scrollTop = firstTop + pitch * ${target - 1};`;
 
 /** Back to the top of the document. */
@@ -53,7 +53,7 @@ export const pagesInViewDrawn = `
     const rect = page.getBoundingClientRect();
     return rect.bottom > box.top && rect.top < box.bottom;
   });
-  return inView.length > 0 && inView.every((page) => page.hasAttribute('data-drawn'));`;
+  return inView.length > 0 && inView.every((page) => page.getAttribute('data-state') === 'drawn');`;
 
 /**
  * Opens the audio file page and times its waveform: from the first placeholder to the drawn

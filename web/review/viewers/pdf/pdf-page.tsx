@@ -138,7 +138,7 @@ export function PdfPage({ document, pageNumber, scale, overlays, panning, onGoTo
       className="relative bg-white shadow-md"
       style={size}
       data-page-number={pageNumber}
-      data-drawn={drawn ? 'true' : undefined}
+      data-state={drawn ? 'drawn' : 'drawing'}
     >
       <canvas ref={canvas} className="block size-full" />
       <div ref={textLayer} className="textLayer" />
