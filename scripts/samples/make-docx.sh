@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes proposal.docx (with a comment and a tracked change) and proposal-clean.docx (changes
-# accepted, no comment) in OUT_DIR from the WordprocessingML parts in sources/proposal.
+# accepted, no comment) in OUT_DIR from the WordprocessingML parts in sources/proposal, and
+# hostile.docx (content that must stay inert when previewed) from sources/hostile.
 set -euo pipefail
 # shellcheck source=scripts/samples/lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -30,3 +31,7 @@ mkdir -p "$work/clean"
 xsltproc -o "$work/clean/word/document.xml" "$sources/accept-changes.xsl" "$sources/proposal/word/document.xml"
 sed -i '/comments/d' "$work/clean/[Content_Types].xml" "$work/clean/word/_rels/document.xml.rels"
 zip_parts "$work/clean" "$out/proposal-clean.docx" "${parts[@]}"
+
+cp -r "$sources/hostile" "$work/hostile"
+zip_parts "$work/hostile" "$out/hostile.docx" '[Content_Types].xml' _rels/.rels word/_rels/document.xml.rels \
+  word/document.xml word/media/payload.svg

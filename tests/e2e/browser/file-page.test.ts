@@ -1,5 +1,7 @@
 // The file page in Chromium against the local server with the demo files: every viewer shows its
-// file, the PDF's page modes and zoom, untrusted Markdown stays inert, and a client's decision.
+// file, the PDF's page modes and zoom, untrusted Markdown and Word stay inert, and a client's decision.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { PortalFile } from '../../../web/api/records/files';
@@ -8,6 +10,7 @@ import { portalApi } from '../support/portal-api';
 
 const local = usePortalUnderTest();
 const ADMIN = 'admin@studio-north.test';
+const SAMPLES = join(import.meta.dirname, '../../../build/samples');
 
 const fileIds = new Map<string, string>();
 
@@ -110,11 +113,20 @@ describe('the viewers', () => {
     await page.getByRole('button', { name: 'Pause' }).waitFor();
   });
 
-  it('draws the waveform of an audio recording', async () => {
+  it('draws the waveform of an audio recording, lighter up to the pointer over the timeline', async () => {
     const page = await openFile(ADMIN, 'voiceover.mp3');
     const waveform = page.getByTestId('waveform');
     await page.locator('[data-testid="waveform"][data-state="ready"]').waitFor({ timeout: 20_000 });
     expect(await waveform.locator('div').count()).toBeGreaterThan(10);
+
+    const hovered = waveform.locator('div.bg-primary\\/50');
+    expect(await hovered.count()).toBe(0);
+    const box = (await waveform.boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    // At the start, every bar up to the middle is before the pointer and after the playhead.
+    await expect.poll(() => hovered.count()).toBeGreaterThan(10);
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height + 200);
+    await expect.poll(() => hovered.count()).toBe(0);
   });
 });
 
@@ -152,6 +164,56 @@ describe('untrusted Markdown', () => {
     expect(await page.evaluate(() => (window as { __hit?: string }).__hit)).toBeUndefined();
     expect(await area.locator('script, svg, [onerror]').count()).toBe(0);
     expect(await area.getByRole('link', { name: 'click' }).count()).toBe(0);
+  });
+});
+
+describe('an untrusted Word document', () => {
+  it('runs none of its scripts, handlers or links and loads nothing from outside', async () => {
+    const proposalId = await demoFileId('proposal.docx');
+    const page = await local.browser.signedInPage(ADMIN);
+    const hostile = readFileSync(join(SAMPLES, 'hostile.docx'));
+    const outside: string[] = [];
+    page.on('request', (request) => {
+      if (request.url().includes('tracker.example')) outside.push(request.url());
+    });
+    // The demo Word file's bytes replaced by the hostile document's on their way from storage.
+    await page.route('**/*', async (route) => {
+      const url = route.request().url();
+      if (route.request().resourceType() === 'fetch' && url.includes('/storage/')) {
+        await route.fulfill({ status: 200, contentType: 'application/octet-stream', body: hostile });
+      } else {
+        await route.continue();
+      }
+    });
+    await page.goto(`${local.server.organizationUrl()}/files/file/${proposalId}`);
+    const area = page.getByTestId('preview-area');
+    await area.getByText('Hostile document').waitFor();
+
+    // Markup typed as text stays text.
+    await area.getByText('<script>window.__hit = "script"</script>').waitFor();
+    // The embedded SVG is drawn as a picture, where its script cannot run.
+    await expect
+      .poll(() =>
+        area
+          .locator('img')
+          .first()
+          .evaluate((node: HTMLImageElement) => node.naturalWidth),
+      )
+      .toBe(8);
+    for (const name of ['script link', 'data link', 'field link']) {
+      expect(await area.getByRole('link', { name }).count(), name).toBe(0);
+      await area.getByText(name).click();
+    }
+    const safe = area.getByRole('link', { name: 'safe link' });
+    expect(await safe.getAttribute('href')).toBe('https://example.test/brief');
+    expect(await safe.getAttribute('target')).toBe('_blank');
+    expect(await safe.getAttribute('rel')).toBe('noopener noreferrer');
+
+    expect(await page.evaluate(() => (window as { __hit?: string }).__hit)).toBeUndefined();
+    expect(await area.locator('script, svg, iframe, object, embed, [onerror], [onload], [onclick]').count()).toBe(0);
+    expect(await area.locator('a[href^="javascript:"], a[href^="data:"]').count()).toBe(0);
+    expect(page.context().pages()).toEqual([page]);
+    expect(outside).toEqual([]);
   });
 });
 

@@ -1,7 +1,7 @@
-// The file page's viewers in the real desktop window: the PDF renderer's worker comes from the
-// embedded assets over the private scheme, the video loads its metadata with the web view's
-// codecs and toggles the window's full screen, and the audio waveform is drawn. Preflight runs on
-// the demo PDF and its chosen finding is highlighted on the page.
+// The file page's viewers in the real desktop window: the PDF renderer runs in its worker, made
+// from the embedded assets over the private scheme, the video loads its metadata with the web
+// view's codecs and toggles the window's full screen, and the audio waveform is drawn. Preflight
+// runs on the demo PDF and its chosen finding is highlighted on the page.
 import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -29,6 +29,25 @@ async function openFile(target: DesktopWindow, name: string): Promise<void> {
   await target.waitFor(`return document.querySelector('h1')?.textContent === ${JSON.stringify(name)};`, name);
 }
 
+/** Every worker the page makes from now on, with its address, its kind and the messages it sends. */
+const RECORD_WORKERS = `
+  const Original = window.Worker;
+  window.__workers = [];
+  window.Worker = class extends Original {
+    constructor(url, options) {
+      super(url, options);
+      const made = { url: new URL(String(url), location.href).href, type: options?.type ?? 'classic', messages: 0 };
+      window.__workers.push(made);
+      this.addEventListener('message', () => made.messages++);
+    }
+  };`;
+
+interface MadeWorker {
+  url: string;
+  type: string;
+  messages: number;
+}
+
 describe('the viewers in the desktop window', () => {
   it('renders a PDF page with its text layer, plays video in full screen and draws the waveform', async () => {
     await clearVault();
@@ -36,8 +55,25 @@ describe('the viewers in the desktop window', () => {
     await signIn(win, local.server, 'admin@studio-north.test');
     await portalShown(win);
 
+    await win.execute(RECORD_WORKERS);
     await openFile(win, 'brand-guidelines.pdf');
     await win.waitFor(`return document.querySelectorAll('.textLayer span').length > 0;`, 'the text layer', 30_000);
+    // The document was read in the renderer's worker: a module worker from the page's own origin
+    // answered, and the renderer never fell back to running its worker code on the page.
+    const { origin, workers, fallback } = await win.execute<{
+      origin: string;
+      workers: MadeWorker[];
+      fallback: boolean;
+    }>(
+      `return { origin: location.protocol + '//' + location.host, workers: window.__workers,
+                fallback: globalThis.pdfjsWorker !== undefined };`,
+    );
+    const pdfWorker = workers.find((made) => made.url.includes('pdf.worker'));
+    expect(pdfWorker, JSON.stringify(workers)).toBeDefined();
+    expect(pdfWorker!.url.startsWith(`${origin}/`)).toBe(true);
+    expect(pdfWorker!.type).toBe('module');
+    expect(pdfWorker!.messages).toBeGreaterThan(0);
+    expect(fallback).toBe(false);
     await keepScreenshot('file-page-pdf.png');
 
     await openFile(win, 'teaser.mp4');

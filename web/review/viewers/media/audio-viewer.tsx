@@ -9,17 +9,21 @@ import { WaveformTimeline } from './waveform-timeline';
 
 type Waveform = { status: 'computing' } | { status: 'ready'; peaks: number[] } | { status: 'none' };
 
+/**
+ * The rate the recording is decoded at for its waveform. 200 bars need far fewer samples than the
+ * output device's 44.1 or 48 kHz: decoding at 8 kHz keeps a 20-minute recording at a sixth of
+ * the memory and the peak search at a sixth of the work, while the loudness it draws stays.
+ */
+const WAVEFORM_SAMPLE_RATE = 8_000;
+
 /** Decodes the recording and computes its peaks; kept per version for the session. */
 async function computeWaveform(url: string, signal: AbortSignal): Promise<number[]> {
   const bytes = await (await fetchPreview(url, signal)).arrayBuffer();
-  const context = new AudioContext();
-  try {
-    const audio = await context.decodeAudioData(bytes);
-    const channels = Array.from({ length: audio.numberOfChannels }, (_, index) => audio.getChannelData(index));
-    return await waveformPeaks(channels);
-  } finally {
-    void context.close();
-  }
+  // An offline context decodes at its own rate, and needs no audio device.
+  const context = new OfflineAudioContext(1, 1, WAVEFORM_SAMPLE_RATE);
+  const audio = await context.decodeAudioData(bytes);
+  const channels = Array.from({ length: audio.numberOfChannels }, (_, index) => audio.getChannelData(index));
+  return waveformPeaks(channels);
 }
 
 function useWaveform(url: string, versionId: string, durationMs: number | null): Waveform {
@@ -74,10 +78,16 @@ export function AudioViewer({ url, versionId, overlays, onFailed }: MediaViewerP
           markers={overlays.timelineMarkers ?? []}
           timelineRef={timeline}
           tallTimeline
-          timelineBackground={
-            waveform.status === 'none' ? undefined : (
-              <WaveformTimeline media={audio} peaks={waveform.status === 'ready' ? waveform.peaks : null} />
-            )
+          renderTimelineBackground={
+            waveform.status === 'none'
+              ? undefined
+              : (hoverFraction) => (
+                  <WaveformTimeline
+                    media={audio}
+                    peaks={waveform.status === 'ready' ? waveform.peaks : null}
+                    hoverFraction={hoverFraction}
+                  />
+                )
           }
         />
       </div>

@@ -1,5 +1,5 @@
 import { MaximizeIcon, MinimizeIcon, PauseIcon, PlayIcon, Volume2Icon, VolumeXIcon } from 'lucide-react';
-import type { ReactNode, RefObject } from 'react';
+import { useState, type ReactNode, type RefObject } from 'react';
 import { useT } from '../../../foundation/base/use-t';
 import { Button } from '../../../ui/button';
 import { cn } from '../../../ui/cn';
@@ -10,8 +10,11 @@ import type { PlaybackState } from './use-playback';
 interface MediaControlsProps {
   playback: PlaybackState;
   markers: readonly TimelineMarker[];
-  /** Drawn behind the timeline (the audio waveform); a plain bar otherwise. */
-  timelineBackground?: ReactNode;
+  /**
+   * Draws what lies behind the timeline (the audio waveform), given where the pointer is over it
+   * as a fraction of its width (null when it is not); a plain bar otherwise.
+   */
+  renderTimelineBackground?: (hoverFraction: number | null) => ReactNode;
   tallTimeline?: boolean;
   fullscreen?: { active: boolean; toggle: () => void };
   className?: string;
@@ -30,7 +33,7 @@ const markerTone: Record<TimelineMarker['tone'], string> = {
 export function MediaControls({
   playback,
   markers,
-  timelineBackground,
+  renderTimelineBackground,
   tallTimeline,
   fullscreen,
   className,
@@ -39,10 +42,17 @@ export function MediaControls({
   const t = useT(mediaEn, mediaNl);
   const durationMs = playback.durationMs ?? 0;
   const percentOf = (timeMs: number) => (durationMs > 0 ? Math.min(100, (timeMs / durationMs) * 100) : 0);
+  // Read on the timeline itself: the seek slider lies over the background and takes the pointer.
+  const [hoverFraction, setHoverFraction] = useState<number | null>(null);
   return (
     <div className={cn('flex flex-col gap-2', className)}>
-      <div ref={timelineRef} className={cn('relative', tallTimeline ? 'h-20' : 'h-4')}>
-        {timelineBackground ?? (
+      <div
+        ref={timelineRef}
+        className={cn('relative', tallTimeline ? 'h-20' : 'h-4')}
+        onPointerMove={(event) => setHoverFraction(fractionAcross(event.currentTarget, event.clientX))}
+        onPointerLeave={() => setHoverFraction(null)}
+      >
+        {renderTimelineBackground?.(hoverFraction) ?? (
           <div className="absolute inset-x-0 top-1/2 h-1 -translate-y-1/2 rounded bg-muted">
             <div className="h-full rounded bg-primary" style={{ width: `${percentOf(playback.currentTimeMs)}%` }} />
           </div>
@@ -113,4 +123,10 @@ export function MediaControls({
       </div>
     </div>
   );
+}
+
+/** Where `clientX` lies across the element, from 0 at its left edge to 1 at its right. */
+function fractionAcross(element: HTMLElement, clientX: number): number | null {
+  const rect = element.getBoundingClientRect();
+  return rect.width > 0 ? Math.min(1, Math.max(0, (clientX - rect.left) / rect.width)) : null;
 }

@@ -6,13 +6,15 @@ interface WaveformTimelineProps {
   media: RefObject<HTMLMediaElement | null>;
   /** Null while the peaks are computed: pulsing placeholder bars show. */
   peaks: number[] | null;
+  /** Where the pointer is over the timeline, as a fraction of its width; null when it is not. */
+  hoverFraction: number | null;
 }
 
 /**
  * The waveform behind the timeline: bars before the playhead in the primary colour, up to the
  * pointer lighter while it is over the timeline, the rest muted. The playhead follows every frame.
  */
-export function WaveformTimeline({ media, peaks }: WaveformTimelineProps) {
+export function WaveformTimeline({ media, peaks, hoverFraction }: WaveformTimelineProps) {
   const box = useRef<HTMLDivElement>(null);
   const width = useElementWidth(box);
   const bars = barCountFor(width);
@@ -20,7 +22,6 @@ export function WaveformTimeline({ media, peaks }: WaveformTimelineProps) {
     ? resamplePeaks(peaks, bars)
     : Array.from({ length: bars }, (_, index) => Math.round(placeholderBar(index) * 100));
   const [playhead, setPlayhead] = useState(0);
-  const [pointer, setPointer] = useState<number | null>(null);
 
   useEffect(() => {
     let frame = 0;
@@ -40,19 +41,14 @@ export function WaveformTimeline({ media, peaks }: WaveformTimelineProps) {
       ref={box}
       data-testid="waveform"
       data-state={peaks ? 'ready' : 'computing'}
-      className="absolute inset-0 flex items-center gap-[2px]"
-      onPointerMove={(event) => {
-        const rect = event.currentTarget.getBoundingClientRect();
-        setPointer(rect.width > 0 ? (event.clientX - rect.left) / rect.width : null);
-      }}
-      onPointerLeave={() => setPointer(null)}
+      className="pointer-events-none absolute inset-0 flex items-center gap-[2px]"
     >
       {heights.map((height, index) => {
         const at = bars > 0 ? (index + 0.5) / bars : 0;
         const tone =
           at <= playhead
             ? 'bg-primary'
-            : pointer !== null && at <= pointer
+            : hoverFraction !== null && at <= hoverFraction
               ? 'bg-primary/50'
               : 'bg-muted-foreground/30';
         return (

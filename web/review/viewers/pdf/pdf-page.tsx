@@ -64,6 +64,20 @@ export function PdfPage({ document, pageNumber, scale, overlays, panning, onGoTo
     };
   }, [document, pageNumber, onFailed]);
 
+  // A page scrolled out of a long document gives back what it held: the renderer's cached
+  // drawing instructions for it and the canvas's pixels, which would otherwise wait for a
+  // collection.
+  useEffect(() => {
+    const surface = canvas.current;
+    return () => {
+      page?.cleanup();
+      if (surface) {
+        surface.width = 0;
+        surface.height = 0;
+      }
+    };
+  }, [page]);
+
   const viewport = page?.getViewport({ scale });
 
   useEffect(() => {

@@ -1,0 +1,14 @@
+// The viewer benchmarks: run by scripts/bench-viewers.sh, never by the test suites.
+import { defineConfig } from 'vitest/config';
+
+export default defineConfig({
+  test: {
+    name: 'bench-viewers',
+    root: import.meta.dirname,
+    include: ['*-bench.ts'],
+    environment: 'node',
+    fileParallelism: false,
+    testTimeout: 1_200_000,
+    hookTimeout: 300_000,
+  },
+});
