@@ -22,6 +22,7 @@ scripts/bench-preflight.sh
 echo
 echo "== A 200 MB upload through the UI beside curl"
 scripts/bench-upload-ui.sh
+echo
 echo "== Viewers: a 500-page PDF and a 20-minute waveform, Chromium beside the desktop window"
 scripts/bench-viewers.sh
 echo
