@@ -413,5 +413,78 @@ TEST_F(CommentsTest, AShareNoteJoinsTheGeneralThread) {
   EXPECT_TRUE(general["comments"][0]["shareNoteAt"].is_string());
 }
 
+TEST_F(CommentsTest, ChangesAreRequestedOnlyAfterTheClientSaysWhat) {
+  const std::string version = version_of("poster.png", "image/png", false);
+  const auto share = [&] {
+    return call("POST", "/api/portal/versions/" + version + "/share", admin_,
+                {{"intent", "review"}, {"note", "Please check the colours"}});
+  };
+  const auto request_changes = [&] {
+    return error_of(call("POST", "/api/portal/versions/" + version + "/request-changes", acme_));
+  };
+  ASSERT_EQ(share().status, 200);
+
+  // Neither the share note nor the agency's own comment says what the client wants changed.
+  EXPECT_EQ(request_changes(), "review_requires_comment");
+  ASSERT_EQ(post(version, admin_, "Anything to change?").status, 201);
+  EXPECT_EQ(request_changes(), "review_requires_comment");
+
+  const auto pinned =
+      pin(version, acme_, {{"body", "Warmer red here"}, {"page", 1}, {"xPercent", 40}, {"yPercent", 60}});
+  ASSERT_EQ(pinned.status, 201) << pinned.body;
+  EXPECT_EQ(request_changes(), "");
+  EXPECT_EQ(request_changes(), "invalid_review_transition");  // decided now
+
+  // Shared again for another round, the earlier comment answered the earlier round.
+  server_->advance_clock(1000);
+  ASSERT_EQ(share().status, 200);
+  EXPECT_EQ(request_changes(), "review_requires_comment");
+  ASSERT_EQ(reply_to(pinned.json()["threadId"], acme_, "Still too cold").status, 201);
+  EXPECT_EQ(request_changes(), "");
+}
+
+TEST_F(CommentsTest, CommentWritesArePacedPerUser) {
+  constexpr Millis kMinuteMs = 60 * 1000;
+  // A fresh allowance for everyone, before and after: the other cases write comments too.
+  server_->advance_clock(2 * 60 * kMinuteMs);
+  const std::string version = version_of("notes.md", "text/markdown");
+
+  // A burst of thirty goes through; the next waits for the minute, and the others are not held up.
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(post(version, member_, "Note").status, 201) << i;
+  const auto refused = post(version, member_, "One too many");
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(error_of(refused), "rate_limited");
+  const int wait = std::stoi(refused.header("X-Retry-After"));
+  EXPECT_GT(wait, 0);
+  EXPECT_LE(wait, 60);
+  EXPECT_EQ(error_of(post(version, acme_, "Someone else")), "");
+  const Json thread = listing(version)["general"];
+  EXPECT_EQ(thread["comments"].size(), 31u);  // the refused one was not kept
+  // Replies and edits count as writes too.
+  EXPECT_EQ(error_of(reply_to(thread["thread"]["id"], member_, "Again")), "rate_limited");
+  EXPECT_EQ(error_of(call("PATCH", "/api/portal/comments/" + std::string(thread["comments"][0]["id"]),
+                          member_, {{"body", "Edited"}})),
+            "rate_limited");
+
+  // Minute by minute the bursts go on, until the hour's three hundred are used.
+  int written = 30;
+  Reply last;
+  for (int minute = 1; minute <= 12; ++minute) {
+    server_->advance_clock(kMinuteMs);
+    for (int i = 0; i < 30; ++i) {
+      last = post(version, member_, "Steady");
+      if (last.status != 201) break;
+      ++written;
+    }
+    if (last.status != 201) break;
+  }
+  EXPECT_EQ(written, 300);
+  EXPECT_EQ(error_of(last), "rate_limited");
+  EXPECT_GT(std::stoi(last.header("X-Retry-After")), 60);
+
+  server_->advance_clock(2 * 60 * kMinuteMs);
+  EXPECT_EQ(error_of(post(version, member_, "After a break")), "");
+}
+
 }  // namespace
 }  // namespace vellumdesk::testing
