@@ -29,6 +29,10 @@ class CommentsTest : public ::testing::Test {
     }
   }
   static void TearDownTestSuite() { delete server_; }
+  // Comment writes are paced per user: each case starts with a fresh allowance.
+  void SetUp() override { server_->advance_clock(kHourMs); }
+  static constexpr Millis kMinuteMs = 60 * 1000;
+  static constexpr Millis kHourMs = 60 * kMinuteMs;
 
   static Reply call(const std::string& method, const std::string& path, const std::string& token,
                     const Json& body = nullptr) {
@@ -254,6 +258,7 @@ TEST_F(CommentsTest, WhoMayDoWhat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    server_->advance_clock(kMinuteMs);  // a few writes per case, well within a minute's burst
     const std::string version = version_of("rules.png", "image/png");
     const auto opened =
         pin(version, acme_, {{"body", "Too dark"}, {"page", 1}, {"xPercent", 5}, {"yPercent", 5}});
@@ -430,7 +435,8 @@ TEST_F(CommentsTest, ChangesAreRequestedOnlyAfterTheClientSaysWhat) {
   EXPECT_EQ(request_changes(), "review_requires_comment");
 
   const auto pinned =
-      pin(version, acme_, {{"body", "Warmer red here"}, {"page", 1}, {"xPercent", 40}, {"yPercent", 60}});
+      pin(version, acme_,
+          {{"body", "Warmer red here"}, {"page", 1}, {"xPercent", 40}, {"yPercent", 60}});
   ASSERT_EQ(pinned.status, 201) << pinned.body;
   EXPECT_EQ(request_changes(), "");
   EXPECT_EQ(request_changes(), "invalid_review_transition");  // decided now
@@ -444,9 +450,6 @@ TEST_F(CommentsTest, ChangesAreRequestedOnlyAfterTheClientSaysWhat) {
 }
 
 TEST_F(CommentsTest, CommentWritesArePacedPerUser) {
-  constexpr Millis kMinuteMs = 60 * 1000;
-  // A fresh allowance for everyone, before and after: the other cases write comments too.
-  server_->advance_clock(2 * 60 * kMinuteMs);
   const std::string version = version_of("notes.md", "text/markdown");
 
   // A burst of thirty goes through; the next waits for the minute, and the others are not held up.
@@ -462,9 +465,10 @@ TEST_F(CommentsTest, CommentWritesArePacedPerUser) {
   EXPECT_EQ(thread["comments"].size(), 31u);  // the refused one was not kept
   // Replies and edits count as writes too.
   EXPECT_EQ(error_of(reply_to(thread["thread"]["id"], member_, "Again")), "rate_limited");
-  EXPECT_EQ(error_of(call("PATCH", "/api/portal/comments/" + std::string(thread["comments"][0]["id"]),
-                          member_, {{"body", "Edited"}})),
-            "rate_limited");
+  EXPECT_EQ(
+      error_of(call("PATCH", "/api/portal/comments/" + std::string(thread["comments"][0]["id"]),
+                    member_, {{"body", "Edited"}})),
+      "rate_limited");
 
   // Minute by minute the bursts go on, until the hour's three hundred are used.
   int written = 30;
@@ -482,7 +486,7 @@ TEST_F(CommentsTest, CommentWritesArePacedPerUser) {
   EXPECT_EQ(error_of(last), "rate_limited");
   EXPECT_GT(std::stoi(last.header("X-Retry-After")), 60);
 
-  server_->advance_clock(2 * 60 * kMinuteMs);
+  server_->advance_clock(kHourMs);
   EXPECT_EQ(error_of(post(version, member_, "After a break")), "");
 }
 

@@ -26,7 +26,7 @@ const VERSION: FileVersion = {
   shareStatus: 'shared_for_review',
   reviewDecision: null,
   uploadedBy: 'u-admin',
-  uploaderRole: 'agency',
+  uploaderRole: 'admin',
 };
 
 afterEach(() => {
