@@ -209,11 +209,12 @@ describe('playback over moment pins', () => {
     await expect
       .poll(() => video.evaluate((node: HTMLVideoElement) => node.duration), { timeout: 15_000 })
       .toBeGreaterThan(4);
-    const threads = (await commentsOf(page, file)).pins;
-    const idAt = (ms: number) => threads.find((listed) => listed.thread.timestampMs === ms)?.thread.id;
-    const early = idAt(1500);
-    const late = idAt(3200);
-    expect(early && late).toBeTruthy();
+    // The demo's moments at 1.5 s and 3.2 s, and any placed by the cases above, in playing order.
+    const moments = (await commentsOf(page, file)).pins
+      .filter(({ thread }) => thread.timestampMs !== null && thread.resolvedAt === null)
+      .sort((a, b) => (a.thread.timestampMs ?? 0) - (b.thread.timestampMs ?? 0))
+      .map(({ thread }) => thread.id);
+    expect(moments.length).toBeGreaterThanOrEqual(2);
 
     // Record every change of the expanded (active) thread in the list, however short it lasts.
     await page.evaluate(() => {
@@ -237,6 +238,6 @@ describe('playback over moment pins', () => {
       .poll(() => video.evaluate((node: HTMLVideoElement) => node.ended || node.currentTime > 4.2), { timeout: 20_000 })
       .toBe(true);
     // Each thread became active in turn and was let go again once the playhead had moved on.
-    expect(await activeThreads()).toEqual([null, early, null, late, null]);
+    expect(await activeThreads()).toEqual([null, ...moments.flatMap((id) => [id, null])]);
   });
 });
