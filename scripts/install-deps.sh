@@ -13,7 +13,7 @@ APT_PACKAGES=(
   brotli minisign imagemagick chromium wrk sqlite3 clang-format
   ffmpeg ghostscript fonts-urw-base35 groff perl espeak-ng poppler-utils xsltproc zip openssl
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  libpoppler-cpp-dev libhunspell-dev hunspell-en-us hunspell-en-gb hunspell-nl
+  libpoppler-cpp-dev libqpdf-dev libhunspell-dev hunspell-en-us hunspell-en-gb hunspell-nl
 )
 
 missing=()

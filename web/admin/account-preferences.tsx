@@ -94,6 +94,28 @@ function useSavePreference(operations: AccountOperations) {
   };
 }
 
+/**
+ * The saving state and error of a group whose choice is saved as soon as it is made.
+ * `apply` runs after a successful save, `revert` after a failure.
+ */
+function usePreferenceChoice(operations: AccountOperations) {
+  const save = useSavePreference(operations);
+  const [error, setError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+
+  const choose = async (fields: UserPreference, { apply, revert }: { apply?: () => void; revert?: () => void }) => {
+    setSaving(true);
+    setError(null);
+    const failure = await save(fields);
+    setSaving(false);
+    setError(failure);
+    if (failure) revert?.();
+    else apply?.();
+  };
+
+  return { error, saving, choose };
+}
+
 export function NameGroup({ user, operations }: { user: AccountUser; operations: AccountOperations }) {
   const t = useT(en, nl);
   const save = useSavePreference(operations);
@@ -140,22 +162,12 @@ export function NameGroup({ user, operations }: { user: AccountUser; operations:
 export function LanguageGroup({ operations }: { operations: AccountOperations }) {
   const t = useT(en, nl);
   const { locale, setLocale } = useLocale();
-  const save = useSavePreference(operations);
-  const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
-
-  const choose = async (next: Locale) => {
-    setSaving(true);
-    setError(null);
-    const failure = await save({ locale: next });
-    setSaving(false);
-    setError(failure);
-    if (!failure) setLocale(next);
-  };
+  const { error, saving, choose } = usePreferenceChoice(operations);
+  const chooseLocale = (next: Locale) => choose({ locale: next }, { apply: () => setLocale(next) });
 
   return (
     <AccountGroup id="account-language" label={t.language} error={error} labelsControl={false}>
-      <LanguageSelect value={locale} disabled={saving} onValueChange={(next) => void choose(next)} />
+      <LanguageSelect value={locale} disabled={saving} onValueChange={(next) => void chooseLocale(next)} />
     </AccountGroup>
   );
 }
@@ -163,22 +175,12 @@ export function LanguageGroup({ operations }: { operations: AccountOperations })
 export function ThemeGroup({ operations }: { operations: AccountOperations }) {
   const t = useT(en, nl);
   const { theme, setTheme } = useTheme();
-  const save = useSavePreference(operations);
-  const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
-
-  const choose = async (next: ThemePreference) => {
-    setSaving(true);
-    setError(null);
-    const failure = await save({ theme: next });
-    setSaving(false);
-    setError(failure);
-    if (!failure) setTheme(next);
-  };
+  const { error, saving, choose } = usePreferenceChoice(operations);
+  const chooseTheme = (next: ThemePreference) => choose({ theme: next }, { apply: () => setTheme(next) });
 
   return (
     <AccountGroup id="account-theme" label={t.theme} error={error}>
-      <Select value={theme} disabled={saving} onValueChange={(next) => void choose(next as ThemePreference)}>
+      <Select value={theme} disabled={saving} onValueChange={(next) => void chooseTheme(next as ThemePreference)}>
         <SelectTrigger id="account-theme" className="w-48">
           <SelectValue />
         </SelectTrigger>
@@ -200,25 +202,18 @@ function viewModeOf(value: string | null | undefined): ViewMode {
 
 export function ViewModeGroup({ user, operations }: { user: AccountUser; operations: AccountOperations }) {
   const t = useT(en, nl);
-  const save = useSavePreference(operations);
   const [viewMode, setViewMode] = useState(viewModeOf(user.viewMode));
-  const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
-
-  const choose = async (next: ViewMode) => {
+  const { error, saving, choose } = usePreferenceChoice(operations);
+  // Shown at once; put back if the save fails.
+  const chooseViewMode = (next: ViewMode) => {
     const before = viewMode;
     setViewMode(next);
-    setSaving(true);
-    setError(null);
-    const failure = await save({ viewMode: next });
-    setSaving(false);
-    setError(failure);
-    if (failure) setViewMode(before);
+    return choose({ viewMode: next }, { revert: () => setViewMode(before) });
   };
 
   return (
     <AccountGroup id="account-view-mode" label={t.viewMode} error={error} note={t.viewModeNote}>
-      <Select value={viewMode} disabled={saving} onValueChange={(next) => void choose(viewModeOf(next))}>
+      <Select value={viewMode} disabled={saving} onValueChange={(next) => void chooseViewMode(viewModeOf(next))}>
         <SelectTrigger id="account-view-mode" className="w-48">
           <SelectValue />
         </SelectTrigger>

@@ -79,4 +79,12 @@ Finding finding_at(const PageText& page, std::string kind, std::size_t begin, st
   return finding;
 }
 
+std::string shorten(std::string text) {
+  constexpr std::size_t kMaxQuoteBytes = 200;
+  if (text.size() <= kMaxQuoteBytes) return text;
+  std::size_t end = kMaxQuoteBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end) + "…";
+}
+
 }  // namespace vellumdesk::preflight

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string_view>
 
+#include "preflight/pdf_annotations.h"
+
 namespace vellumdesk::preflight {
 namespace {
 
@@ -163,6 +165,7 @@ Document read_pdf(const std::filesystem::path& file, const ReadLimits& limits) {
     out.pages.clear();
     out.cut = Cut::unreadable;
   }
+  out.annotations = read_pdf_annotations(file, limits.max_pages);
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "preflight/passage.h"
 #include "preflight/plain_text.h"
 
 namespace vellumdesk::preflight {
@@ -16,7 +17,6 @@ namespace {
 
 // The document XML is read up to this size; a larger part is read as far as it goes.
 constexpr std::size_t kMaxPartBytes = 256 * 1024 * 1024;
-constexpr std::size_t kMaxQuoteBytes = 200;
 
 struct Part {
   std::string bytes;
@@ -52,13 +52,6 @@ std::map<std::string, Part> read_parts(const std::filesystem::path& file,
   }
   if (status != ARCHIVE_EOF && status != ARCHIVE_OK) throw UnreadableFile("not a Word document");
   return out;
-}
-
-std::string shorten(std::string text) {
-  if (text.size() <= kMaxQuoteBytes) return text;
-  std::size_t end = kMaxQuoteBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end) + "…";
 }
 
 class Reader {

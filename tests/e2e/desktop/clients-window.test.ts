@@ -60,11 +60,7 @@ describe('the client pages in the desktop window', () => {
     expect(page.mainCrumbs).toBe(0);
     expect(page.main).toEqual(expect.arrayContaining(['Projects', 'Team', 'New project']));
     expect(page.header).not.toContain('New project');
-    // Let the window paint the page before the picture is taken.
-    await win.executeAsync(
-      `const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 500)));`,
-    );
-    await keepScreenshot('desktop-client-page.png');
+    await keepScreenshot('desktop-client-page.png', win);
 
     // The title bar's actions menu works from there.
     await win.click(await win.findCss('header button[aria-label="Open actions menu"]'));

@@ -1,12 +1,13 @@
 // The file page's viewers in the real desktop window: the PDF renderer's worker comes from the
 // embedded assets over the private scheme, the video loads its metadata with the web view's
-// codecs and toggles the window's full screen, and the audio waveform is drawn.
+// codecs and toggles the window's full screen, and the audio waveform is drawn. Preflight runs on
+// the demo PDF and its chosen finding is highlighted on the page.
 import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { describe, expect, it } from 'vitest';
 import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
-import { clearVault, portalShown, signIn, useDesktopPortalUnderTest } from '../support/desktop-steps';
+import { clearVault, control, portalShown, signIn, useDesktopPortalUnderTest } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
@@ -64,5 +65,33 @@ describe('the viewers in the desktop window', () => {
       30_000,
     );
     await keepScreenshot('file-page-audio.png');
+  });
+});
+
+describe('preflight in the desktop window', () => {
+  it('runs on the demo PDF and highlights the chosen finding on its page', async () => {
+    win ??= await local.openWindow();
+    if (!(await win.execute<boolean>(`return location.pathname.startsWith('/files');`))) {
+      await clearVault();
+      await signIn(win, local.server, 'admin@studio-north.test');
+      await portalShown(win);
+    }
+
+    await openFile(win, 'brand-guidelines.pdf');
+    await win.click(await control(win, 'Preflight'));
+    await win.click(await control(win, 'Run Preflight'));
+    const row = await win.waitFor<Record<string, string>>(
+      `return [...document.querySelectorAll('section[aria-label=Preflight] li[data-finding-id] button')]
+         .find((button) => button.textContent.startsWith('recieve')) ?? null;`,
+      'the finding "recieve"',
+      60_000,
+    );
+    await win.click(Object.values(row)[0]!);
+    await win.waitFor(
+      `return !!document.querySelector('[data-page-number="4"] [data-testid=preflight-highlights] [data-finding-id]');`,
+      'the highlight on page 4',
+    );
+    await win.waitFor(`return !!document.querySelector('[data-page-number="4"][data-state=drawn]');`, 'page 4 drawn');
+    await keepScreenshot('file-page-preflight.png', win);
   });
 });

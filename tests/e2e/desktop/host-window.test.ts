@@ -80,9 +80,7 @@ describe('the Vellumdesk window', () => {
         .poll(() => win.execute<{ href: string; root: boolean }>(entryPage()), { timeout: 10_000 })
         .toMatchObject({ href: address, root: true });
     }
-    await win.executeAsync(`const done = arguments[0];
-      requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 200)));`);
-    await keepScreenshot('desktop-window.png');
+    await keepScreenshot('desktop-window.png', win);
   });
 
   it('exposes a frozen bridge that page code cannot replace', async () => {

@@ -51,9 +51,6 @@ describe('the project page in the desktop window', () => {
     expect(page.header).toEqual(expect.arrayContaining(['Projects', 'Open actions menu']));
     expect(page.main).toEqual(expect.arrayContaining(['Files', 'Client uploads', 'Add', 'Last modified']));
     expect(page.header).not.toContain('Add');
-    await win.executeAsync(
-      `const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 500)));`,
-    );
-    await keepScreenshot('desktop-project-page.png');
+    await keepScreenshot('desktop-project-page.png', win);
   });
 });

@@ -169,8 +169,15 @@ export class DesktopWindow {
   }
 }
 
-/** Keeps a picture of the whole screen, window frame included, with the test output. */
-export async function keepScreenshot(name: string): Promise<string> {
+/**
+ * Keeps a picture of the whole screen, window frame included, with the test output. Given the
+ * window, it first lets the window paint what its page shows: under a loaded Xvfb the screen can
+ * trail the page by a few frames.
+ */
+export async function keepScreenshot(name: string, painted?: DesktopWindow): Promise<string> {
+  await painted?.executeAsync(
+    `const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 500)));`,
+  );
   mkdirSync(testResults, { recursive: true });
   const file = resolve(testResults, name);
   await promisify(execFile)('import', ['-window', 'root', file]);

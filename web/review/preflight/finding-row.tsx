@@ -34,7 +34,7 @@ export function FindingRow({ finding, versionId, active, onChoose }: FindingRowP
 
   const text = (
     <>
-      <span className={cn('block text-sm break-words', hasQuote && 'font-medium')}>
+      <span className={cn('block text-sm break-words', hasQuote && 'font-medium whitespace-pre-wrap')}>
         {hasQuote ? finding.quote : kindLabel}
       </span>
       <span className="block text-xs text-muted-foreground">{details.join(' · ')}</span>

@@ -120,7 +120,12 @@ export function PdfPage({ document, pageNumber, scale, overlays, panning, onGoTo
     : undefined;
 
   return (
-    <div className="relative bg-white shadow-md" style={size} data-page-number={pageNumber}>
+    <div
+      className="relative bg-white shadow-md"
+      style={size}
+      data-page-number={pageNumber}
+      data-state={drawn ? 'drawn' : 'drawing'}
+    >
       <canvas ref={canvas} className="block size-full" />
       <div ref={textLayer} className="textLayer" />
       <div className="absolute inset-0" style={{ pointerEvents: 'none' }}>
