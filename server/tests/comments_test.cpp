@@ -29,6 +29,10 @@ class CommentsTest : public ::testing::Test {
     }
   }
   static void TearDownTestSuite() { delete server_; }
+  // Comment writes are paced per user: each case starts with a fresh allowance.
+  void SetUp() override { server_->advance_clock(kHourMs); }
+  static constexpr Millis kMinuteMs = 60 * 1000;
+  static constexpr Millis kHourMs = 60 * kMinuteMs;
 
   static Reply call(const std::string& method, const std::string& path, const std::string& token,
                     const Json& body = nullptr) {
@@ -254,6 +258,7 @@ TEST_F(CommentsTest, WhoMayDoWhat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    server_->advance_clock(kMinuteMs);  // a few writes per case, well within a minute's burst
     const std::string version = version_of("rules.png", "image/png");
     const auto opened =
         pin(version, acme_, {{"body", "Too dark"}, {"page", 1}, {"xPercent", 5}, {"yPercent", 5}});
@@ -411,6 +416,78 @@ TEST_F(CommentsTest, AShareNoteJoinsTheGeneralThread) {
   ASSERT_EQ(general["comments"].size(), 1u);
   EXPECT_EQ(general["comments"][0]["body"], "Please check page 2");
   EXPECT_TRUE(general["comments"][0]["shareNoteAt"].is_string());
+}
+
+TEST_F(CommentsTest, ChangesAreRequestedOnlyAfterTheClientSaysWhat) {
+  const std::string version = version_of("poster.png", "image/png", false);
+  const auto share = [&] {
+    return call("POST", "/api/portal/versions/" + version + "/share", admin_,
+                {{"intent", "review"}, {"note", "Please check the colours"}});
+  };
+  const auto request_changes = [&] {
+    return error_of(call("POST", "/api/portal/versions/" + version + "/request-changes", acme_));
+  };
+  ASSERT_EQ(share().status, 200);
+
+  // Neither the share note nor the agency's own comment says what the client wants changed.
+  EXPECT_EQ(request_changes(), "review_requires_comment");
+  ASSERT_EQ(post(version, admin_, "Anything to change?").status, 201);
+  EXPECT_EQ(request_changes(), "review_requires_comment");
+
+  const auto pinned =
+      pin(version, acme_,
+          {{"body", "Warmer red here"}, {"page", 1}, {"xPercent", 40}, {"yPercent", 60}});
+  ASSERT_EQ(pinned.status, 201) << pinned.body;
+  EXPECT_EQ(request_changes(), "");
+  EXPECT_EQ(request_changes(), "invalid_review_transition");  // decided now
+
+  // Shared again for another round, the earlier comment answered the earlier round.
+  server_->advance_clock(1000);
+  ASSERT_EQ(share().status, 200);
+  EXPECT_EQ(request_changes(), "review_requires_comment");
+  ASSERT_EQ(reply_to(pinned.json()["threadId"], acme_, "Still too cold").status, 201);
+  EXPECT_EQ(request_changes(), "");
+}
+
+TEST_F(CommentsTest, CommentWritesArePacedPerUser) {
+  const std::string version = version_of("notes.md", "text/markdown");
+
+  // A burst of thirty goes through; the next waits for the minute, and the others are not held up.
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(post(version, member_, "Note").status, 201) << i;
+  const auto refused = post(version, member_, "One too many");
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(error_of(refused), "rate_limited");
+  const int wait = std::stoi(refused.header("X-Retry-After"));
+  EXPECT_GT(wait, 0);
+  EXPECT_LE(wait, 60);
+  EXPECT_EQ(error_of(post(version, acme_, "Someone else")), "");
+  const Json thread = listing(version)["general"];
+  EXPECT_EQ(thread["comments"].size(), 31u);  // the refused one was not kept
+  // Replies and edits count as writes too.
+  EXPECT_EQ(error_of(reply_to(thread["thread"]["id"], member_, "Again")), "rate_limited");
+  EXPECT_EQ(
+      error_of(call("PATCH", "/api/portal/comments/" + std::string(thread["comments"][0]["id"]),
+                    member_, {{"body", "Edited"}})),
+      "rate_limited");
+
+  // Minute by minute the bursts go on, until the hour's three hundred are used.
+  int written = 30;
+  Reply last;
+  for (int minute = 1; minute <= 12; ++minute) {
+    server_->advance_clock(kMinuteMs);
+    for (int i = 0; i < 30; ++i) {
+      last = post(version, member_, "Steady");
+      if (last.status != 201) break;
+      ++written;
+    }
+    if (last.status != 201) break;
+  }
+  EXPECT_EQ(written, 300);
+  EXPECT_EQ(error_of(last), "rate_limited");
+  EXPECT_GT(std::stoi(last.header("X-Retry-After")), 60);
+
+  server_->advance_clock(kHourMs);
+  EXPECT_EQ(error_of(post(version, member_, "After a break")), "");
 }
 
 }  // namespace

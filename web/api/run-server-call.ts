@@ -5,7 +5,10 @@ import { apiErrorMessage } from './api-request-error';
 import { NetworkError } from './network-error';
 
 /** How a server call of an action ended: its result, or the message to show. */
-export type ActionOutcome<T = unknown> = { ok: true; value: T } | { ok: false; message: string };
+export type ActionOutcome<T = unknown> =
+  | { ok: true; value: T }
+  /** `code` is the server's error code, absent when the call failed without an answer. */
+  | { ok: false; message: string; code?: string };
 
 /** The text of a server error; a code without a message is reported and shown as the internal error. */
 export function errorMessageOf(error: ApiError, locale: Locale): string {
@@ -31,7 +34,7 @@ export async function runServerCall<T>(
   try {
     const result = await call();
     return isApiErrorBody(result)
-      ? { ok: false, message: errorMessageOf(result.error, locale) }
+      ? { ok: false, message: errorMessageOf(result.error, locale), code: result.error.code }
       : { ok: true, value: result };
   } catch (error) {
     if (!(error instanceof NetworkError)) reportError(error);

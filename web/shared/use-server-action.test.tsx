@@ -59,7 +59,7 @@ describe('a server action', () => {
       await act(async () => {
         outcome = await result.current.run(call, { clientId: 'c1' });
       });
-      expect(outcome).toEqual({ ok: false, message: expect.any(String) as string });
+      expect(outcome).toMatchObject({ ok: false, message: expect.any(String) as string });
       expect(invalidate).not.toHaveBeenCalled();
       expect(toast.success).not.toHaveBeenCalled();
       expect(toast.error).not.toHaveBeenCalled();

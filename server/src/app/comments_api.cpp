@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "app/comment_mail.h"
 #include "app/file_access.h"
@@ -49,6 +51,20 @@ bool may_write(const Membership& membership) {
 bool may_resolve(PortalCall& call, const comments::Thread& thread) {
   return is_admin(call.membership) ||
          comments::takes_part(call.db, thread.id, call.current.user.id);
+}
+
+// The refusal when the caller has written too many comments lately; every write counts.
+std::optional<http::Response> refuse_comment_write(PortalCall& call) {
+  const Millis now = call.ctx.clock();
+  const std::string& user = call.current.user.id;
+  for (auto* limiter : {&call.ctx.comment_bursts_per_user, &call.ctx.comment_writes_per_user}) {
+    if (const auto wait = limiter->try_acquire(user, now)) {
+      auto response = portal_error("rate_limited", 429);
+      response.set_header("X-Retry-After", std::to_string((*wait + 999) / 1000));
+      return response;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string display_name(const User& user) { return user.name.empty() ? user.email : user.name; }
@@ -162,6 +178,7 @@ http::Response list_comments(PortalCall& call, AppContext&) {
 }
 
 http::Response post_comment(PortalCall& call, AppContext& ctx) {
+  if (auto refused = refuse_comment_write(call)) return std::move(*refused);
   const std::string text = read_body(require_object(call.body));
   const auto version = version_of(call, call.request.path_params.at("versionId"));
   if (!version) return version_not_found();
@@ -217,6 +234,7 @@ Placement read_placement(const Json& body) {
 }
 
 http::Response create_pinned_thread(PortalCall& call, AppContext& ctx) {
+  if (auto refused = refuse_comment_write(call)) return std::move(*refused);
   const Json& body = require_object(call.body);
   const std::string text = read_body(body);
   const Placement placement = read_placement(body);
@@ -248,6 +266,7 @@ http::Response create_pinned_thread(PortalCall& call, AppContext& ctx) {
 }
 
 http::Response post_thread_comment(PortalCall& call, AppContext&) {
+  if (auto refused = refuse_comment_write(call)) return std::move(*refused);
   const std::string text = read_body(require_object(call.body));
   const auto found = path_thread(call);
   if (!found) return thread_not_found();
@@ -263,6 +282,7 @@ http::Response post_thread_comment(PortalCall& call, AppContext&) {
 
 // Only the author changes the words of a comment; nobody speaks for someone else.
 http::Response edit_comment(PortalCall& call, AppContext& ctx) {
+  if (auto refused = refuse_comment_write(call)) return std::move(*refused);
   const std::string text = read_body(require_object(call.body));
   const auto found = path_comment(call);
   if (!found) return comment_not_found();

@@ -42,6 +42,10 @@ struct AppContext {
   RateLimiter code_sends_per_address{15, 10 * kMinute};
   RateLimiter code_sends_per_source{20, 10 * kMinute};
   RateLimiter code_checks_per_source{30, 10 * kMinute};
+  // Comment writes per user: a burst of thirty, then about five a minute over an hour, so that
+  // a runaway client cannot flood threads and the other side's mailbox.
+  RateLimiter comment_bursts_per_user{30, kMinute};
+  RateLimiter comment_writes_per_user{300, 60 * kMinute};
   storage::Storage& storage;
   // Tells the background checker that a document check was queued.
   std::function<void()> wake_preflight = [] {};

@@ -122,6 +122,11 @@ http::Response decide_version(PortalCall& call, AppContext& ctx, const std::stri
       decide(state_of(found->version), decision).outcome == ShareOutcome::refused) {
     return invalid_transition();
   }
+  // Changes are asked for with words: the client says what should change before asking.
+  if (decision == "changes_requested" &&
+      !comments::client_commented_since_share(call.db, found->version.id)) {
+    return portal_error("review_requires_comment", 422);
+  }
   db::Transaction transaction(call.db);
   files::set_review_decision(call.db, found->version.id, decision, call.current.user.id,
                              ctx.clock());

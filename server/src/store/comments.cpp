@@ -110,6 +110,20 @@ bool takes_part(db::Connection& db, const std::string& thread_id, const std::str
       .value_or(false);
 }
 
+bool client_commented_since_share(db::Connection& db, const std::string& version_id) {
+  return db::first_row(
+             db.query("SELECT 1 FROM comments c JOIN comment_threads t ON t.id = c.thread_id "
+                      "JOIN file_versions v ON v.id = t.file_version_id "
+                      "JOIN files f ON f.id = v.file_id "
+                      "JOIN memberships m ON m.user_id = c.author_id "
+                      "AND m.organization_id = f.organization_id AND m.role = 'client' "
+                      "WHERE v.id = ? AND c.share_note_at IS NULL "
+                      "AND c.created_at >= COALESCE(v.shared_at, 0) LIMIT 1",
+                      version_id),
+             [](const db::Statement&) { return true; })
+      .value_or(false);
+}
+
 void insert_thread(db::Connection& db, const NewThread& thread, Millis now) {
   db.execute(
       "INSERT INTO comment_threads (id, file_version_id, kind, page, x_percent, y_percent, "

@@ -52,6 +52,9 @@ std::optional<Comment> find_comment(db::Connection& db, const std::string& organ
 std::optional<std::string> opening_comment_id(db::Connection& db, const std::string& thread_id);
 // True when the user opened the thread or wrote a comment in it.
 bool takes_part(db::Connection& db, const std::string& thread_id, const std::string& user_id);
+// True when a user on the client's side wrote a comment on the version (a share note aside)
+// since the version was last shared.
+bool client_commented_since_share(db::Connection& db, const std::string& version_id);
 
 struct NewThread {
   std::string id;

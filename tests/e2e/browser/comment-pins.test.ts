@@ -1,7 +1,9 @@
-// Pinned comments in Chromium against the local server: a place pin on a page of the demo PDF and
-// a moment pin on the demo video, both kept across a reload and opened again from their markers.
+// Pinned comments in Chromium against the local server: place pins on pages of the demo PDF (page
+// by page and continuous) and on the demo image, and moment pins on the demo video, placed,
+// kept across a reload, opened from their markers and followed by playback.
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import type { VersionComments } from '../../../web/api/records/comments';
 import type { PortalFile } from '../../../web/api/records/files';
 import { usePortalUnderTest } from '../support/browser';
 import { portalApi } from '../support/portal-api';
@@ -11,6 +13,10 @@ const ADMIN = 'admin@studio-north.test';
 
 /** Opens a demo file's page as the admin, finding its id in the organisation's file list. */
 async function openDemoFile(name: string): Promise<Page> {
+  return (await openDemoFileWithRecord(name)).page;
+}
+
+async function openDemoFileWithRecord(name: string): Promise<{ page: Page; file: PortalFile }> {
   const page = await local.browser.signedInPage(ADMIN);
   await page.goto(`${local.server.organizationUrl()}/files`);
   const files = await portalApi(page).call<PortalFile[]>('GET', '/api/portal/all-files');
@@ -19,7 +25,12 @@ async function openDemoFile(name: string): Promise<Page> {
   await page.goto(`${local.server.organizationUrl()}/files/file/${file.id}`);
   await page.getByRole('heading', { name }).waitFor();
   await page.getByRole('region', { name: 'Comments' }).waitFor();
-  return page;
+  return { page, file };
+}
+
+/** The version's threads as the server lists them. */
+function commentsOf(page: Page, file: PortalFile): Promise<VersionComments> {
+  return portalApi(page).call<VersionComments>('GET', `/api/portal/versions/${file.currentVersionId}/comments`);
 }
 
 /** Turns the PDF's pages with "Next page" until the wanted one shows. */
@@ -103,5 +114,130 @@ describe('a moment pin on a video', () => {
     await marker.click();
     await expect.poll(() => video.evaluate((node: HTMLVideoElement) => node.currentTime)).toBeCloseTo(2.5, 1);
     await composer.getByText('0:02', { exact: true }).waitFor();
+  });
+});
+
+describe('a place pin in continuous mode', () => {
+  it('is placed on the page it was clicked on and shows only there, in both modes', async () => {
+    const { page, file } = await openDemoFileWithRecord('brand-guidelines.pdf');
+    await goToPdfPage(page, 5);
+    await page.getByRole('button', { name: 'Toggle continuous scroll' }).click();
+    const layerOf = (number: number) => page.locator(`[data-pin-layer="${number}"]`);
+    const markersOn = (number: number) => layerOf(number).getByRole('button', { name: 'Open pin thread' });
+    await page.locator('[data-page-number="5"] canvas').waitFor();
+    await page.locator('[data-page-number="6"] canvas').waitFor();
+
+    await page.getByRole('button', { name: 'Toggle comment mode' }).click();
+    const box = await layerOf(5).boundingBox();
+    if (!box) throw new Error('page 5 is not drawn');
+    await layerOf(5).click({ position: { x: box.width * 0.25, y: box.height * 0.6 } });
+    const draft = page.getByRole('dialog', { name: 'Add a comment...' });
+    await draft.getByPlaceholder('Add a comment...').fill('Tighten the spacing under this heading.');
+    await draft.getByRole('button', { name: 'Comment' }).click();
+    await draft.waitFor({ state: 'detached' });
+    await markersOn(5).waitFor();
+    expect(await markersOn(6).count()).toBe(0);
+
+    const stored = (await commentsOf(page, file)).pins.find(
+      (listed) => listed.comments[0]?.body === 'Tighten the spacing under this heading.',
+    );
+    expect(stored?.thread.page).toBe(5);
+    expect(stored?.thread.xPercent).toBeCloseTo(25, 0);
+    expect(stored?.thread.yPercent).toBeCloseTo(60, 0);
+
+    // The page-1 pin of the demo, chosen in the list, scrolls the document up to its page.
+    await page.getByRole('button', { name: /Could the logo on the cover be a little larger\?/ }).click();
+    const thread = page.getByRole('dialog', { name: 'Open pin thread' });
+    await thread.getByText(/^Sure, we.ll try 120% in the next version\.$/).waitFor();
+    await expect.poll(() => markersOn(1).count()).toBe(1);
+    await page.keyboard.press('Escape');
+
+    // Page by page, the new pin is on page 5 alone.
+    await page.getByRole('button', { name: 'Toggle continuous scroll' }).click();
+    await goToPdfPage(page, 5);
+    await markersOn(5).waitFor();
+    for (const other of [4, 6]) {
+      await goToPdfPage(page, other);
+      expect(await markersOn(other).count()).toBe(0);
+    }
+  });
+});
+
+describe('a place pin on an image', () => {
+  it('stores the clicked point as percentages of the drawn image and keeps its marker', async () => {
+    const { page, file } = await openDemoFileWithRecord('hero.png');
+    const layer = page.locator('[data-pin-layer="1"]');
+    const markers = layer.getByRole('button', { name: 'Open pin thread' });
+    await expect.poll(() => markers.count()).toBe(1); // the demo's own pin
+
+    await page.getByRole('button', { name: 'Toggle comment mode' }).click();
+    const box = await layer.boundingBox();
+    if (!box) throw new Error('the image is not drawn');
+    await layer.click({ position: { x: box.width * 0.2, y: box.height * 0.8 } });
+    const draft = page.getByRole('dialog', { name: 'Add a comment...' });
+    await draft.getByPlaceholder('Add a comment...').fill('Crop a little tighter on this side.');
+    await draft.getByRole('button', { name: 'Comment' }).click();
+    await draft.waitFor({ state: 'detached' });
+    await expect.poll(() => markers.count()).toBe(2);
+
+    const stored = (await commentsOf(page, file)).pins.find(
+      (listed) => listed.comments[0]?.body === 'Crop a little tighter on this side.',
+    );
+    expect(stored?.thread).toMatchObject({ page: 1, timestampMs: null, resolvedAt: null });
+    expect(stored?.thread.xPercent).toBeCloseTo(20, 0);
+    expect(stored?.thread.yPercent).toBeCloseTo(80, 0);
+
+    await page.reload();
+    await page.getByRole('region', { name: 'Comments' }).getByText('Crop a little tighter on this side.').waitFor();
+    await expect.poll(() => markers.count()).toBe(2);
+    // A marker stands on the point: its centre 20 % of the way across the image.
+    const drawn = await layer.boundingBox();
+    const across = await Promise.all(
+      (await markers.all()).map(async (marker) => {
+        const found = await marker.boundingBox();
+        return found && drawn ? (found.x + found.width / 2 - drawn.x) / drawn.width : -1;
+      }),
+    );
+    expect(across.some((x) => Math.abs(x - 0.2) < 0.02)).toBe(true);
+  });
+});
+
+describe('playback over moment pins', () => {
+  it('activates each moment thread as the playhead reaches it and lets it go as playback moves on', async () => {
+    const { page, file } = await openDemoFileWithRecord('teaser.mp4');
+    const video = page.locator('video');
+    await expect
+      .poll(() => video.evaluate((node: HTMLVideoElement) => node.duration), { timeout: 15_000 })
+      .toBeGreaterThan(4);
+    // The demo's moments at 1.5 s and 3.2 s, and any placed by the cases above, in playing order.
+    const moments = (await commentsOf(page, file)).pins
+      .filter(({ thread }) => thread.timestampMs !== null && thread.resolvedAt === null)
+      .sort((a, b) => (a.thread.timestampMs ?? 0) - (b.thread.timestampMs ?? 0))
+      .map(({ thread }) => thread.id);
+    expect(moments.length).toBeGreaterThanOrEqual(2);
+
+    // Record every change of the expanded (active) thread in the list, however short it lasts.
+    await page.evaluate(() => {
+      const current = () =>
+        [...document.querySelectorAll('[data-thread-id]')]
+          .find((node) => node.querySelector('textarea'))
+          ?.getAttribute('data-thread-id') ?? null;
+      const seen = [current()];
+      (window as unknown as { activeThreads: (string | null)[] }).activeThreads = seen;
+      const observer = new MutationObserver(() => {
+        const now = current();
+        if (seen[seen.length - 1] !== now) seen.push(now);
+      });
+      observer.observe(document.body, { subtree: true, childList: true });
+    });
+    const activeThreads = () =>
+      page.evaluate(() => (window as unknown as { activeThreads: (string | null)[] }).activeThreads);
+
+    await page.getByRole('button', { name: 'Play' }).click();
+    await expect
+      .poll(() => video.evaluate((node: HTMLVideoElement) => node.ended || node.currentTime > 4.2), { timeout: 20_000 })
+      .toBe(true);
+    // Each thread became active in turn and was let go again once the playhead had moved on.
+    expect(await activeThreads()).toEqual([null, ...moments.flatMap((id) => [id, null])]);
   });
 });

@@ -13,6 +13,8 @@ export interface CommentFieldProps {
   sending: boolean;
   /** Puts the caret in the field when it appears (editing a comment). */
   focusOnMount?: boolean;
+  /** Each new number puts the caret in the field (someone asked for a comment). */
+  focusRequest?: number;
   onFocus?: () => void;
 }
 
@@ -30,6 +32,7 @@ export function CommentField({
   cancelLabel,
   sending,
   focusOnMount = false,
+  focusRequest,
   onFocus,
 }: CommentFieldProps) {
   const id = useId();
@@ -37,6 +40,9 @@ export function CommentField({
   useEffect(() => {
     if (focusOnMount) field.current?.focus();
   }, [focusOnMount]);
+  useEffect(() => {
+    if (focusRequest) field.current?.focus();
+  }, [focusRequest]);
   const canSend = value.trim() !== '' && !sending;
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     if (event.key === 'Enter' && (event.metaKey || event.ctrlKey) && canSend) {

@@ -1,6 +1,7 @@
 import type { Comment, CommentThread, ListedThread } from '../../api/records/comments';
 import type { Membership } from '../../api/records/membership';
 import { formatMessage } from '../../foundation/base/format-message';
+import type { CommentPinMode, CommentTarget } from './comment-session-context';
 import { formatMoment } from './moment-format';
 
 export type CommentFilter = 'open' | 'resolved';
@@ -25,6 +26,16 @@ export function mayDelete(membership: Membership, comment: Comment): boolean {
 export function matchesFilter(thread: CommentThread | null, filter: CommentFilter): boolean {
   const resolved = thread !== null && thread.resolvedAt !== null;
   return filter === 'resolved' ? resolved : !resolved;
+}
+
+/**
+ * Where to write when a comment is asked for: the general thread when the panel offers it (no
+ * pins on this kind of file, or the thread exists), else the moment composer of a recording, or
+ * a new pin on a page or image.
+ */
+export function commentTarget(pinMode: CommentPinMode, general: ListedThread | null): CommentTarget {
+  if (pinMode === 'none' || general !== null) return 'general';
+  return pinMode === 'timestamp' ? 'composer' : 'placing';
 }
 
 /** "Page 3" for a place pin, the moment for a moment pin, null for the general thread. */

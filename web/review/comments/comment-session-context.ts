@@ -14,6 +14,9 @@ export interface PinDraft {
   yPercent: number;
 }
 
+/** Where a comment asked for is written: the general thread, the moment composer, or a new place pin. */
+export type CommentTarget = 'general' | 'composer' | 'placing';
+
 /** A request that carries a fresh number, so that asking again for the same thing acts again. */
 export interface Numbered<T> {
   value: T;
@@ -55,6 +58,10 @@ export interface CommentSessionValue {
   /** A reply is being typed in the active thread. */
   replyTyping: boolean;
   setReplyTyping: (typing: boolean) => void;
+
+  /** Asks the viewer for a comment: shows where to write one and puts the caret there. */
+  commentRequest: Numbered<CommentTarget> | null;
+  requestComment: () => void;
 }
 
 export const CommentSessionContext = createContext<CommentSessionValue | null>(null);

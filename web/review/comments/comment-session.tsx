@@ -3,12 +3,13 @@ import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import type { Membership } from '../../api/records/membership';
 import { portalQueries } from '../../api/portal-queries';
 import { useLocale } from '../../foundation/base/locale-provider';
-import type { CommentFilter } from './comment-rules';
+import { commentTarget, type CommentFilter } from './comment-rules';
 import {
   CommentSessionContext,
   useCommentSession,
   type CommentPinMode,
   type CommentSessionValue,
+  type CommentTarget,
   type Numbered,
   type PinDraft,
 } from './comment-session-context';
@@ -49,6 +50,7 @@ export function CommentSessionProvider({
   const [seekRequest, setSeekRequest] = useState<Numbered<number> | null>(null);
   const [composerText, setComposerText] = useState('');
   const [replyTyping, setReplyTyping] = useState(false);
+  const [commentRequest, setCommentRequest] = useState<Numbered<CommentTarget> | null>(null);
 
   const requestPin = useCallback(
     (threadId: string) => {
@@ -63,6 +65,13 @@ export function CommentSessionProvider({
   const requestSeek = useCallback((timeMs: number) => {
     setSeekRequest((previous) => ({ value: timeMs, serial: (previous?.serial ?? 0) + 1 }));
   }, []);
+  const requestComment = useCallback(() => {
+    const general = comments?.general ?? null;
+    const target = commentTarget(pinMode, general);
+    if (target === 'general') setFilter(general?.thread.resolvedAt ? 'resolved' : 'open');
+    if (target === 'placing') setPlacing(true);
+    setCommentRequest((previous) => ({ value: target, serial: (previous?.serial ?? 0) + 1 }));
+  }, [comments, pinMode]);
   const changeActive = useCallback((next: ActiveThread | null) => {
     setActive(next);
     setReplyTyping(false);
@@ -93,6 +102,8 @@ export function CommentSessionProvider({
       setComposerText,
       replyTyping,
       setReplyTyping,
+      commentRequest,
+      requestComment,
     }),
     [
       versionId,
@@ -112,6 +123,8 @@ export function CommentSessionProvider({
       requestSeek,
       composerText,
       replyTyping,
+      commentRequest,
+      requestComment,
     ],
   );
   return <CommentSessionContext.Provider value={value}>{children}</CommentSessionContext.Provider>;

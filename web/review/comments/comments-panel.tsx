@@ -55,7 +55,11 @@ export function CommentsPanel({ layout }: CommentsPanelProps) {
           <>
             {showGeneral && (
               <div className="rounded-lg border p-3" data-testid="general-thread">
-                <ThreadCard listed={general} onPost={postInGeneral} />
+                <ThreadCard
+                  listed={general}
+                  onPost={postInGeneral}
+                  focusRequest={session.commentRequest?.value === 'general' ? session.commentRequest.serial : undefined}
+                />
               </div>
             )}
             {pins.map((listed) => (

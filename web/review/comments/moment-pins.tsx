@@ -117,6 +117,7 @@ export function MomentComposer({ playback }: { playback: Playback }) {
           onSubmit={() => void send()}
           onCancel={() => session.setComposerText('')}
           onFocus={onFocus}
+          focusRequest={session.commentRequest?.value === 'composer' ? session.commentRequest.serial : undefined}
           placeholder={t.addComment}
           submitLabel={t.comment}
           cancelLabel={t.cancel}

@@ -26,10 +26,19 @@ export interface ThreadCardProps {
   onResolved?: () => void;
   /** Whether the reply field holds text. */
   onReplyTextChange?: (hasText: boolean) => void;
+  /** Each new number puts the caret in the reply field. */
+  focusRequest?: number;
 }
 
 /** One thread: its comments with their actions, and a field to reply. */
-export function ThreadCard({ listed, showPinLabel = false, onPost, onResolved, onReplyTextChange }: ThreadCardProps) {
+export function ThreadCard({
+  listed,
+  showPinLabel = false,
+  onPost,
+  onResolved,
+  onReplyTextChange,
+  focusRequest,
+}: ThreadCardProps) {
   const t = useT(commentTextsEn, commentTextsNl);
   const { membership, versionId } = useCommentSession();
   const actions = useCommentActions(versionId);
@@ -126,6 +135,7 @@ export function ThreadCard({ listed, showPinLabel = false, onPost, onResolved, o
         placeholder={t.addComment}
         submitLabel={t.comment}
         sending={actions.posting}
+        focusRequest={focusRequest}
       />
       <Dialog open={deleting !== null} onOpenChange={(open) => !open && setDeleting(null)}>
         <DialogContent>

@@ -14,6 +14,7 @@ import { fileCategoryOf } from '../../shared/uploads/file-types';
 import { Button } from '../../ui/button';
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../ui/card';
 import { CommentSession, useCommentOverlays } from '../comments/comment-session';
+import { useCommentSession } from '../comments/comment-session-context';
 import { PreflightSession, usePreflightActions, usePreflightOverlays } from '../preflight/preflight-session';
 import { FilePreview, type FilePreviewProps } from '../viewers/file-preview';
 import type { ContinuousOperations } from '../viewers/pdf/pdf-continuous-viewer';
@@ -299,7 +300,8 @@ function VersionLayout({
   const preflight = usePreflightActions();
   const overlays = combineOverlays(usePreflightOverlays(), useCommentOverlays());
   const allowed = versionPermissions(membership, shown);
-  const actions = useVersionActions(file, shown, () => onChoose(null));
+  const { requestComment } = useCommentSession();
+  const actions = useVersionActions(file, shown, () => onChoose(null), requestComment);
   const category = fileCategoryOf(shown.name, shown.mimeType);
   const hasPanels = category !== 'archive';
   const adminCard = isAdmin && hasPanels;

@@ -11,7 +11,12 @@ import { isWebAddress } from '../viewers/web-address';
  * The version actions of the file page. Failures show as error toasts and leave the page as it
  * was; success refreshes what the action changed.
  */
-export function useVersionActions(file: PortalFile, version: FileVersion, onArchived: () => void) {
+export function useVersionActions(
+  file: PortalFile,
+  version: FileVersion,
+  onArchived: () => void,
+  onCommentNeeded: () => void,
+) {
   const { locale } = useLocale();
   const archiveAction = useServerAction('archiveVersion', { failure: 'toast' });
   const withdrawAction = useServerAction('withdrawVersion', { failure: 'toast' });
@@ -38,12 +43,19 @@ export function useVersionActions(file: PortalFile, version: FileVersion, onArch
     if (outcome?.ok) onArchived();
   }, [archiveAction, versionId, fileId, file.folderId, onArchived]);
 
+  // Changes are asked for with words: when the server wants a comment first, the page offers
+  // the place to write it, beside the toast that says so.
+  const requestChanges = useCallback(async () => {
+    const outcome = await changesAction.run(() => apiClient.requestFileVersionChanges(versionId), { fileId });
+    if (outcome && !outcome.ok && outcome.code === 'review_requires_comment') onCommentNeeded();
+  }, [changesAction, versionId, fileId, onCommentNeeded]);
+
   return {
     busy: archiveAction.sending || withdrawAction.sending || approveAction.sending || changesAction.sending,
     download: () => void download(),
     archive: () => void archive(),
     withdraw: () => void withdrawAction.run(() => apiClient.withdrawFileVersion(versionId), { fileId }),
     approve: () => void approveAction.run(() => apiClient.approveFileVersionReview(versionId), { fileId }),
-    requestChanges: () => void changesAction.run(() => apiClient.requestFileVersionChanges(versionId), { fileId }),
+    requestChanges: () => void requestChanges(),
   };
 }
