@@ -385,8 +385,7 @@ function BrowserView({
           ...crumbTargets(contents.path),
         ]
       : [],
-    // Not drop targets for now: registering them lost quick clicks on the sort headers.
-    [],
+    crumbFolderIds,
   );
   const topBarCrumbs = markCrumbs(
     topBar
@@ -400,7 +399,7 @@ function BrowserView({
   const dragging = useRowDragging({
     enabled: !flat,
     onDrop: drops.onDrop,
-    crumbDrops: [topBarCrumbs.drops, ...(crumbDrops ? [crumbDrops] : [])],
+    crumbDrops: [ownCrumbs.drops, topBarCrumbs.drops, ...(crumbDrops ? [crumbDrops] : [])],
   });
 
   let body: ReactNode;

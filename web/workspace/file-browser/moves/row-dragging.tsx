@@ -57,10 +57,13 @@ export interface DropTarget {
   label: string;
 }
 
-/** A crumb of the browser's path that takes drops, with the element it is drawn as. */
+/**
+ * A crumb of the browser's path that takes drops. `attach` hands the crumb's element, now and
+ * whenever it changes, to the drop target's node setter, and returns the detach.
+ */
 export interface CrumbDropZone extends DropTarget {
   id: string;
-  element: HTMLElement | null;
+  attach: (setNode: (element: HTMLElement | null) => void) => () => void;
 }
 
 const draggedOf = (active: Active | null) => (active?.data.current as DraggedRow | undefined) ?? null;
@@ -219,9 +222,9 @@ export function useRowDragging({
 
 /** Registers a crumb's element, drawn wherever the breadcrumb is, as a drop target. */
 function CrumbZone({ zone }: { zone: CrumbDropZone }) {
-  const { id, element, folderId, label } = zone;
+  const { id, attach, folderId, label } = zone;
   const { setNodeRef } = useDroppable({ id, data: { folderId, label } satisfies DropTarget });
-  useLayoutEffect(() => setNodeRef(element), [element, setNodeRef]);
+  useLayoutEffect(() => attach(setNodeRef), [attach, setNodeRef]);
   return null;
 }
 
@@ -238,7 +241,7 @@ export interface CrumbDrops {
  * Hand the answer's `drops` to the browser that owns the rows.
  */
 export function useCrumbDropTargets() {
-  const { elements, refFor } = useCrumbElements();
+  const { refFor, attachFor } = useCrumbElements();
   const [overId, setOverId] = useState<string | null>(null);
   return (crumbs: readonly Crumb[], folderIds: readonly (string | null | undefined)[]) => {
     const zones: CrumbDropZone[] = [];
@@ -246,7 +249,7 @@ export function useCrumbDropTargets() {
       const folderId = folderIds[index];
       if (crumb.to === undefined || folderId === undefined) return crumb;
       const id = crumbDropId(folderId, index);
-      zones.push({ id, folderId, label: crumb.label, element: elements.get(id) ?? null });
+      zones.push({ id, folderId, label: crumb.label, attach: attachFor(id) });
       return { ...crumb, drop: { ref: refFor(id), over: overId === id } };
     });
     const drops: CrumbDrops = { zones, setOverId };
@@ -255,28 +258,43 @@ export function useCrumbDropTargets() {
 }
 
 /**
- * Elements of crumbs by their drop id, kept as they mount and unmount: the breadcrumb may be
- * drawn outside the browser (in the top bar), so its crumbs report their elements back here.
+ * Hands the elements of crumbs to their drop targets, whichever of the two mounts first: the
+ * breadcrumb may be drawn outside the browser (in the top bar). Both sides meet in refs, so a
+ * crumb mounting or a target registering re-renders nothing; had the elements been state, each
+ * report would re-render the whole browser in the middle of the user's clicks.
  */
 function useCrumbElements() {
-  const [elements, setElements] = useState<ReadonlyMap<string, HTMLElement>>(() => new Map());
+  const elements = useRef(new Map<string, HTMLElement>());
+  const nodeSetters = useRef(new Map<string, (element: HTMLElement | null) => void>());
   const refs = useRef(new Map<string, (element: HTMLElement | null) => void>());
+  const attaches = useRef(new Map<string, CrumbDropZone['attach']>());
   const refFor = useCallback((id: string) => {
     let ref = refs.current.get(id);
     if (!ref) {
-      ref = (element) =>
-        setElements((previous) => {
-          if (element ? previous.get(id) === element : !previous.has(id)) return previous;
-          const next = new Map(previous);
-          if (element) next.set(id, element);
-          else next.delete(id);
-          return next;
-        });
+      ref = (element) => {
+        if (element) elements.current.set(id, element);
+        else elements.current.delete(id);
+        nodeSetters.current.get(id)?.(element);
+      };
       refs.current.set(id, ref);
     }
     return ref;
   }, []);
-  return { elements, refFor };
+  const attachFor = useCallback((id: string) => {
+    let attach = attaches.current.get(id);
+    if (!attach) {
+      attach = (setNode) => {
+        nodeSetters.current.set(id, setNode);
+        setNode(elements.current.get(id) ?? null);
+        return () => {
+          if (nodeSetters.current.get(id) === setNode) nodeSetters.current.delete(id);
+        };
+      };
+      attaches.current.set(id, attach);
+    }
+    return attach;
+  }, []);
+  return { refFor, attachFor };
 }
 
 /** The row as it follows the pointer: half transparent and raised above the rows it passes. */
