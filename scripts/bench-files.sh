@@ -63,7 +63,14 @@ cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{print ($14 + $15) / hz}' "/proc
 # Seconds taken by one curl transfer.
 timed() { curl -sf -o /dev/null -w '%{time_total}' "$@"; }
 
-project_folder=$(api "$portal/api/portal/projects" | json 'd[0]["folderId"]')
+# The demo data may hold no project: the listing is then taken inside a new one of the first
+# client, so that every file row carries its project's location as in real use.
+project_folder=$(api "$portal/api/portal/projects" | json 'd[0]["folderId"] if d else ""')
+if [ -z "$project_folder" ]; then
+  client=$(api "$portal/api/portal/clients" | json 'd[0]["client"]["id"]')
+  api -X POST -d '{"name":"Bench project"}' "$portal/api/portal/clients/$client/projects" >/dev/null
+  project_folder=$(api "$portal/api/portal/projects" | json 'd[0]["folderId"]')
+fi
 bench_folder=$(api -X POST -d "{\"name\":\"Bench\",\"parentFolderId\":\"$project_folder\"}" \
   "$portal/api/portal/folders" | json 'd["id"]')
 
