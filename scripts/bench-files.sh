@@ -7,12 +7,13 @@
 #  - listFolderContents of a folder holding 1,000 files at 50 connections with wrk.
 # Not part of make test.
 #   scripts/bench-files.sh [MEGABYTES] [DURATION]   (default 200 and 20s)
+# BENCH_FILES_SERVER=PROGRAM benchmarks another build of the server (before and after a change).
 # BENCH_FILES_PROFILE=FILE also records the server with perf over twenty listings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-200}
 duration=${2:-20s}
-binary=build/server/vellumdesk-server
+binary=${BENCH_FILES_SERVER:-build/server/vellumdesk-server}
 [ -x "$binary" ] || { echo "build the server first (make native)" >&2; exit 1; }
 for tool in wrk sqlite3 python3 openssl; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
