@@ -9,6 +9,7 @@ import { portalApi } from '../support/portal-api';
 
 const local = usePortalUnderTest();
 const ADMIN = 'admin@studio-north.test';
+const MEMBER = 'member@studio-north.test';
 
 /** A fresh project of Bloom Bakery for one test, so that tests do not see each other's moves. */
 async function freshProject(name: string) {
@@ -187,6 +188,32 @@ describe('dragging rows', () => {
     await dragWithMouse(page, rowNamed(page, 'brief.txt'), projectCrumb);
     await rowNamed(page, 'brief.txt').waitFor({ state: 'detached' });
     expect((await contents(project.folderId)).files.map((entry) => entry.id)).toEqual([file]);
+  });
+
+  it("drops a member's own file on a folder crumb of the All files folder view", async () => {
+    const { api, folder, project } = await freshProject('Moves in all files');
+    const inbox = await folder('Inbox');
+    // A member who may upload moves the files they added; the admin's All files is a flat list.
+    const member = (await api.listMembers()).find((entry) => entry.email === MEMBER)!;
+    await api.call('PATCH', `/api/portal/members/${member.id}/permissions`, {
+      permissions: { ...member.permissions, upload: true },
+    });
+    const page = await local.browser.signedInPage(MEMBER);
+    const file = await uploadText(page, 'brief.txt', inbox.id);
+    await page.goto(`${local.server.organizationUrl()}/files/${inbox.id}`);
+    await rowNamed(page, 'brief.txt').waitFor();
+
+    const projectCrumb = page
+      .getByTestId('portal-breadcrumb')
+      .getByRole('listitem')
+      .filter({ has: page.getByRole('link', { name: 'Moves in all files' }) });
+    await dragWithMouse(page, rowNamed(page, 'brief.txt'), projectCrumb);
+    await rowNamed(page, 'brief.txt').waitFor({ state: 'detached' });
+    const there = await portalApi(page).call<FolderContents>(
+      'GET',
+      `/api/portal/folders/contents?parentFolderId=${project.folderId}`,
+    );
+    expect(there.files.map((entry) => entry.id)).toEqual([file]);
   });
 
   it('moves a file into a folder with the keyboard alone', async () => {
