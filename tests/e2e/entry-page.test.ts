@@ -100,7 +100,7 @@ describe('entry page in Chromium', () => {
   });
 
   it.each([{ stored: '{"slug":"acme","token":"tok"}' }, { stored: 'corrupt' }, { stored: null }])(
-    'in the desktop host requests the application module only after the keychain answered ($stored)',
+    'in the desktop host starts downloading the application module while the keychain is still being read ($stored)',
     async ({ stored }) => {
       const target = await openPage();
       await target.addInitScript(fakeDesktopBridgeScript({ stored, delayMs: 400 }));
@@ -111,7 +111,7 @@ describe('entry page in Chromium', () => {
       );
       const appModule = (await resourceStarts(target)).find((entry) => /\/assets\/App-[\w-]+\.js$/.test(entry.name));
       expect(answeredAt).toBeGreaterThan(0);
-      expect(appModule?.startTime).toBeGreaterThanOrEqual(answeredAt);
+      expect(appModule?.startTime).toBeLessThan(answeredAt);
     },
   );
 
