@@ -18,7 +18,11 @@ import { descendantsPssMib } from './process-memory';
 const run = promisify(execFile);
 const ADMIN = 'admin@studio-north.test';
 const FILES_PER_FOLDER = 5_000;
-/** Each opening is of a folder not seen before, so that nothing comes from the page's cache. */
+/**
+ * Each opening is of a folder not seen before, so that nothing comes from the page's cache. The
+ * folders are seeded once each page has landed on the admin's flat list of every file, which
+ * would otherwise hold them all.
+ */
 const RUNS = 3;
 /** Clicks on "Name" per opening: descending, ascending, and so on. */
 const SORT_CLICKS = 4;
@@ -44,7 +48,8 @@ function chromiumTarget(page: Page): Target {
     until: async (script, what, timeoutMs = 60_000) => {
       const deadline = Date.now() + timeoutMs;
       while (!(await page.evaluate(`(() => { ${script} })()`))) {
-        if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+        if (Date.now() > deadline)
+          throw new Error(`timed out waiting for ${what}: ${await page.evaluate<string>(probe.pageState)}`);
         await new Promise((resolve) => setTimeout(resolve, 20));
       }
     },
@@ -62,18 +67,23 @@ function desktopTarget(win: DesktopWindow): Target {
   };
 }
 
-/** Folders of 5,000 files each under the first project's folder, written straight into the database. */
-async function seedFolders(server: LocalServer): Promise<string[]> {
-  const ids = Array.from({ length: RUNS * 2 }, (_, index) => `bench-folder-${index + 1}`);
+/** A project's folders (on the admin's project page) of 5,000 files each, written straight into the database. */
+interface BenchFolders {
+  projectPath: string;
+  paths: string[];
+}
+
+async function seedFolders(server: LocalServer, prefix: string): Promise<BenchFolders> {
+  const ids = Array.from({ length: RUNS }, (_, index) => `${prefix}-${index + 1}`);
+  const project = `(SELECT id FROM folders WHERE project_id IS NOT NULL ORDER BY id LIMIT 1)`;
   const folders = ids
     .map(
       (id, index) =>
         `INSERT INTO folders (id, organization_id, parent_id, name, created_at, updated_at)
-         SELECT '${id}', organization_id, id, 'Bench ${index + 1}', 1, 1 FROM folders
-         WHERE project_id IS NOT NULL ORDER BY id LIMIT 1;`,
+         SELECT '${id}', organization_id, id, 'Bench ${index + 1}', 1, 1 FROM folders WHERE id = ${project};`,
     )
     .join('\n');
-  await run('sqlite3', [
+  const { stdout } = await run('sqlite3', [
     join(server.dataDir, 'vellumdesk.db'),
     `PRAGMA busy_timeout = 5000;
      BEGIN;
@@ -82,14 +92,29 @@ async function seedFolders(server: LocalServer): Promise<string[]> {
      INSERT INTO files (id, organization_id, folder_id, name, mime_type, uploaded_by_role, created_at, updated_at)
      SELECT f.id || '-file-' || i, f.organization_id, f.id, 'Bench file ' || printf('%05d', i) || '.pdf',
        'application/pdf', 'admin', 1700000000000 + i * 60000, 1700000000000 + i * 60000
-     FROM n, folders f WHERE f.id LIKE 'bench-folder-%';
+     FROM n, folders f WHERE f.id LIKE '${prefix}-%';
      INSERT INTO file_versions (id, file_id, version_number, name, mime_type, size_bytes, storage_key,
        uploader_role, share_status, created_at)
      SELECT id || '-v1', id, 1, name, mime_type, 1024, id || '-key', 'admin', 'draft', created_at
-     FROM files WHERE folder_id LIKE 'bench-folder-%';
+     FROM files WHERE folder_id LIKE '${prefix}-%';
+     COMMIT;
+     SELECT client_id || '/projects/' || id FROM projects WHERE id = (SELECT project_id FROM folders WHERE id = ${project});`,
+  ]);
+  // The pragma prints its value first; the project is the last line.
+  const projectPath = `/clients/${stdout.trim().split('\n').pop()!}`;
+  return { projectPath, paths: ids.map((id) => `${projectPath}/${id}`) };
+}
+
+async function removeFolders(server: LocalServer, prefix: string): Promise<void> {
+  await run('sqlite3', [
+    join(server.dataDir, 'vellumdesk.db'),
+    `PRAGMA busy_timeout = 5000;
+     BEGIN;
+     DELETE FROM file_versions WHERE file_id LIKE '${prefix}-%';
+     DELETE FROM files WHERE folder_id LIKE '${prefix}-%';
+     DELETE FROM folders WHERE id LIKE '${prefix}-%';
      COMMIT;`,
   ]);
-  return ids;
 }
 
 interface Figures {
@@ -102,7 +127,7 @@ interface Figures {
   heapMib: number | null;
 }
 
-async function measure(target: Target, folders: readonly string[]): Promise<Figures> {
+async function measure(target: Target, { projectPath, paths }: BenchFolders): Promise<Figures> {
   const figures: Figures = {
     openMs: [],
     sortMs: [],
@@ -112,9 +137,11 @@ async function measure(target: Target, folders: readonly string[]): Promise<Figu
     sortedMib: 0,
     heapMib: null,
   };
+  await target.run(probe.leaveFor(projectPath));
+  await target.until(probe.browserShownAt(projectPath), 'the project page');
   figures.beforeMib = descendantsPssMib(target.contentProcess);
-  for (const [index, folder] of folders.entries()) {
-    await target.run(probe.openFolder(`/files/${folder}`, FILES_PER_FOLDER));
+  for (const [index, folder] of paths.entries()) {
+    await target.run(probe.openFolder(folder, FILES_PER_FOLDER));
     await target.until('return window.__bench.openMs !== undefined;', `the rows of ${folder}`);
     if (index === 0) figures.openMib = descendantsPssMib(target.contentProcess);
     for (let click = 0; click < SORT_CLICKS; click++) {
@@ -131,8 +158,8 @@ async function measure(target: Target, folders: readonly string[]): Promise<Figu
       figures.sortedMib = descendantsPssMib(target.contentProcess);
       figures.heapMib = await target.run<number | null>(probe.jsHeapMib);
     }
-    await target.run(probe.leaveFor('/files'));
-    await target.until(probe.folderGone(FILES_PER_FOLDER), 'the top level');
+    await target.run(probe.leaveFor(projectPath));
+    await target.until(probe.folderGone(FILES_PER_FOLDER), 'the project page');
   }
   return figures;
 }
@@ -164,14 +191,15 @@ it('measures a folder of 5,000 files in Chromium and in the desktop window', asy
   let win: DesktopWindow | undefined;
   const browser = await launchBrowserFor(server);
   try {
-    const folders = await seedFolders(server);
     const page = await browser.signedInPage(ADMIN);
     await page.setViewportSize(VIEW);
     await page.getByText('All files').first().waitFor();
     const chromium = chromiumTarget(page);
+    const chromiumFolders = await seedFolders(server, 'bench-chromium');
     let loadAtStart = load();
-    lines.push(report(chromium.name, await measure(chromium, folders.slice(0, RUNS)), loadAtStart));
+    lines.push(report(chromium.name, await measure(chromium, chromiumFolders), loadAtStart));
     await browser.close();
+    await removeFolders(server, 'bench-chromium');
 
     await clearVault();
     driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: server.tls.certFile });
@@ -180,8 +208,9 @@ it('measures a folder of 5,000 files in Chromium and in the desktop window', asy
     await signIn(win, server, ADMIN);
     await portalShown(win);
     const desktop = desktopTarget(win);
+    const desktopFolders = await seedFolders(server, 'bench-desktop');
     loadAtStart = load();
-    lines.push(report(desktop.name, await measure(desktop, folders.slice(RUNS)), loadAtStart));
+    lines.push(report(desktop.name, await measure(desktop, desktopFolders), loadAtStart));
   } finally {
     await browser.close().catch(() => undefined);
     await win?.close().catch(() => undefined);

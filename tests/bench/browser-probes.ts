@@ -51,6 +51,10 @@ export const leaveFor = (path: string) => `
   dispatchEvent(new PopStateEvent('popstate'));
   return true;`;
 
+/** True once the file browser's table is shown at `path`. */
+export const browserShownAt = (path: string) =>
+  `return location.pathname === ${JSON.stringify(path)} && ${TABLE} !== null;`;
+
 /** True once no table of `fileCount` rows is shown. */
 export const folderGone = (fileCount: number) =>
   `return ${TABLE}?.getAttribute('aria-rowcount') !== '${fileCount + 1}';`;
@@ -59,6 +63,9 @@ export const folderGone = (fileCount: number) =>
 export const jsHeapMib = `
   const memory = performance.memory;
   return memory ? Math.round(memory.usedJSHeapSize / 1048576) : null;`;
+
+/** Where the page is and what it shows, for a message when a wait runs out. */
+export const pageState = `(() => [location.pathname, ${TABLE}?.getAttribute('aria-rowcount'), document.body.innerText.slice(0, 400)].join(' | '))()`;
 
 /** The figures so far. */
 export const readFigures = `return window.__bench;`;
