@@ -16,7 +16,7 @@ done
 
 out=$(mktemp -t vellumdesk-bench-viewers.XXXXXX)
 trap 'rm -f "$out" "$out.log"' EXIT
-if ! BENCH_VIEWERS_OUT="$out" npx vitest run --config tests/bench/vitest.config.ts > "$out.log" 2>&1; then
+if ! BENCH_VIEWERS_OUT="$out" npx vitest run --config tests/bench/vitest.config.ts viewers-bench > "$out.log" 2>&1; then
   cat "$out.log" >&2
   exit 1
 fi

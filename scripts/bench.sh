@@ -26,5 +26,8 @@ echo
 echo "== Viewers: a 500-page PDF and a 20-minute waveform, Chromium beside the desktop window"
 scripts/bench-viewers.sh
 echo
+echo "== File browser: a folder of 5,000 files, Chromium beside the desktop window"
+scripts/bench-browser.sh
+echo
 echo "== Local server under load"
 scripts/bench-server.sh "$@"

@@ -1,9 +1,10 @@
-// The viewer benchmarks: run by scripts/bench-viewers.sh, never by the test suites.
+// The page benchmarks (viewers, file browser): run by scripts/bench-viewers.sh and
+// scripts/bench-browser.sh, never by the test suites.
 import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
   test: {
-    name: 'bench-viewers',
+    name: 'benchmarks',
     root: import.meta.dirname,
     include: ['*-bench.ts'],
     environment: 'node',
