@@ -154,7 +154,8 @@ describe('updates through the user menu', () => {
     const host = await runningHost(executable);
     restarted = { pid: host.pid, driver: await WebDriver.start(process.env, { target: host.automation }) };
     restarted.window = await attach(restarted.driver, executable);
-    expect(restarted.window.capabilities.browserVersion).toBe(nextVersion);
+    // The window names its application's version to WebDriver, without a zero micro number.
+    expect(restarted.window.capabilities.browserVersion).toBe(nextVersion.replace(/\.0$/, ''));
 
     // The session survived the restart, and the new version finds itself up to date.
     await portalShown(restarted.window);
