@@ -17,7 +17,7 @@ const run = promisify(execFile);
 
 /** Installed in the page before the check: when it was chosen, when it was ready, the stalls. */
 const PROBES = `
-  const probe = { chosenAt: 0, readyAt: 0, pageStallMs: 0, hostStallMs: 0, running: true };
+  const probe = { chosenAt: 0, noticeAt: 0, readyAt: 0, pageStallMs: 0, hostStallMs: 0, running: true };
   window.__updateProbe = probe;
   document.addEventListener('click', (event) => {
     const item = event.target.closest && event.target.closest('[role=menuitem]');
@@ -25,13 +25,17 @@ const PROBES = `
   }, true);
   new MutationObserver((_, observer) => {
     const titles = [...document.querySelectorAll('[data-sonner-toast] [data-title]')];
+    if (probe.chosenAt && !probe.noticeAt && titles.length > 0) probe.noticeAt = performance.now();
     if (probe.chosenAt && titles.some((title) => title.textContent.trim() === 'Update ready')) {
       probe.readyAt = performance.now();
       probe.running = false;
+      // A bridge call still unanswered counts up to now.
+      if (sentAt) probe.hostStallMs = Math.max(probe.hostStallMs, probe.readyAt - Math.max(sentAt, probe.chosenAt));
       observer.disconnect();
     }
   }).observe(document.body, { childList: true, subtree: true, characterData: true });
   const TICK_MS = 10;
+  let sentAt = 0;
   let last = performance.now();
   const tick = () => {
     const now = performance.now();
@@ -42,9 +46,13 @@ const PROBES = `
   setTimeout(tick, TICK_MS);
   (async () => {
     while (probe.running) {
-      const sent = performance.now();
+      sentAt = performance.now();
       await window.__VELLUMDESK__.invoke('window_is_fullscreen');
-      if (probe.chosenAt) probe.hostStallMs = Math.max(probe.hostStallMs, performance.now() - sent);
+      const answeredAt = performance.now();
+      if (probe.chosenAt && probe.running) {
+        probe.hostStallMs = Math.max(probe.hostStallMs, answeredAt - Math.max(sentAt, probe.chosenAt));
+      }
+      sentAt = 0;
       await new Promise((resolve) => setTimeout(resolve, TICK_MS));
     }
   })();
@@ -52,6 +60,7 @@ const PROBES = `
 
 interface Probe {
   chosenAt: number;
+  noticeAt: number;
   readyAt: number;
   pageStallMs: number;
   hostStallMs: number;
@@ -98,7 +107,8 @@ export async function main(args: string[]): Promise<void> {
             ? `download ${stages[1]} ms, verify ${stages[2]} ms, install ${stages[3]} ms`
             : 'no split';
           console.log(
-            `run ${index}: check to "Update ready" ${round(probe.readyAt - probe.chosenAt)} ms (${split}); ` +
+            `run ${index}: check to "Update ready" ${round(probe.readyAt - probe.chosenAt)} ms ` +
+              `(first notice after ${round(probe.noticeAt - probe.chosenAt)} ms; ${split}); ` +
               `longest stall: page ${round(probe.pageStallMs)} ms, host main loop ${round(probe.hostStallMs)} ms ` +
               `(load ${loadavg()[0]!.toFixed(2)})`,
           );
