@@ -7,12 +7,13 @@
 #  - listFolderContents of a folder holding 1,000 files at 50 connections with wrk.
 # Not part of make test.
 #   scripts/bench-files.sh [MEGABYTES] [DURATION]   (default 200 and 20s)
+# BENCH_FILES_SERVER=PROGRAM benchmarks another build of the server (before and after a change).
 # BENCH_FILES_PROFILE=FILE also records the server with perf over twenty listings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-200}
 duration=${2:-20s}
-binary=build/server/vellumdesk-server
+binary=${BENCH_FILES_SERVER:-build/server/vellumdesk-server}
 [ -x "$binary" ] || { echo "build the server first (make native)" >&2; exit 1; }
 for tool in wrk sqlite3 python3 openssl; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
@@ -63,7 +64,14 @@ cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{print ($14 + $15) / hz}' "/proc
 # Seconds taken by one curl transfer.
 timed() { curl -sf -o /dev/null -w '%{time_total}' "$@"; }
 
-project_folder=$(api "$portal/api/portal/projects" | json 'd[0]["folderId"]')
+# The demo data may hold no project: the listing is then taken inside a new one of the first
+# client, so that every file row carries its project's location as in real use.
+project_folder=$(api "$portal/api/portal/projects" | json 'd[0]["folderId"] if d else ""')
+if [ -z "$project_folder" ]; then
+  client=$(api "$portal/api/portal/clients" | json 'd[0]["client"]["id"]')
+  api -X POST -d '{"name":"Bench project"}' "$portal/api/portal/clients/$client/projects" >/dev/null
+  project_folder=$(api "$portal/api/portal/projects" | json 'd[0]["folderId"]')
+fi
 bench_folder=$(api -X POST -d "{\"name\":\"Bench\",\"parentFolderId\":\"$project_folder\"}" \
   "$portal/api/portal/folders" | json 'd["id"]')
 

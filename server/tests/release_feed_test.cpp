@@ -61,7 +61,9 @@ TEST_F(ReleaseFeedTest, ServesTheManifestAndArchivesAndNothingElse) {
     auto response = get(c.path, c.method);
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, c.status);
-    if (c.content_type) EXPECT_EQ(response->content_type, c.content_type);
+    if (c.content_type) {
+      EXPECT_EQ(response->content_type, c.content_type);
+    }
     if (c.file) {
       ASSERT_TRUE(response->file);
       EXPECT_EQ(response->file->length, fs::file_size(root_ / "feed" / c.file));

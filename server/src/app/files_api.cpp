@@ -20,7 +20,7 @@ std::optional<FileInTree> path_file(PortalCall& call) {
 http::Response get_file(PortalCall& call, AppContext&) {
   const auto found = path_file(call);
   if (!found) return file_not_found();
-  return json_response(file_json(found->file, location_json(found->place)));
+  return json_response(file_json(found->file, found->place));
 }
 
 // Moves within the file's project. A clash with a file of the same side is refused unless the

@@ -1,6 +1,7 @@
 #include "app/files_json.h"
 
 #include "app/file_types.h"
+#include "app/json_writer.h"
 #include "core/time_format.h"
 
 namespace vellumdesk {
@@ -12,40 +13,86 @@ Json optional_json(const std::optional<std::string>& value) {
 
 }  // namespace
 
-Json folder_json(const folders::Folder& folder) {
-  return {{"id", folder.id},
-          {"name", folder.name},
-          {"isHome", folder.is_home},
-          {"clientId", optional_json(folder.client_id)},
-          {"projectId", optional_json(folder.project_id)},
-          {"parentFolderId", optional_json(folder.parent_id)}};
+namespace {
+
+template <typename Write>
+std::string written(Write write) {
+  std::string text;
+  JsonWriter out(text);
+  write(out);
+  return text;
 }
 
-Json location_json(const FolderInTree& place) {
+}  // namespace
+
+void write_folder(JsonWriter& out, const folders::Folder& folder) {
+  out.begin_object();
+  out.key("clientId").optional_string(folder.client_id);
+  out.key("id").string(folder.id);
+  out.key("isHome").boolean(folder.is_home);
+  out.key("name").string(folder.name);
+  out.key("parentFolderId").optional_string(folder.parent_id);
+  out.key("projectId").optional_string(folder.project_id);
+  out.end_object();
+}
+
+std::string location_text(const FolderInTree& place) {
   const auto* client = place.client_root();
   const auto* project = place.project_root();
-  if (!client || !project) return nullptr;
-  return {{"clientId", *client->client_id},
-          {"clientFolderId", client->id},
-          {"projectId", *project->project_id},
-          {"projectFolderId", project->id},
-          {"projectName", project->name}};
+  if (!client || !project) return "null";
+  return written([&](JsonWriter& out) {
+    out.begin_object();
+    out.key("clientFolderId").string(client->id);
+    out.key("clientId").string(*client->client_id);
+    out.key("projectFolderId").string(project->id);
+    out.key("projectId").string(*project->project_id);
+    out.key("projectName").string(project->name);
+    out.end_object();
+  });
 }
 
-Json file_json(const files::File& file, const Json& location) {
-  return {{"id", file.id},
-          {"name", file.name},
-          {"mimeType", file.mime_type},
-          {"sizeBytes", file.size_bytes},
-          {"lastModifiedAt", iso_timestamp(file.updated_at)},
-          {"currentVersionId", optional_json(file.current_version_id)},
-          {"shareStatus", optional_json(file.share_status)},
-          {"reviewDecision", optional_json(file.review_decision)},
-          {"uploadedByRole", file.uploaded_by_role},
-          {"createdBy", file.created_by.value_or("")},
-          {"ownerName", file.owner_name},
-          {"folderId", file.folder_id},
-          {"location", location}};
+void write_file(JsonWriter& out, const files::File& file, std::string_view location) {
+  out.begin_object();
+  out.key("createdBy").string(file.created_by ? std::string_view(*file.created_by) : "");
+  out.key("currentVersionId").optional_string(file.current_version_id);
+  out.key("folderId").string(file.folder_id);
+  out.key("id").string(file.id);
+  out.key("lastModifiedAt").string(iso_timestamp(file.updated_at));
+  out.key("location").raw(location);
+  out.key("mimeType").string(file.mime_type);
+  out.key("name").string(file.name);
+  out.key("ownerName").string(file.owner_name);
+  out.key("reviewDecision").optional_string(file.review_decision);
+  out.key("shareStatus").optional_string(file.share_status);
+  out.key("sizeBytes").number(file.size_bytes);
+  out.key("uploadedByRole").string(file.uploaded_by_role);
+  out.end_object();
+}
+
+std::string folder_listing_text(const std::vector<folders::Folder>& folders,
+                                const std::vector<files::File>& files, std::string_view location) {
+  constexpr std::size_t kBytesPerRow = 640;  // a file row is 500-600 bytes: one allocation
+  std::string text;
+  text.reserve((folders.size() + files.size() + 1) * kBytesPerRow);
+  JsonWriter out(text);
+  out.begin_object();
+  out.key("files").begin_array();
+  for (const auto& file : files) write_file(out, file, location);
+  out.end_array();
+  out.key("folders").begin_array();
+  for (const auto& folder : folders) write_folder(out, folder);
+  out.end_array();
+  out.end_object();
+  return text;
+}
+
+Json folder_json(const folders::Folder& folder) {
+  return Json::parse(written([&](JsonWriter& out) { write_folder(out, folder); }));
+}
+
+Json file_json(const files::File& file, const FolderInTree& place) {
+  const std::string location = location_text(place);
+  return Json::parse(written([&](JsonWriter& out) { write_file(out, file, location); }));
 }
 
 Json version_json(const files::Version& version) {
@@ -93,6 +140,16 @@ const FolderInTree* FolderPlaces::find(const std::string& folder_id) {
                 .first;
   }
   return found->second ? &*found->second : nullptr;
+}
+
+const std::string* FolderPlaces::location_of(const std::string& folder_id) {
+  auto found = locations_.find(folder_id);
+  if (found == locations_.end()) {
+    const auto* place = find(folder_id);
+    if (!place) return nullptr;
+    found = locations_.emplace(folder_id, location_text(*place)).first;
+  }
+  return &found->second;
 }
 
 }  // namespace vellumdesk

@@ -3,6 +3,7 @@
 #include "app/entry_names.h"
 #include "app/file_access.h"
 #include "app/files_json.h"
+#include "app/json_writer.h"
 #include "app/portal_routes.h"
 #include "app/responses.h"
 
@@ -20,15 +21,20 @@ std::optional<std::string> named_folder_id(const http::Request& request, const c
   return id;
 }
 
-Json files_json(db::Connection& db, PortalCall& call, const std::vector<files::File>& list) {
+// Files from anywhere in the tree, each with its own folder's location.
+http::Response files_response(db::Connection& db, PortalCall& call,
+                              const std::vector<files::File>& list) {
   FolderPlaces places(db, call.organization, call.membership);
-  Json out = Json::array();
+  std::string text;
+  JsonWriter out(text);
+  out.begin_array();
   for (const auto& file : list) {
-    const auto* place = places.find(file.folder_id);
-    if (!place) continue;
-    out.push_back(file_json(file, location_json(*place)));
+    if (const auto* location = places.location_of(file.folder_id)) {
+      write_file(out, file, *location);
+    }
   }
-  return out;
+  out.end_array();
+  return json_text_response(std::move(text));
 }
 
 // A folder that staff may rename, move or archive.
@@ -129,17 +135,14 @@ http::Response archive_folder(PortalCall& call, AppContext& ctx) {
 }
 
 http::Response list_contents(PortalCall& call, AppContext&) {
-  Json folders_out = Json::array();
-  Json files_out = Json::array();
   auto folder_id = named_folder_id(call.request, "parentFolderId");
   if (!folder_id && !is_staff(call.membership)) {
+    std::vector<folders::Folder> roots;
     if (call.membership.client_id) {
-      for (const auto& root : folders::project_roots_of_client(call.db, call.organization.id,
-                                                               *call.membership.client_id)) {
-        folders_out.push_back(folder_json(root));
-      }
+      roots = folders::project_roots_of_client(call.db, call.organization.id,
+                                               *call.membership.client_id);
     }
-    return json_response({{"folders", folders_out}, {"files", files_out}});
+    return json_text_response(folder_listing_text(roots, {}, "null"));
   }
   if (!folder_id) {
     const auto home = folders::home(call.db, call.organization.id);
@@ -148,15 +151,10 @@ http::Response list_contents(PortalCall& call, AppContext&) {
   }
   const auto place = visible_folder(call.db, call.organization, call.membership, *folder_id);
   if (!place) return folder_not_found();
-  for (const auto& folder : folders::children(call.db, call.organization.id, *folder_id)) {
-    folders_out.push_back(folder_json(folder));
-  }
-  const Json location = location_json(*place);
-  for (const auto& file :
-       files::in_folder(call.db, call.organization.id, *folder_id, viewer_of(call.membership))) {
-    files_out.push_back(file_json(file, location));
-  }
-  return json_response({{"folders", folders_out}, {"files", files_out}});
+  return json_text_response(folder_listing_text(
+      folders::children(call.db, call.organization.id, *folder_id),
+      files::in_folder(call.db, call.organization.id, *folder_id, viewer_of(call.membership)),
+      location_text(*place)));
 }
 
 http::Response folder_path(PortalCall& call, AppContext&) {
@@ -191,14 +189,14 @@ http::Response shareable_versions(PortalCall& call, AppContext&) {
 
 http::Response all_files(PortalCall& call, AppContext&) {
   if (!is_staff(call.membership)) return portal_error("forbidden", 403);
-  return json_response(files_json(call.db, call, files::all_active(call.db, call.organization.id)));
+  return files_response(call.db, call, files::all_active(call.db, call.organization.id));
 }
 
 // A client user's flat list is every file they can see; staff's the files they uploaded.
 http::Response my_files(PortalCall& call, AppContext&) {
   if (is_staff(call.membership)) {
-    return json_response(files_json(
-        call.db, call, files::created_by(call.db, call.organization.id, call.current.user.id)));
+    return files_response(call.db, call,
+                          files::created_by(call.db, call.organization.id, call.current.user.id));
   }
   std::vector<files::File> visible;
   if (call.membership.client_id) {
@@ -209,7 +207,7 @@ http::Response my_files(PortalCall& call, AppContext&) {
       visible.insert(visible.end(), found.begin(), found.end());
     }
   }
-  return json_response(files_json(call.db, call, visible));
+  return files_response(call.db, call, visible);
 }
 
 constexpr PortalRoute kRoutes[] = {

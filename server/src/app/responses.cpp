@@ -1,11 +1,17 @@
 #include "app/responses.h"
 
+#include <utility>
+
 namespace vellumdesk {
 
 http::Response json_response(const Json& body, int status) {
+  return json_text_response(body.dump(-1, ' ', false, Json::error_handler_t::replace), status);
+}
+
+http::Response json_text_response(std::string body, int status) {
   http::Response response;
   response.status = status;
-  response.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+  response.body = std::move(body);
   response.set_header("Cache-Control", "no-store");
   return response;
 }
