@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Time from check to installed for a release archive of the real application, split into
 # download, verification and installation: builds a signed release of this build, serves it
-# from the local server's release feed and updates a scratch installation from it.
+# from the local server's release feed and updates a scratch installation from it. Then the
+# same through the desktop window's user menu ("Check for updates" to "Update ready", with the
+# longest main-thread stalls meanwhile), in a private desktop session with a local server on
+# 8443, as the window expects: run it where that port is free.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build
@@ -38,3 +41,6 @@ for run in 1 2 3; do
   "$build/host/vellumdesk-update-bench" "$feed/latest.json" \
     "$key" "$scratch/v1/lib/vellumdesk-desktop" "$scratch/data/tls/server.pem"
 done
+
+echo "through the desktop window's user menu:"
+scripts/with-desktop-session.sh node scripts/lib/run-typescript.mjs scripts/bench-update-ui.ts

@@ -8,12 +8,15 @@ namespace vellumdesk {
 // Identity and window settings fixed at build time; the host has no settings file.
 struct AppIdentity {
   static constexpr std::string_view product_name = "Vellumdesk";
-  // Set by the build (VELLUMDESK_VERSION); the updater compares offers against it.
-  static constexpr std::string_view version = VELLUMDESK_VERSION;
   static constexpr std::string_view identifier = "com.vellumdesk.desktop";
   static constexpr std::string_view package = "vellumdesk-desktop";
   static constexpr std::string_view description = "Vellumdesk desktop wrapper";
 };
+
+// The application's semantic version, set by the build (VELLUMDESK_VERSION); the updater
+// compares offers against it. It lives in one small translation unit, linked into each program,
+// so a build of another version recompiles that file alone.
+std::string_view application_version();
 
 // The private scheme serving the embedded user interface: pages live at vellumdesk://localhost/.
 struct PrivateScheme {

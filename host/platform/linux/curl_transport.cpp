@@ -35,7 +35,7 @@ void configure(Easy& easy, const std::string& url, const std::string& ca_file) {
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1024L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
   const std::string agent =
-      std::string(AppIdentity::package) + "/" + std::string(AppIdentity::version);
+      std::string(AppIdentity::package) + "/" + std::string(application_version());
   curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
   if (!ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
 }

@@ -133,7 +133,7 @@ UpdaterSettings updater_settings(const std::string& executable) {
   UpdaterSettings settings;
   settings.endpoint = std::string(build_settings().update_endpoint);
   settings.public_key = std::string(build_settings().update_public_key);
-  settings.current = *SemanticVersion::parse(AppIdentity::version);
+  settings.current = *SemanticVersion::parse(application_version());
   settings.installed = std::filesystem::path(executable).parent_path();
   return settings;
 }
@@ -150,7 +150,7 @@ int run(int argc, char** argv) {
   const Options options = parse_options(argc, argv);
   if (options.version) {
     std::printf("%s %s\n", std::string(AppIdentity::package).c_str(),
-                std::string(AppIdentity::version).c_str());
+                std::string(application_version()).c_str());
     return 0;
   }
   const std::vector<std::string> arguments(argv, argv + argc);

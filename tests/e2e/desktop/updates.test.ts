@@ -1,66 +1,69 @@
 // Self-updates end to end: an installed copy of the host (the fixture build) checks the
 // local server's release feed over HTTPS, installs a signed release into its own
-// application folder and refuses a tampered one.
-import { execFile } from 'node:child_process';
-import {
-  appendFileSync,
-  copyFileSync,
-  existsSync,
-  mkdirSync,
-  mkdtempSync,
-  readFileSync,
-  rmSync,
-  writeFileSync,
-} from 'node:fs';
+// application folder and refuses a tampered one; the real host does it through its user menu
+// and restarts into the newer version it installed.
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { promisify } from 'node:util';
+import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { type DesktopWindow, fixtureHostBinary, hostBinary, repoRoot, WebDriver } from '../support/desktop-session';
-import { clearVault, control, portalShown, signIn, waitForText } from '../support/desktop-steps';
+import { type DesktopWindow, hostBinary, nextHostBinary, WebDriver } from '../support/desktop-session';
+import { checkForUpdates, clearVault, control, portalShown, signIn } from '../support/desktop-steps';
 import { type LocalServer, startLocalServer } from '../support/local-server';
-
-const run = promisify(execFile);
-const devKey = resolve(repoRoot, 'build/update-key/minisign.key');
-const feedBase = 'https://app.vellumdesk.localhost:8443/downloads';
+import { applicationFolder, publishRelease, versionOf } from '../support/update-feed';
 
 const scratch = mkdtempSync(join(tmpdir(), 'vellumdesk-updates-test-'));
 const feed = join(scratch, 'feed');
 const installed = join(scratch, 'opt/Vellumdesk');
 
-/** An application folder holding a host (the fixture one unless said), the marker and a note naming the release. */
-function applicationFolder(where: string, release: string, binary = fixtureHostBinary): void {
-  mkdirSync(where, { recursive: true });
-  copyFileSync(binary, join(where, 'vellumdesk-desktop'));
-  writeFileSync(join(where, '.vellumdesk-app'), '');
-  writeFileSync(join(where, 'release.txt'), release);
-}
-
-/** Packs and signs a release with the build's development key and publishes its manifest. */
-async function publish(version: string, options: { tamper?: boolean } = {}): Promise<void> {
-  const stage = mkdtempSync(join(scratch, 'stage-'));
-  applicationFolder(join(stage, 'Vellumdesk'), version);
-  const archive = `vellumdesk-desktop-${version}.tar.gz`;
-  await run('tar', ['-czf', join(feed, archive), '-C', stage, 'Vellumdesk']);
-  await run('minisign', ['-S', '-q', '-s', devKey, '-m', join(feed, archive), '-t', `release ${version}`]);
-  if (options.tamper) appendFileSync(join(feed, archive), 'tampered');
-  const signature = readFileSync(join(feed, `${archive}.minisig`)).toString('base64');
-  const entry = { url: `${feedBase}/${archive}`, signature };
-  writeFileSync(
-    join(feed, 'latest.json'),
-    JSON.stringify({
-      version: `v${version}`,
-      pub_date: '2026-12-15T09:00:00Z',
-      platforms: { 'linux-x86_64': entry },
-    }),
-  );
-}
+/** Publishes a release of the fixture host unless told which one. */
+const publish = (version: string, options: { tamper?: boolean; binary?: string } = {}) =>
+  publishRelease(feed, scratch, version, options);
 
 let server: LocalServer;
 let driver: WebDriver;
 let win: DesktopWindow;
 let ui: DesktopWindow | undefined;
+let restarted: { pid: number; driver: WebDriver; window?: DesktopWindow } | undefined;
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+/**
+ * The host process now running from `executable` and the address of its automation server. A
+ * process whose file an update replaced names the old, deleted file, so only a host started
+ * from the new one matches.
+ */
+async function runningHost(executable: string): Promise<{ pid: number; automation: string }> {
+  const deadline = Date.now() + 30_000;
+  while (Date.now() < deadline) {
+    for (const entry of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+      try {
+        if (readlinkSync(`/proc/${entry}/exe`) !== executable) continue;
+        const variable = readFileSync(`/proc/${entry}/environ`, 'utf8')
+          .split('\0')
+          .find((line) => line.startsWith('WEBKIT_INSPECTOR_SERVER='));
+        if (variable) return { pid: Number(entry), automation: variable.split('=')[1]! };
+      } catch {
+        // The process ended or is not ours.
+      }
+    }
+    await sleep(100);
+  }
+  throw new Error(`no host is running from ${executable}`);
+}
+
+/** Drives an already running host: its automation server may still be starting. */
+async function attach(driver: WebDriver, executable: string): Promise<DesktopWindow> {
+  const deadline = Date.now() + 30_000;
+  for (;;) {
+    try {
+      return await driver.newSession(executable);
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+      await sleep(200);
+    }
+  }
+}
 
 beforeAll(async () => {
   mkdirSync(feed, { recursive: true });
@@ -73,6 +76,15 @@ beforeAll(async () => {
 afterAll(async () => {
   await (ui ?? win)?.close().catch(() => undefined);
   await driver?.stop();
+  if (restarted) {
+    await restarted.window?.close().catch(() => undefined);
+    await restarted.driver.stop();
+    try {
+      process.kill(restarted.pid, 'SIGTERM');
+    } catch {
+      // It has ended already.
+    }
+  }
   await server?.stop();
   rmSync(scratch, { recursive: true, force: true });
   await clearVault();
@@ -113,27 +125,7 @@ describe('signed self-updates', () => {
 });
 
 describe('updates through the user menu', () => {
-  /** Opens the side rail's user menu and picks "Check for updates"; answers the notice shown. */
-  async function checkForUpdates(target: DesktopWindow): Promise<string> {
-    // The notice of the previous check goes first, so the next one is this check's.
-    await target.execute(`document.querySelectorAll('[data-sonner-toast]').forEach((toast) => toast.remove());`);
-    const menu = await target.waitFor<Record<string, string>>(
-      `return document.querySelector('header button[aria-label="User menu"]');`,
-      'the user menu',
-    );
-    await target.click(Object.values(menu)[0]!);
-    await target.click(await control(target, 'Check for updates'));
-    return target.waitFor<string>(
-      `const title = [...document.querySelectorAll('[data-sonner-toast] [data-title]')]
-         .map((element) => element.textContent.trim())
-         .find((text) => !text.endsWith('…'));
-       return title ?? null;`,
-      'the outcome of the check',
-      60_000,
-    );
-  }
-
-  it('says up to date, refuses a tampered release, then installs a good one and offers the restart', async () => {
+  it('says up to date, refuses a tampered release, then installs a good one and restarts into it', async () => {
     await publish('0.13.1');
     // One window per driver: a fresh one, of the real host with the user interface, installed
     // in a folder of its own.
@@ -150,9 +142,23 @@ describe('updates through the user menu', () => {
     expect(await checkForUpdates(ui)).toBe("Couldn't check for updates");
     expect(readFileSync(join(installedApp, 'release.txt'), 'utf8')).toBe(installedBefore);
 
-    await publish('0.16.0');
+    // The release carries the product built one minor version up.
+    const nextVersion = await versionOf(nextHostBinary);
+    await publish(nextVersion, { binary: nextHostBinary });
     expect(await checkForUpdates(ui)).toBe('Update ready');
-    expect(readFileSync(join(installedApp, 'release.txt'), 'utf8')).toBe('0.16.0');
-    await waitForText(ui, 'Restart to update');
+    expect(readFileSync(join(installedApp, 'release.txt'), 'utf8')).toBe(nextVersion);
+
+    // The old process ends as it starts the new one, so the click may go unanswered.
+    await ui.click(await control(ui, 'Restart to update')).catch(() => undefined);
+    const executable = join(installedApp, 'vellumdesk-desktop');
+    const host = await runningHost(executable);
+    restarted = { pid: host.pid, driver: await WebDriver.start(process.env, { target: host.automation }) };
+    restarted.window = await attach(restarted.driver, executable);
+    // The window names its application's version to WebDriver, without a zero micro number.
+    expect(restarted.window.capabilities.browserVersion).toBe(nextVersion.replace(/\.0$/, ''));
+
+    // The session survived the restart, and the new version finds itself up to date.
+    await portalShown(restarted.window);
+    expect(await checkForUpdates(restarted.window)).toBe("You're up to date");
   });
 });

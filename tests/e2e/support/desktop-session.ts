@@ -11,6 +11,8 @@ import { promisify } from 'node:util';
 export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 export const hostBinary = resolve(repoRoot, 'build/host/vellumdesk-desktop');
 export const fixtureHostBinary = resolve(repoRoot, 'build/host/vellumdesk-desktop-fixture');
+/** The product one minor version up, for the update tests' release. */
+export const nextHostBinary = resolve(repoRoot, 'build/host/vellumdesk-desktop-next');
 export const testResults = resolve(repoRoot, 'build/test-results');
 
 export async function freePort(): Promise<number> {
@@ -38,10 +40,18 @@ export class WebDriver {
     private readonly base: string,
   ) {}
 
-  /** Starts WebKitWebDriver on a free port; `env` reaches the driver and the host it starts. */
-  static async start(env: NodeJS.ProcessEnv = process.env): Promise<WebDriver> {
+  /**
+   * Starts WebKitWebDriver on a free port; `env` reaches the driver and the host it starts.
+   * With `target` (the `ip:port` of a host's automation server) it drives that running host
+   * instead of starting one; with `stderr` (an open file) the driver and its host write there.
+   */
+  static async start(
+    env: NodeJS.ProcessEnv = process.env,
+    options: { target?: string; stderr?: number } = {},
+  ): Promise<WebDriver> {
     const port = await freePort();
-    const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+    const args = [`--port=${port}`, ...(options.target ? [`--target=${options.target}`] : [])];
+    const child = spawn('WebKitWebDriver', args, { env, stdio: ['ignore', 'ignore', options.stderr ?? 'ignore'] });
     const driver = new WebDriver(child, `http://127.0.0.1:${port}`);
     for (let attempt = 0; attempt < 100; attempt++) {
       if (child.exitCode !== null) throw new WebDriverError('WebKitWebDriver exited early');
@@ -71,12 +81,10 @@ export class WebDriver {
   }
 
   async newSession(binary: string, args: string[] = ['--automation']): Promise<DesktopWindow> {
-    const value = await this.request<{ sessionId: string }>('POST', '/session', {
-      capabilities: {
-        alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } },
-      },
+    const value = await this.request<{ sessionId: string; capabilities: Record<string, unknown> }>('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } },
     });
-    return new DesktopWindow(this, value.sessionId);
+    return new DesktopWindow(this, value.sessionId, value.capabilities);
   }
 
   async stop(): Promise<void> {
@@ -94,6 +102,8 @@ export class DesktopWindow {
   constructor(
     private readonly driver: WebDriver,
     readonly id: string,
+    /** What the host told the driver about itself: `browserVersion` is the application's version. */
+    readonly capabilities: Record<string, unknown> = {},
   ) {}
 
   private path(suffix: string) {

@@ -83,3 +83,24 @@ export async function portalShown(target: DesktopWindow): Promise<void> {
   await waitForPath(target, '/files');
   await waitForText(target, 'All files');
 }
+
+/** Opens the side rail's user menu and picks "Check for updates"; answers the notice shown. */
+export async function checkForUpdates(target: DesktopWindow): Promise<string> {
+  // Every notice of a check replaces the one before it in place, so the notice of the previous
+  // check must have gone (on its own, after a few seconds) before this check's can be told apart.
+  await target.waitFor(`return !document.querySelector('[data-sonner-toast]');`, 'the previous notice to go');
+  const menu = await target.waitFor<Record<string, string>>(
+    `return document.querySelector('header button[aria-label="User menu"]');`,
+    'the user menu',
+  );
+  await target.click(Object.values(menu)[0]!);
+  await target.click(await control(target, 'Check for updates'));
+  return target.waitFor<string>(
+    `const title = [...document.querySelectorAll('[data-sonner-toast] [data-title]')]
+       .map((element) => element.textContent.trim())
+       .find((text) => !text.endsWith('…'));
+     return title ?? null;`,
+    'the outcome of the check',
+    60_000,
+  );
+}
