@@ -132,7 +132,9 @@ describe('uploading folders', () => {
     const { stdout } = await promisify(execFile)('sqlite3', [
       join(local.server.dataDir, 'vellumdesk.db'),
       "SELECT name, archived_at IS NOT NULL FROM files WHERE name IN ('old.pdf', 'draft.pdf') " +
-        "UNION ALL SELECT name, archived_at IS NOT NULL FROM folders WHERE name = 'Drafts' ORDER BY 1",
+        'UNION ALL SELECT name, archived_at IS NOT NULL FROM folders ' +
+        // The demo data has a "Drafts" folder of its own elsewhere.
+        "WHERE name = 'Drafts' AND parent_id IN (SELECT id FROM folders WHERE name = 'Assets') ORDER BY 1",
     ]);
     expect(stdout.trim().split('\n')).toEqual(['Drafts|1', 'draft.pdf|1', 'old.pdf|1']);
   });
