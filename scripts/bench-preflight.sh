@@ -7,6 +7,7 @@
 #   scripts/bench-preflight.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/local-server.sh
 binary=build/server/vellumdesk-server
 [ -x "$binary" ] || { echo "build the server first (make native)" >&2; exit 1; }
 command -v wrk > /dev/null || { echo "wrk is not installed (scripts/install-deps.sh)" >&2; exit 1; }
@@ -25,41 +26,23 @@ scripts/samples/make-samples.sh "$work" --big-pdf 50 > /dev/null
 scripts/samples/make-samples.sh "$work" --big-pdf 200 > /dev/null
 scripts/samples/make-samples.sh "$work" --big-docx 20 > /dev/null
 
-"$binary" --local --seed demo --data "$work/data" --listen 127.0.0.1:0 > "$work/server.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 1 100); do
-  grep -q 'Listening on' "$work/server.log" && break
-  sleep 0.1
-done
-port=$(grep -o 'Listening on https://127.0.0.1:[0-9]*' "$work/server.log" | grep -o '[0-9]*$')
-domain="vellumdesk.localhost:$port"
+start_local_server "$binary" "$work/data" "$work/server.log"
 app="https://app.$domain"
 org="https://studio-north.$domain"
-curl_() { curl -sf --cacert "$work/data/tls/ca.pem" --resolve "app.vellumdesk.localhost:$port:127.0.0.1" \
-  --resolve "studio-north.vellumdesk.localhost:$port:127.0.0.1" "$@"; }
 json() { node -e 'let s="";process.stdin.on("data",d=>s+=d).on("end",()=>{const v=JSON.parse(s);console.log(eval(process.argv[1]))})' "$1"; }
-
-email=admin@studio-north.test
-curl_ -H 'content-type: application/json' -d "{\"email\":\"$email\",\"type\":\"sign-in\"}" \
-  "$app/api/auth/email-otp/send-verification-otp" > /dev/null
-code=$(curl_ -H 'accept: application/json' "$app/dev/outbox" | grep -o '"text":"[^"]*' | head -1 |
-  grep -o '[0-9]\{6\}')
-token=$(curl_ -D - -o /dev/null -H 'content-type: application/json' \
-  -d "{\"email\":\"$email\",\"otp\":\"$code\"}" "$app/api/auth/sign-in/email-otp" |
-  grep -i '^set-auth-token:' | awk '{print $2}' | tr -d '\r')
-[ -n "$token" ] || { echo "could not sign in" >&2; exit 1; }
+token=$(sign_in admin@studio-north.test)
 auth=(-H "Authorization: Bearer $token" -H 'content-type: application/json')
-folder=$(curl_ "${auth[@]}" "$org/api/portal/projects" | json 'v[0].folderId')
+folder=$(server_curl "${auth[@]}" "$org/api/portal/projects" | json 'v[0].folderId')
 
 # Ticket, transfer and confirmation, as the upload queue does them; prints the version id.
 upload() { # FILE TYPE
   local name fields ticket url
   name="bench-$(date +%s%N)-$(basename "$1")"
   fields="{\"contentType\":\"$2\",\"fileName\":\"$name\",\"folderId\":\"$folder\"}"
-  ticket=$(curl_ "${auth[@]}" -d "$fields" "$org/api/portal/files/upload-url")
+  ticket=$(server_curl "${auth[@]}" -d "$fields" "$org/api/portal/files/upload-url")
   url=$(echo "$ticket" | json 'v.uploadUrl')
-  curl_ -X PUT -H "content-type: $2" --data-binary "@$1" "$url" > /dev/null
-  curl_ "${auth[@]}" -d "$(echo "$ticket" | json "JSON.stringify({...$fields, fileId: v.fileId,
+  server_curl -X PUT -H "content-type: $2" --data-binary "@$1" "$url" > /dev/null
+  server_curl "${auth[@]}" -d "$(echo "$ticket" | json "JSON.stringify({...$fields, fileId: v.fileId,
     fileVersionId: v.fileVersionId, storageKey: v.storageKey})")" \
     "$org/api/portal/files/upload-confirm" > /dev/null
   echo "$ticket" | json 'v.fileVersionId'
@@ -69,9 +52,9 @@ upload() { # FILE TYPE
 check() { # VERSION_ID
   local start status read
   start=$(date +%s.%N)
-  curl_ -X POST "${auth[@]}" "$org/api/portal/versions/$1/preflight" > /dev/null
+  server_curl -X POST "${auth[@]}" "$org/api/portal/versions/$1/preflight" > /dev/null
   while true; do
-    read=$(curl_ "${auth[@]}" "$org/api/portal/versions/$1/preflight")
+    read=$(server_curl "${auth[@]}" "$org/api/portal/versions/$1/preflight")
     status=$(echo "$read" | json 'v.preflight.status')
     [ "$status" = pending ] || [ "$status" = running ] || break
     sleep 0.05
@@ -89,7 +72,7 @@ echo "50-page PDF:        $(check "$(upload "$work/big-50-pages.pdf" application
 echo "20 MB Word:         $(check "$(upload "$work/big-20mb.docx" $word)")"
 
 big=$(upload "$work/big-200-pages.pdf" application/pdf)
-curl_ -X POST "${auth[@]}" "$org/api/portal/versions/$big/preflight" > /dev/null
+server_curl -X POST "${auth[@]}" "$org/api/portal/versions/$big/preflight" > /dev/null
 echo
 echo "== GET /api/portal/me during the 200-page check, 10 connections, 5s"
 wrk -t2 -c10 -d5s --latency -H "Host: studio-north.$domain" -H "Authorization: Bearer $token" \

@@ -6,6 +6,7 @@
 #   scripts/bench-server.sh [DURATION]   (default 20s per endpoint)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/local-server.sh
 duration=${1:-20s}
 binary=build/server/vellumdesk-server
 [ -x "$binary" ] || { echo "build the server first (make native)" >&2; exit 1; }
@@ -23,27 +24,8 @@ trap cleanup EXIT
 extra_options=()
 "$binary" --help | grep -q -- --max-connections-per-address &&
   extra_options=(--max-connections-per-address 1000)
-"$binary" --local --seed demo --data "$work/data" --listen 127.0.0.1:0 "${extra_options[@]}" \
-  >"$work/server.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 1 100); do
-  grep -q 'Listening on' "$work/server.log" && break
-  sleep 0.1
-done
-port=$(grep -o 'Listening on https://127.0.0.1:[0-9]*' "$work/server.log" | grep -o '[0-9]*$')
-domain="vellumdesk.localhost:$port"
-ca="$work/data/tls/ca.pem"
-resolve=(--resolve "app.vellumdesk.localhost:$port:127.0.0.1" --resolve "studio-north.vellumdesk.localhost:$port:127.0.0.1")
-
-email=admin@studio-north.test
-curl -sf --cacert "$ca" "${resolve[@]}" -H 'content-type: application/json' \
-  -d "{\"email\":\"$email\",\"type\":\"sign-in\"}" "https://app.$domain/api/auth/email-otp/send-verification-otp" >/dev/null
-code=$(curl -sf --cacert "$ca" "${resolve[@]}" -H 'accept: application/json' "https://app.$domain/dev/outbox" |
-  grep -o '"text":"[^"]*' | head -1 | grep -o '[0-9]\{6\}')
-token=$(curl -sf -D - -o /dev/null --cacert "$ca" "${resolve[@]}" -H 'content-type: application/json' \
-  -d "{\"email\":\"$email\",\"otp\":\"$code\"}" "https://app.$domain/api/auth/sign-in/email-otp" |
-  grep -i '^set-auth-token:' | awk '{print $2}' | tr -d '\r')
-[ -n "$token" ] || { echo "could not sign in" >&2; exit 1; }
+start_local_server "$binary" "$work/data" "$work/server.log" "${extra_options[@]}"
+token=$(sign_in admin@studio-north.test)
 
 memory() { grep -E "^$1" "/proc/$server_pid/status" | awk '{print $2 " kB"}'; }
 echo "Server idle, signed in: RSS $(memory VmRSS)"
