@@ -32,7 +32,7 @@ describe('the general thread', () => {
     await adminPanel.getByPlaceholder('Add a comment...').fill('  Here is the final readme.  ');
     await adminPanel.getByRole('button', { name: 'Comment' }).click();
     await adminPanel.getByText('Here is the final readme.').waitFor();
-    expect(await adminPanel.getByText('No comments yet.').count()).toBe(0);
+    await expect.poll(() => adminPanel.getByText('No comments yet.').count()).toBe(0);
 
     const client = await openDemoFile('client@acme.test', 'readme.md');
     const clientPanel = client.getByRole('region', { name: 'Comments' });
