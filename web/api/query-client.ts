@@ -1,13 +1,18 @@
-import { QueryCache, QueryClient } from '@tanstack/react-query';
+import { QueryCache, QueryClient, type Query } from '@tanstack/react-query';
 import { toast } from 'sonner';
 import { reportError } from '../foundation/base/error-reporting';
 import { ApiRequestError } from './api-request-error';
 import { NetworkError } from './network-error';
+import { isUnreadPrefetch } from './prefetch-reads';
 
 const SECOND = 1_000;
 
-/** Shows a read that failed for good once, and reports it unless the server or network said why. */
-export function handleQueryError(error: unknown): void {
+/**
+ * Shows a read that failed for good once, and reports it unless the server or network said why.
+ * A prefetch no screen shows yet stays quiet: the screen that opens reads again and says so.
+ */
+export function handleQueryError(error: unknown, query?: Query<unknown, unknown, unknown>): void {
+  if (isUnreadPrefetch(query)) return;
   toast.error(error instanceof Error ? error.message : String(error));
   if (!(error instanceof ApiRequestError) && !(error instanceof NetworkError)) {
     reportError(error);

@@ -11,6 +11,7 @@ import { useLocale } from '../base/locale-provider';
 import { portalThemeStyle } from './portal-theme';
 import { signOutWithNotice } from './session-actions';
 import { useT } from '../base/use-t';
+import { useOpeningReads } from './use-opening-reads';
 
 const en = {
   somethingWentWrong: 'Something went wrong',
@@ -56,6 +57,7 @@ export function MembershipGate() {
   const membership = useQuery(queries.myMembership());
   const branding = useQuery(queries.portalBranding());
   const { refetch } = membership;
+  useOpeningReads(locale);
 
   useEffect(() => {
     const retryWhenOnline = () => void refetch();

@@ -1,8 +1,19 @@
-import { isValidElement, lazy, Suspense, type ComponentType } from 'react';
-import { matchRoutes, Navigate, type RouteObject } from 'react-router';
+import { Suspense } from 'react';
+import { Navigate, type RouteObject } from 'react-router';
 import { AppFrame } from './app-frame';
-import { loadModuleWithReload } from '../base/load-module-with-reload';
+import { lazyScreen } from './lazy-screen';
 import { MembershipGate } from './membership-gate';
+import {
+  clientProjectReads,
+  filePageReads,
+  filesListReads,
+  myUploadsReads,
+  portalRailReads,
+  projectPageReads,
+  receivedReads,
+  type OpeningReads,
+  type OpeningReadsHandle,
+} from './opening-reads';
 import { OrganizationSettingsLayout } from './organization-settings-layout';
 import { PlatformLayout } from './platform-layout';
 import { PortalLayout } from './portal-layout';
@@ -11,33 +22,6 @@ import type { RouteSet } from './route-set';
 import { SessionGate } from './session-gate';
 import { SignInScreen } from './sign-in-screen';
 import { useAuthSession } from './use-auth-session';
-
-/** A screen from its own module, fetched on first use through the reload-once loader, or earlier by `preload`. */
-// eslint-disable-next-line @typescript-eslint/no-explicit-any -- a screen's own props pass through lazy unchanged
-function lazyScreen<Name extends string, Module extends Record<Name, ComponentType<any>>>(
-  load: () => Promise<Module>,
-  name: Name,
-) {
-  let loading: Promise<Module> | null = null;
-  const loadOnce = () =>
-    (loading ??= loadModuleWithReload(load).catch((error: unknown) => {
-      loading = null;
-      throw error;
-    }));
-  const screen = lazy(() => loadOnce().then((module) => ({ default: module[name] })));
-  return Object.assign(screen, { preload: () => void loadOnce().catch(() => {}) });
-}
-
-/**
- * Starts fetching the screen modules of the routes that match `location`, so that they load
- * while the session and the membership are read instead of after them.
- */
-export function preloadScreens(routes: RouteObject[], location: string): void {
-  for (const { route } of matchRoutes(routes, location) ?? []) {
-    const screen = isValidElement(route.element) ? (route.element.type as { preload?: unknown }) : null;
-    if (typeof screen?.preload === 'function') (screen.preload as () => void)();
-  }
-}
 
 const ApexLanding = lazyScreen(() => import('./apex-landing'), 'ApexLanding');
 const OrganizationDetailRoute = lazyScreen(
@@ -78,6 +62,8 @@ function FileDetailPage() {
   );
 }
 
+const reading = (openingReads: OpeningReads): OpeningReadsHandle => ({ openingReads });
+
 /** The app host: sign-in's landing, platform administration and the account page. */
 export const appHostRoutes: RouteObject = {
   element: <PlatformLayout />,
@@ -94,13 +80,14 @@ export const portalRoutes: RouteObject = {
   children: [
     {
       element: <PortalLayout />,
+      handle: reading(portalRailReads),
       children: [
-        { index: true, element: <Navigate to="files" replace /> },
-        { path: 'files/mine', element: <MyUploadsRoute /> },
-        { path: 'files/:folderId?', element: <FilesRoute /> },
+        { index: true, element: <Navigate to="files" replace />, handle: reading(filesListReads) },
+        { path: 'files/mine', element: <MyUploadsRoute />, handle: reading(myUploadsReads) },
+        { path: 'files/:folderId?', element: <FilesRoute />, handle: reading(filesListReads) },
         { path: 'projects', element: <ProjectsRoute /> },
-        { path: 'projects/:projectId/:folderId?', element: <ProjectRoute /> },
-        { path: 'received', element: <ReceivedRoute /> },
+        { path: 'projects/:projectId/:folderId?', element: <ProjectRoute />, handle: reading(clientProjectReads) },
+        { path: 'received', element: <ReceivedRoute />, handle: reading(receivedReads) },
         { path: 'clients', element: <ClientsRoute /> },
         { path: 'search', element: <SearchResultsRoute /> },
         {
@@ -108,7 +95,11 @@ export const portalRoutes: RouteObject = {
           element: <ClientDetailLayout />,
           children: [{ index: true, element: <ClientProjectsRoute /> }],
         },
-        { path: 'clients/:clientId/projects/:projectId/:folderId?', element: <ProjectDetailRoute /> },
+        {
+          path: 'clients/:clientId/projects/:projectId/:folderId?',
+          element: <ProjectDetailRoute />,
+          handle: reading(projectPageReads),
+        },
         { path: 'settings', element: <AccountRoute /> },
         {
           path: 'organization-settings',
@@ -125,6 +116,7 @@ export const portalRoutes: RouteObject = {
     {
       path: 'files/file/:fileId',
       element: <FileDetailScreen />,
+      handle: reading(filePageReads),
     },
   ],
 };

@@ -7,9 +7,10 @@ import { apiClient } from '../../api/api-client';
 import { fileQueryKeys, queryKeys } from '../../api/query-keys';
 import type { Folder, FolderPathEntry, PortalFile } from '../../api/records/files';
 import type { Membership } from '../../api/records/membership';
+import { fileListScopeOf } from '../../shared/portal-membership';
 import type { ShareStatus } from '../../api/records/sharing';
 import { refreshQueries } from '../../api/refresh-queries';
-import { keysToRefresh, type FileListScope } from '../../api/refresh-rules';
+import { keysToRefresh } from '../../api/refresh-rules';
 import { runServerCall } from '../../api/run-server-call';
 import { isDesktop } from '../../foundation/base/desktop-bridge';
 import { formatMessage } from '../../foundation/base/format-message';
@@ -93,11 +94,6 @@ export interface FileBrowserProps {
 }
 
 const withoutClientUploads = (files: readonly PortalFile[]) => files.filter((file) => file.uploadedByRole !== 'client');
-
-/** Whose list the browser shows and refreshes: the organisation's, or a client's own. */
-export function fileListScopeOf(membership: Membership): FileListScope {
-  return membership.role === 'client' ? 'mine' : 'all';
-}
 
 /** The folder the browser shows: the address's, else the starting folder, else the top level. */
 export function useShownFolderId(initialFolderId: string | null | undefined): string | null {

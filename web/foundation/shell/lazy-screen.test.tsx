@@ -1,6 +1,6 @@
 import type { RouteObject } from 'react-router';
 import { describe, expect, it, vi } from 'vitest';
-import { preloadScreens } from './routes';
+import { preloadScreens } from './lazy-screen';
 
 function screenStandIn() {
   return Object.assign(() => null, { preload: vi.fn() });
