@@ -1,6 +1,53 @@
+import { act, cleanup, render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { Suspense, useState, type ReactNode } from 'react';
 import type { RouteObject } from 'react-router';
-import { describe, expect, it, vi } from 'vitest';
-import { preloadScreens } from './lazy-screen';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { lazyScreen, preloadScreens } from './lazy-screen';
+
+afterEach(cleanup);
+
+function Counter({ label }: { label: string }) {
+  const [count, setCount] = useState(0);
+  return (
+    <button type="button" onClick={() => setCount(count + 1)}>
+      {label} {count}
+    </button>
+  );
+}
+
+/** A screen module that arrives when the test says so. */
+function screenModule() {
+  let arrive = () => {};
+  const module = new Promise<{ Counter: typeof Counter }>((resolve) => {
+    arrive = () => resolve({ Counter });
+  });
+  return { Screen: lazyScreen(() => module, 'Counter'), arrive };
+}
+
+const inBoundary = (node: ReactNode) => <Suspense fallback={<p>loading</p>}>{node}</Suspense>;
+
+describe('lazyScreen', () => {
+  it('renders a preloaded screen in the first commit, without the fallback', async () => {
+    const { Screen, arrive } = screenModule();
+    Screen.preload();
+    arrive();
+    await act(async () => {});
+    render(inBoundary(<Screen label="files" />));
+    expect(screen.queryByText('loading')).toBeNull();
+    expect(screen.getByRole('button', { name: 'files 0' })).toBeTruthy();
+  });
+
+  it('shows the fallback until the module arrives, and keeps the screen state after', async () => {
+    const { Screen, arrive } = screenModule();
+    const { rerender } = render(inBoundary(<Screen label="files" />));
+    expect(screen.getByText('loading')).toBeTruthy();
+    await act(async () => arrive());
+    await userEvent.click(await screen.findByRole('button', { name: 'files 0' }));
+    rerender(inBoundary(<Screen label="projects" />));
+    expect(screen.getByRole('button', { name: 'projects 1' })).toBeTruthy();
+  });
+});
 
 function screenStandIn() {
   return Object.assign(() => null, { preload: vi.fn() });
