@@ -1,0 +1,61 @@
+// A reload in Chromium asks for the screen's data as soon as the membership is known, before the
+// screen's own module is in, and the screen then shows that answer without asking again.
+import type { Page, Request } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { usePortalUnderTest } from '../support/browser';
+import { portalApi } from '../support/portal-api';
+
+const local = usePortalUnderTest();
+const ADMIN = 'admin@studio-north.test';
+/** How long the screen's module is held back at most while the data request is awaited. */
+const HOLD_MS = 10_000;
+
+async function projectPagePath(page: Page): Promise<string> {
+  const api = portalApi(page);
+  const client = (await api.listClients()).find((entry) => entry.client.name === 'Acme Co')!.client;
+  const project = (await api.listProjects(client.id)).find((entry) => entry.name === 'Spring campaign')!;
+  return `/clients/${client.id}/projects/${project.id}`;
+}
+
+describe('a reload', () => {
+  it.each([
+    { name: "the admin's files list", module: 'files-route', read: '/api/portal/all-files' },
+    {
+      name: "a client's project on the organisation's project page",
+      module: 'project-detail-route',
+      read: '/api/portal/folders/contents',
+    },
+  ])('of $name reads its data before the screen module is in, once', async ({ name, module, read }) => {
+    const page = await local.browser.signedInPage(ADMIN);
+    await page.goto(`${local.server.organizationUrl()}/files`);
+    const path = name.startsWith('the admin') ? '/files' : await projectPagePath(page);
+    await page.goto(`${local.server.organizationUrl()}${path}`);
+    await page.getByTestId('file-browser-row').first().waitFor();
+
+    const events: string[] = [];
+    let readStarted = () => {};
+    const started = new Promise<void>((resolve) => (readStarted = resolve));
+    const onRequest = (request: Request) => {
+      if (new URL(request.url()).pathname !== read) return;
+      events.push('data requested');
+      readStarted();
+    };
+    page.on('request', onRequest);
+    // Held until the data is asked for: a screen that asked only once its module is in would
+    // be let through after HOLD_MS and come second.
+    const modulePattern = new RegExp(`/assets/${module}-[\\w-]+\\.js$`);
+    await page.route(modulePattern, async (route) => {
+      await Promise.race([started, new Promise((resolve) => setTimeout(resolve, HOLD_MS))]);
+      events.push('module served');
+      await route.continue();
+    });
+    try {
+      await page.reload();
+      await page.getByTestId('file-browser-row').first().waitFor();
+      expect(events).toEqual(['data requested', 'module served']);
+    } finally {
+      page.off('request', onRequest);
+      await page.unroute(modulePattern);
+    }
+  });
+});
