@@ -92,21 +92,23 @@ class SearchIndexTest : public ::testing::Test {
 };
 
 TEST(SearchMatchTerms, QuotesEveryWordAndDropsWhatCannotMatch) {
+  const std::string end(search::kNameEnd);
   struct Case {
     const char* text;
     std::optional<search::MatchTerms> expected;
   };
   const std::vector<Case> cases = {
-      {"rap", search::MatchTerms{R"(name:("rap"*))", R"(name:^"rap"*)", R"(name:^"rap")",
+      {"rap", search::MatchTerms{R"(name:("rap"*))", R"(name:^"rap"*)", R"(name:^"rap)" + end + '"',
                                  R"(name:("rap"*) NOT name:^"rap"*)"}},
       {"  Q4   report ", search::MatchTerms{R"(name:("Q4"* "report"*))", R"(name:^"Q4 report"*)",
-                                            R"(name:^"Q4 report")",
+                                            R"(name:^"Q4   report)" + end + '"',
                                             R"(name:("Q4"* "report"*) NOT name:^"Q4 report"*)"}},
-      {R"(a"b OR)",
-       search::MatchTerms{R"(name:("a""b"* "OR"*))", R"(name:^"a""b OR"*)", R"(name:^"a""b OR")",
-                          R"(name:("a""b"* "OR"*) NOT name:^"a""b OR"*)"}},
-      {"- café", search::MatchTerms{R"(name:("café"*))", R"(name:^"café"*)", R"(name:^"café")",
-                                    R"(name:("café"*) NOT name:^"café"*)"}},
+      {R"(a"b OR)", search::MatchTerms{R"(name:("a""b"* "OR"*))", R"(name:^"a""b OR"*)",
+                                       R"(name:^"a""b OR)" + end + '"',
+                                       R"(name:("a""b"* "OR"*) NOT name:^"a""b OR"*)"}},
+      {"- café",
+       search::MatchTerms{R"(name:("café"*))", R"(name:^"café"*)", R"(name:^"- café)" + end + '"',
+                          R"(name:("café"*) NOT name:^"café"*)"}},
       {"", std::nullopt},
       {"   ", std::nullopt},
       {"\" * ( ) :", std::nullopt},
@@ -118,7 +120,7 @@ TEST(SearchMatchTerms, QuotesEveryWordAndDropsWhatCannotMatch) {
     if (!terms) continue;
     EXPECT_EQ(terms->words, c.expected->words);
     EXPECT_EQ(terms->leading, c.expected->leading);
-    EXPECT_EQ(terms->opening, c.expected->opening);
+    EXPECT_EQ(terms->whole, c.expected->whole);
     EXPECT_EQ(terms->elsewhere, c.expected->elsewhere);
   }
 }
