@@ -1,7 +1,7 @@
 // Search latency over a large organisation: seeds a fresh database with clients, projects,
 // folders and files (the index kept by the same triggers as in production), then runs the search
-// of the portal's endpoint, guard included, from many threads at once. Prints the seeding and
-// index rebuild times, the index's size and the latency percentiles.
+// of the portal's endpoint, folder guard included, from many threads at once. Prints the seeding
+// and index rebuild times, the index's size and the latency percentiles.
 //   vellumdesk-search-bench [FILES] [PROJECTS] [THREADS] [SECONDS] [DATABASE]
 // With DATABASE, a database seeded by an earlier run with the same figures is reused (and a
 // missing one is seeded and kept), so that changes to the search can be compared quickly.
@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/file_access.h"
+#include "app/search_api.h"
 #include "core/crypto.h"
 #include "db/database.h"
 #include "db/schema.h"
@@ -221,12 +221,11 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i + 1 < kWords.size(); i += 3)
     queries.push_back(kWords[i] + " " + kWords[i + 1].substr(0, 3));
 
-  // One record per search: its wall time, its CPU time, the part of that the file guard took,
-  // and what was searched, to show what makes the tail.
+  // One record per search: its wall time, its CPU time and what was searched, to show what makes
+  // the tail.
   struct Searched {
     double wall_ms;
     double cpu_ms;
-    double guard_cpu_ms;
     std::string query;
     bool as_client;
     std::size_t limit;
@@ -251,21 +250,9 @@ int main(int argc, char** argv) {
         const Membership& membership = as_client ? client : admin;
         const auto start = Steady::now();
         const double cpu_start = thread_cpu_ms();
-        const search::Reader reader{seeded.organization.id,
-                                    as_client ? std::optional(seeded.client_id) : std::nullopt};
-        const auto hits = search::find(db, query, reader, limit);
-        const double guard_start = thread_cpu_ms();
-        std::size_t kept = 0;
-        for (const auto& hit : hits) {
-          if (hit.kind != search::Kind::file ||
-              visible_file(db, seeded.organization, membership, hit.id)) {
-            ++kept;
-          }
-        }
-        const double cpu_end = thread_cpu_ms();
-        out.push_back(
-            {ms_since(start), cpu_end - cpu_start, cpu_end - guard_start, query, as_client, limit});
-        if (kept > limit) std::abort();
+        const auto hits = openable_hits(db, seeded.organization, membership, query, limit);
+        out.push_back({ms_since(start), thread_cpu_ms() - cpu_start, query, as_client, limit});
+        if (hits.size() > limit) std::abort();
       }
     });
   }
@@ -295,7 +282,6 @@ int main(int argc, char** argv) {
   std::printf("Latency: p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms\n", at(wall, 0.5),
               at(wall, 0.9), at(wall, 0.99), wall.empty() ? 0.0 : wall.back());
   const auto cpu_of = [](const Searched& s) { return s.cpu_ms; };
-  const auto guard_of = [](const Searched& s) { return s.guard_cpu_ms; };
   struct Group {
     const char* label;
     bool (*keep)(const Searched&);
@@ -304,10 +290,8 @@ int main(int argc, char** argv) {
                             Group{"staff", [](const Searched& s) { return !s.as_client; }},
                             Group{"client users", [](const Searched& s) { return s.as_client; }}}) {
     const auto cpu = sorted(cpu_of, group.keep);
-    const auto guard = sorted(guard_of, group.keep);
-    std::printf(
-        "CPU per search, %s: p50 %.2f ms, p99 %.2f ms (of which the file guard p50 %.2f ms)\n",
-        group.label, at(cpu, 0.5), at(cpu, 0.99), at(guard, 0.5));
+    std::printf("CPU per search, %s: p50 %.2f ms, p99 %.2f ms\n", group.label, at(cpu, 0.5),
+                at(cpu, 0.99));
   }
   std::sort(all.begin(), all.end(),
             [](const Searched& a, const Searched& b) { return a.cpu_ms > b.cpu_ms; });
