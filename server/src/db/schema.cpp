@@ -476,8 +476,9 @@ CREATE INDEX folder_projects_by_project ON folder_projects(project_id);
 // name ends with a closing character joined to its last word, so the names equal to a query are
 // found in the index instead of by reading every name that starts with it. Both are private-use
 // characters, which the tokenizer keeps but nobody types, so they never meet a typed word.
-// search_rows gives each entry's indexed text; the table is rebuilt from it and the triggers
-// that write it renewed.
+// Prefixes of up to six characters are kept, so a typed word rarely has to gather the names of
+// every word it starts. search_rows gives each entry's indexed text; the table is rebuilt from
+// it and the triggers that write it renewed.
 constexpr const char* kSearchScopes = R"sql(
 DROP TRIGGER search_file_added;
 DROP TRIGGER search_file_renamed;
@@ -490,7 +491,7 @@ DROP TRIGGER search_member_renamed;
 DROP TRIGGER search_user_renamed;
 DROP TABLE search_names;
 CREATE VIRTUAL TABLE search_names USING fts5(
-  name, scope, tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3');
+  name, scope, tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3 4 5 6');
 
 CREATE VIEW search_rows (entry, name, scope) AS
   SELECT e.id, f.name || char(57345), COALESCE(char(57344) || p.client_id, '')
