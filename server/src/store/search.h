@@ -35,7 +35,7 @@ struct Reader {
   std::optional<std::string> client_id;  // set for a client user
 };
 
-// Stored as its number in queries: keep the order.
+// Its number picks the query that reads a hit of the kind: keep the order.
 enum class Kind { file, project, client, member };
 
 struct Hit {
