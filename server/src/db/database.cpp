@@ -90,9 +90,11 @@ Connection::Connection(const std::filesystem::path& file) {
     throw DatabaseError("cannot open " + file.string() + ": " + message, code);
   }
   sqlite3_busy_timeout(handle_, 5000);
+  // Reads map the database file instead of copying each page out of the kernel: copying was a
+  // quarter or more of a full-text search's time.
   execute_script(
       "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"
-      "PRAGMA temp_store=MEMORY;");
+      "PRAGMA temp_store=MEMORY; PRAGMA mmap_size=268435456;");
 }
 
 Connection::~Connection() {
