@@ -1,6 +1,7 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render } from '@testing-library/react';
 import type { ReactElement, ReactNode } from 'react';
+import { flushSync } from 'react-dom';
 import { createMemoryRouter, Outlet, RouterProvider } from 'react-router';
 import type { Membership } from '../api/records/membership';
 import { AppTopBarProvider } from '../shared/app-top-bar';
@@ -49,5 +50,5 @@ export function renderInPortal(
       </LocaleProvider>
     </QueryClientProvider>
   );
-  return { ...render(wrap(<RouterProvider router={router} />)), router, queryClient };
+  return { ...render(wrap(<RouterProvider router={router} flushSync={flushSync} />)), router, queryClient };
 }

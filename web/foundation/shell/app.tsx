@@ -1,5 +1,6 @@
 import { QueryClientProvider } from '@tanstack/react-query';
 import { StrictMode, useEffect } from 'react';
+import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { createBrowserRouter, RouterProvider } from 'react-router';
 import { queryClient } from '../../api/query-client';
@@ -34,7 +35,7 @@ export function App({ router }: { router: AppRouter }) {
       <LocaleProvider user={user}>
         <ThemeProvider user={user}>
           <TooltipProvider>
-            <RouterProvider router={router} />
+            <RouterProvider router={router} flushSync={flushSync} />
             <UploadCard />
             <ThemedToaster />
           </TooltipProvider>
