@@ -210,9 +210,10 @@ function BrowserView({
     () => (flat ? contents.files : withoutClientUploads(contents.files)),
     [flat, contents.files],
   );
+  // Only the flat list's toolbar offers filters; a long folder need not be read for them.
   const filterOptions = useMemo(
-    () => buildFilterOptions(listedFiles, filterLabelsOf(texts, locale), collator),
-    [listedFiles, texts, locale, collator],
+    () => buildFilterOptions(filtersShown ? listedFiles : [], filterLabelsOf(texts, locale), collator),
+    [filtersShown, listedFiles, texts, locale, collator],
   );
   const filterSelection = useMemo(
     () => readFilterSelection(searchParams, filterOptions),
