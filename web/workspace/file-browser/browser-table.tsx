@@ -23,6 +23,7 @@ import { headerBoxState, modifierOf, type ClickModifier, type RowSelection } fro
 
 /** From this many rows on, only the rows in view are drawn. */
 export const VIRTUALIZE_FROM = 150;
+/** A row's drawn height, which its action buttons set; rows are still measured as they are drawn. */
 const ROW_HEIGHT = 61;
 
 /** Where a name or project link goes, and what to do on the way there. */
@@ -174,6 +175,8 @@ function VirtualBody(props: BrowserTableProps & { columnCount: number }) {
     estimateSize: () => ROW_HEIGHT,
     overscan: 5,
     scrollMargin: offset,
+    // Heights are kept by position (the default), not by row: the rows are alike, so after a sort
+    // every drawn position already has its height and the rows are not drawn a second time.
   });
   const onKeyDown = useRowKeys(body, rows.length, (index) => virtualizer.scrollToIndex(index));
   const items = virtualizer.getVirtualItems();
@@ -226,6 +229,7 @@ function BrowserTableRow({
   const mayMove = row.kind === 'folder' ? viewer.canManage : can!.move;
   const drag = useRowDrag(row, { enabled: props.dragRows ?? false, draggable: mayMove && !renaming });
   const { setRowRef: setDragRowRef } = drag;
+  // Stable, so that a row drawn again is not measured again.
   const setRowRef = useCallback(
     (element: HTMLTableRowElement | null) => {
       measure?.(element);
