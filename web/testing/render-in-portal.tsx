@@ -16,6 +16,13 @@ export const ADMIN: Membership = {
 };
 export const MEMBER: Membership = { ...ADMIN, role: 'member', userId: 'u-member' };
 
+// What the application's DOM router provider does with a navigation asked to render at once
+// (that provider's module would load a second copy of the router under the test runner).
+function flushRouterUpdate(update: () => unknown): undefined {
+  flushSync(update);
+  return undefined;
+}
+
 /**
  * Renders a screen inside the portal's providers, with the membership as the route context and
  * the browser's in-page top bar above it.
@@ -50,5 +57,5 @@ export function renderInPortal(
       </LocaleProvider>
     </QueryClientProvider>
   );
-  return { ...render(wrap(<RouterProvider router={router} flushSync={flushSync} />)), router, queryClient };
+  return { ...render(wrap(<RouterProvider router={router} flushSync={flushRouterUpdate} />)), router, queryClient };
 }
