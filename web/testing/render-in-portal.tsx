@@ -1,6 +1,7 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render } from '@testing-library/react';
 import type { ReactElement, ReactNode } from 'react';
+import { flushSync } from 'react-dom';
 import { createMemoryRouter, Outlet, RouterProvider } from 'react-router';
 import type { Membership } from '../api/records/membership';
 import { AppTopBarProvider } from '../shared/app-top-bar';
@@ -14,6 +15,13 @@ export const ADMIN: Membership = {
   permissions: { comment: true, download: true, upload: true },
 };
 export const MEMBER: Membership = { ...ADMIN, role: 'member', userId: 'u-member' };
+
+// What the application's DOM router provider does with a navigation asked to render at once
+// (that provider's module would load a second copy of the router under the test runner).
+function flushRouterUpdate(update: () => unknown): undefined {
+  flushSync(update);
+  return undefined;
+}
 
 /**
  * Renders a screen inside the portal's providers, with the membership as the route context and
@@ -49,5 +57,5 @@ export function renderInPortal(
       </LocaleProvider>
     </QueryClientProvider>
   );
-  return { ...render(wrap(<RouterProvider router={router} />)), router, queryClient };
+  return { ...render(wrap(<RouterProvider router={router} flushSync={flushRouterUpdate} />)), router, queryClient };
 }

@@ -1,6 +1,6 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { ArrowDownIcon, ArrowUpIcon, PencilIcon } from 'lucide-react';
-import { useLayoutEffect, useRef, useState, type MouseEvent, type ReactNode } from 'react';
+import { useCallback, useLayoutEffect, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import type { Folder, PortalFile } from '../../api/records/files';
 import { formatMessage } from '../../foundation/base/format-message';
@@ -23,7 +23,8 @@ import { headerBoxState, modifierOf, type ClickModifier, type RowSelection } fro
 
 /** From this many rows on, only the rows in view are drawn. */
 export const VIRTUALIZE_FROM = 150;
-const ROW_HEIGHT = 49;
+/** A row's drawn height, which its action buttons set; rows are still measured as they are drawn. */
+const ROW_HEIGHT = 61;
 
 /** Where a name or project link goes, and what to do on the way there. */
 export interface RowLink {
@@ -172,9 +173,10 @@ function VirtualBody(props: BrowserTableProps & { columnCount: number }) {
     count: rows.length,
     getScrollElement: () => scroller,
     estimateSize: () => ROW_HEIGHT,
-    overscan: 12,
+    overscan: 5,
     scrollMargin: offset,
-    getItemKey: (index) => rows[index]!.key,
+    // Heights are kept by position (the default), not by row: the rows are alike, so after a sort
+    // every drawn position already has its height and the rows are not drawn a second time.
   });
   const onKeyDown = useRowKeys(body, rows.length, (index) => virtualizer.scrollToIndex(index));
   const items = virtualizer.getVirtualItems();
@@ -186,7 +188,7 @@ function VirtualBody(props: BrowserTableProps & { columnCount: number }) {
       {before > 0 && <Spacer height={before} columnCount={columnCount} />}
       {items.map((item) => (
         <BrowserTableRow
-          key={item.key}
+          key={rows[item.index]!.key}
           {...props}
           row={rows[item.index]!}
           index={item.index}
@@ -226,10 +228,15 @@ function BrowserTableRow({
   const name = row.kind === 'folder' ? row.folder.name : row.file.name;
   const mayMove = row.kind === 'folder' ? viewer.canManage : can!.move;
   const drag = useRowDrag(row, { enabled: props.dragRows ?? false, draggable: mayMove && !renaming });
-  const setRowRef = (element: HTMLTableRowElement | null) => {
-    measure?.(element);
-    drag.setRowRef(element);
-  };
+  const { setRowRef: setDragRowRef } = drag;
+  // Stable, so that a row drawn again is not measured again.
+  const setRowRef = useCallback(
+    (element: HTMLTableRowElement | null) => {
+      measure?.(element);
+      setDragRowRef(element);
+    },
+    [measure, setDragRowRef],
+  );
 
   const onRowClick = (event: MouseEvent) => {
     if (!canSelectRow || renaming || isInteractive(event.target)) return;

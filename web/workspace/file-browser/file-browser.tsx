@@ -174,6 +174,8 @@ function BrowserView({
 
   // Several changes in one moment (a burst of filter clicks) become one change of the address.
   // Changes build on the last written parameters, which a render may not have caught up with.
+  // The change renders at once instead of as a transition: a click on a header or a chip should
+  // paint its result in the next frame, not in slices between other work.
   const pendingChanges = useRef<((params: URLSearchParams) => void)[]>([]);
   const latestParams = useRef(searchParams);
   useEffect(() => {
@@ -189,7 +191,7 @@ function BrowserView({
         const next = new URLSearchParams(latestParams.current);
         for (const apply of changes) apply(next);
         latestParams.current = next;
-        setSearchParams(next);
+        setSearchParams(next, { flushSync: true });
       });
     },
     [setSearchParams],
@@ -204,9 +206,10 @@ function BrowserView({
     () => (flat ? contents.files : withoutClientUploads(contents.files)),
     [flat, contents.files],
   );
+  // Only the flat list's toolbar offers filters; a long folder need not be read for them.
   const filterOptions = useMemo(
-    () => buildFilterOptions(listedFiles, filterLabelsOf(texts, locale), collator),
-    [listedFiles, texts, locale, collator],
+    () => buildFilterOptions(filtersShown ? listedFiles : [], filterLabelsOf(texts, locale), collator),
+    [filtersShown, listedFiles, texts, locale, collator],
   );
   const filterSelection = useMemo(
     () => readFilterSelection(searchParams, filterOptions),
@@ -239,6 +242,7 @@ function BrowserView({
     [rows, canManage],
   );
   const selectedRows = useMemo(() => {
+    if (selection.selected.size === 0) return [];
     const selectable = new Set(selectableKeys);
     return rows.filter((row) => selection.selected.has(row.key) && selectable.has(row.key));
   }, [rows, selection, selectableKeys]);

@@ -65,6 +65,7 @@ export function clickHeaderBox(state: RowSelection, order: readonly string[]): R
 
 /** Checked when every selectable row is selected, a dash when only some are. */
 export function headerBoxState(state: RowSelection, order: readonly string[]): boolean | 'indeterminate' {
+  if (state.selected.size === 0) return false;
   const count = order.filter((key) => state.selected.has(key)).length;
   if (count === 0) return false;
   return count === order.length ? true : 'indeterminate';
