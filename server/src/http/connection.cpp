@@ -147,12 +147,12 @@ class Connection {
     const bool keep_alive = fields.keep_alive();
     const bool has_body = !head.is_done();
 
-    // Planning and, for a request without a body, handling in one trip to the workers.
+    // Planning and, for a request without a body, handling.
     struct FirstStep {
       BodyPlan plan;
       std::optional<Response> response;
     };
-    FirstStep step = co_await on_worker(context_.workers, [&] {
+    const auto first_step = [&] {
       FirstStep result;
       try {
         if (context_.handlers.plan_body) {
@@ -166,7 +166,17 @@ class Connection {
         result.response = context_.handlers.transport_error(request, 500);
       }
       return result;
-    });
+    };
+    // A request without a body is handled right here: most are short reads, and two thread
+    // switches would cost more than the handler itself. The I/O threads are several, so one
+    // slow handler does not hold up the other connections. Bodies go to the workers, where a
+    // slow disk or a long write holds no I/O thread.
+    FirstStep step;
+    if (has_body) {
+      step = co_await on_worker(context_.workers, first_step);
+    } else {
+      step = first_step();
+    }
     if (step.response) {
       co_return co_await respond(request, *step.response, version, keep_alive);
     }
