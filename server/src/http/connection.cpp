@@ -1,5 +1,7 @@
 #include "http/connection.h"
 
+#include <openssl/ssl.h>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl/stream.hpp>
@@ -25,7 +27,9 @@ namespace bhttp = beast::http;
 using asio::awaitable;
 using asio::use_awaitable;
 
-constexpr std::size_t kStreamPieceBytes = 256 * 1024;
+// A streamed request body goes to its sink in pieces of this size: each piece is one trip to
+// the workers.
+constexpr std::size_t kStreamPieceBytes = 1024 * 1024;
 constexpr std::size_t kFirstReadBytes = 4096;
 // How long a refused body is still read and thrown away, so that a client that sends its
 // whole body before reading gets to see the answer.
@@ -66,6 +70,26 @@ bool is_malformed(const boost::system::error_code& error) {
   return error.category() == bhttp::make_error_code(bhttp::error::bad_target).category() &&
          error != bhttp::error::end_of_stream && error != bhttp::error::partial_message;
 }
+
+// Asio asks OpenSSL to free a connection's record buffers whenever they are empty: small idle
+// connections, but two allocations per 16 KB record on a long transfer. While a large body moves
+// the buffers are kept.
+class KeptRecordBuffers {
+ public:
+  explicit KeptRecordBuffers(beast::tcp_stream&) {}
+  explicit KeptRecordBuffers(asio::ssl::stream<beast::tcp_stream>& stream)
+      : ssl_(stream.native_handle()) {
+    SSL_clear_mode(ssl_, SSL_MODE_RELEASE_BUFFERS);
+  }
+  ~KeptRecordBuffers() {
+    if (ssl_) SSL_set_mode(ssl_, SSL_MODE_RELEASE_BUFFERS);
+  }
+  KeptRecordBuffers(const KeptRecordBuffers&) = delete;
+  KeptRecordBuffers& operator=(const KeptRecordBuffers&) = delete;
+
+ private:
+  SSL* ssl_ = nullptr;
+};
 
 bool asks_to_close(const Response& response) {
   const auto connection = response.header("Connection");
@@ -239,6 +263,7 @@ class Connection {
                                     std::size_t limit) {
     bhttp::request_parser<bhttp::buffer_body> parser{std::move(head)};
     parser.body_limit(limit);
+    const KeptRecordBuffers kept(stream_);
     std::vector<char> piece(kStreamPieceBytes);
     std::size_t filled = 0;
     for (;;) {
@@ -301,6 +326,7 @@ class Connection {
     const bool keep = keep_alive && !asks_to_close(response);
     const bool head_only = request.method == "HEAD";
     if (response.file && !head_only) {
+      const KeptRecordBuffers kept(stream_);
       bhttp::response<FileRangeBody> out{static_cast<bhttp::status>(response.status), version};
       copy_headers(response, out);
       out.body() = *response.file;
