@@ -336,8 +336,9 @@ TEST_F(HttpServerTest, AHandlerThatTakesLongHoldsUpOnlyItsOwnConnection) {
   held.write("GET /held HTTP/1.1\r\nHost: x\r\n\r\n");
   ASSERT_TRUE(hold_.wait_until_entered(5s));
 
-  for (const std::string request : {"GET / HTTP/1.1\r\nHost: x\r\n\r\n",
-                                    "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nab"}) {
+  for (const std::string request :
+       {"GET / HTTP/1.1\r\nHost: x\r\n\r\n",
+        "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nab"}) {
     RawConnection other(endpoint(), 5s);
     other.write(request);
     EXPECT_EQ(other.read_reply().status, 200) << request;
