@@ -236,6 +236,32 @@ TEST_F(HttpServerTest, ACutOffUploadIsReportedToItsSink) {
   EXPECT_EQ(*log_.end, http::BodyEnd::cut_off);
 }
 
+TEST_F(HttpServerTest, AStreamedUploadIsCutOffWhenItStopsMovingNotWhenItIsSlow) {
+  stop();
+  start({.transfer_stall = 300ms});
+
+  // Slow but steady: a piece every 100 ms for a second, three times the stall limit.
+  RawConnection steady(endpoint());
+  steady.write(upload_head(false, 100));
+  for (int i = 0; i < 10; ++i) {
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(steady.write(std::string(10, 's'))) << i;
+  }
+  const auto reply = steady.read_reply();
+  EXPECT_EQ(reply.status, 201);
+  EXPECT_EQ(reply.body, "100");
+  ASSERT_TRUE(log_.wait_for_end(5s));
+  EXPECT_EQ(*log_.end, http::BodyEnd::complete);
+
+  log_.received.clear();
+  log_.end.reset();
+  RawConnection stalled(endpoint());
+  stalled.write(upload_head(false, 100) + std::string(10, 'x'));
+  EXPECT_TRUE(stalled.closed_within(3s));
+  ASSERT_TRUE(log_.wait_for_end(5s));
+  EXPECT_EQ(*log_.end, http::BodyEnd::cut_off);
+}
+
 TEST_F(HttpServerTest, ASinkThatStopsAnswersAndTheRouteCanRefuseBeforeTheBody) {
   log_.refuse_writes = true;
   const auto refused = exchange(upload_head(false, 10) + std::string(10, 'x'));

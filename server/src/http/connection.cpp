@@ -2,16 +2,22 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -264,6 +270,11 @@ class Connection {
     bhttp::request_parser<bhttp::buffer_body> parser{std::move(head)};
     parser.body_limit(limit);
     const KeptRecordBuffers kept(stream_);
+    const auto end = co_await watched(pump_body(parser, sink));
+    co_return end.value_or(BodyEnd::cut_off);
+  }
+
+  awaitable<BodyEnd> pump_body(bhttp::request_parser<bhttp::buffer_body>& parser, BodySink& sink) {
     std::vector<char> piece(kStreamPieceBytes);
     std::size_t filled = 0;
     for (;;) {
@@ -277,21 +288,58 @@ class Connection {
           }
         });
         if (!taken) co_return BodyEnd::refused;
+        ++progress_;
         filled = 0;
       }
       if (done) co_return BodyEnd::complete;
       auto& body = parser.get().body();
       body.data = piece.data() + filled;
       body.size = piece.size() - filled;
-      // The deadline is for progress, not for the whole transfer: a large upload may take long.
-      socket_layer().expires_after(limits_.transfer_stall);
       beast::error_code error;
-      co_await bhttp::async_read_some(stream_, buffer_, parser,
-                                      asio::redirect_error(use_awaitable, error));
+      const std::size_t read = co_await bhttp::async_read_some(
+          stream_, buffer_, parser, asio::redirect_error(use_awaitable, error));
+      progress_ += read;
       filled = piece.size() - body.size;
       if (error == bhttp::error::need_buffer) continue;
       if (error == bhttp::error::body_limit) co_return BodyEnd::too_large;
       if (error) co_return BodyEnd::cut_off;
+    }
+  }
+
+  // Runs a long transfer with one deadline for lack of progress (limits_.transfer_stall) instead
+  // of a timer per socket operation: a TLS stream makes one operation per 16 KB record. Nothing
+  // when the deadline passed and the connection was closed.
+  template <class Result>
+  awaitable<std::optional<Result>> watched(awaitable<Result> transfer) {
+    using namespace asio::experimental::awaitable_operators;
+    socket_layer().expires_never();
+    auto outcome = co_await (std::move(transfer) || watch_progress());
+    if (outcome.index() == 0) co_return std::get<0>(std::move(outcome));
+    co_return std::nullopt;
+  }
+
+  // Closes the connection once progress_ has stood still for the stall limit; ends quietly when
+  // cancelled because the transfer finished.
+  awaitable<void> watch_progress() {
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    const auto check_every = std::min<std::chrono::milliseconds>(
+        std::chrono::seconds(1), std::max<std::chrono::milliseconds>(std::chrono::milliseconds(10),
+                                                                     limits_.transfer_stall / 4));
+    auto seen = progress_;
+    auto still_since = std::chrono::steady_clock::now();
+    for (;;) {
+      timer.expires_after(check_every);
+      beast::error_code error;
+      co_await timer.async_wait(asio::redirect_error(use_awaitable, error));
+      if (error) co_return;
+      const auto now = std::chrono::steady_clock::now();
+      if (progress_ != seen) {
+        seen = progress_;
+        still_since = now;
+      } else if (now - still_since >= limits_.transfer_stall) {
+        socket_layer().close();
+        co_return;
+      }
     }
   }
 
@@ -332,7 +380,8 @@ class Connection {
       out.body() = *response.file;
       out.keep_alive(keep);
       out.prepare_payload();
-      co_return co_await write(out) && keep;
+      const auto sent = co_await watched(send(out, false));
+      co_return sent.value_or(false) && keep;
     }
     if (head_only) {
       bhttp::response<bhttp::empty_body> out{static_cast<bhttp::status>(response.status), version};
@@ -351,12 +400,19 @@ class Connection {
 
   template <class Message>
   awaitable<bool> write(Message& message) {
+    return send(message, true);
+  }
+
+  // With `deadline_per_write`, each write must progress within the stall limit; without, the
+  // caller watches the whole (see watched()).
+  template <class Message>
+  awaitable<bool> send(Message& message, bool deadline_per_write) {
     bhttp::serializer<false, typename Message::body_type> serializer{message};
     beast::error_code error;
     while (!serializer.is_done()) {
-      socket_layer().expires_after(limits_.transfer_stall);
-      co_await bhttp::async_write_some(stream_, serializer,
-                                       asio::redirect_error(use_awaitable, error));
+      if (deadline_per_write) socket_layer().expires_after(limits_.transfer_stall);
+      progress_ += co_await bhttp::async_write_some(stream_, serializer,
+                                                    asio::redirect_error(use_awaitable, error));
       if (error) co_return false;
     }
     co_return true;
@@ -368,6 +424,7 @@ class Connection {
   std::string remote_address_;
   bool secure_;
   beast::flat_buffer buffer_;
+  std::uint64_t progress_ = 0;  // bytes moved and pieces stored, for the stall watch
 };
 
 void report(const std::exception& error) {
