@@ -35,7 +35,7 @@ using asio::use_awaitable;
 
 // A streamed request body goes to its sink in pieces of this size: each piece is one trip to
 // the workers.
-constexpr std::size_t kStreamPieceBytes = 1024 * 1024;
+constexpr std::size_t kStreamPieceBytes = 256 * 1024;
 constexpr std::size_t kFirstReadBytes = 4096;
 // How long a refused body is still read and thrown away, so that a client that sends its
 // whole body before reading gets to see the answer.

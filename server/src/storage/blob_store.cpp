@@ -61,7 +61,6 @@ BlobStore::Upload::~Upload() {
 }
 
 bool BlobStore::Upload::write(const char* data, std::size_t size) {
-  const std::uint64_t start = written_;
   while (size > 0) {
     const ssize_t done = ::write(fd_, data, size);
     if (done < 0) {
@@ -72,10 +71,6 @@ bool BlobStore::Upload::write(const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(done);
     written_ += static_cast<std::uint64_t>(done);
   }
-  // Starts writing this piece to the disk now, so that the fsync of commit() finds little left
-  // to do instead of the whole file. Only a hint: a failure shows up at the fsync.
-  ::sync_file_range(fd_, static_cast<off_t>(start), static_cast<off_t>(written_ - start),
-                    SYNC_FILE_RANGE_WRITE);
   return true;
 }
 
