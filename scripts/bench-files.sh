@@ -68,12 +68,16 @@ upload_url=$(echo "$ticket" | json 'd["uploadUrl"]')
 method=$(echo "$ticket" | json 'd["method"]')
 headers=()
 while IFS= read -r header; do headers+=(-H "$header"); done < <(echo "$ticket" | json '"\n".join(k+": "+v for k,v in d["headers"].items())')
+cpu_before=$(cpu_seconds)
 upload_seconds=$(timed "${tls[@]}" -X "$method" "${headers[@]}" --data-binary "@$work/big.bin" "$upload_url")
+upload_cpu=$(python3 -c "print($(cpu_seconds) - $cpu_before)")
 confirm=$(echo "$ticket" | json 'json.dumps({"storageKey":d["storageKey"],"fileId":d["fileId"],"fileVersionId":d["fileVersionId"],"fileName":"big.mp4","contentType":"video/mp4","folderId":"'"$bench_folder"'"})')
 api -X POST -d "$confirm" "$portal/api/portal/files/upload-confirm" >/dev/null
 version=$(echo "$ticket" | json 'd["fileVersionId"]')
 download_url=$(api "$portal/api/portal/versions/$version/download-url" | json 'd["url"]')
+cpu_before=$(cpu_seconds)
 download_seconds=$(timed "${tls[@]}" "$download_url")
+download_cpu=$(python3 -c "print($(cpu_seconds) - $cpu_before)")
 rss_peak=$(memory VmHWM)
 
 # The static server answers GET and PUT under its folder over TLS with a throwaway certificate.
@@ -123,14 +127,15 @@ plain_upload_seconds=$(timed --cacert "$work/static.pem" -X PUT --data-binary "@
 plain_download_seconds=$(timed --cacert "$work/static.pem" "$static/big.bin")
 
 python3 - "$megabytes" "$upload_seconds" "$plain_upload_seconds" "$download_seconds" \
-  "$plain_download_seconds" "$rss_before" "$rss_peak" <<'PYTHON'
+  "$plain_download_seconds" "$rss_before" "$rss_peak" "$upload_cpu" "$download_cpu" <<'PYTHON'
 import sys
 mb = float(sys.argv[1])
 up, plain_up, down, plain_down = map(float, sys.argv[2:6])
 before, peak = int(sys.argv[6]), int(sys.argv[7])
-for label, ours, plain in (("Upload", up, plain_up), ("Download", down, plain_down)):
+up_cpu, down_cpu = map(float, sys.argv[8:10])
+for label, ours, plain, cpu in (("Upload", up, plain_up, up_cpu), ("Download", down, plain_down, down_cpu)):
     print(f"{label}: storage service {mb / ours:.0f} MB/s, static server {mb / plain:.0f} MB/s, "
-          f"ratio {plain / ours:.2f}x (goal >= 0.8x)")
+          f"ratio {plain / ours:.2f}x (goal >= 0.8x); server CPU {cpu * 1000 / mb:.2f} ms per MB")
 print(f"Server RSS: {before / 1024:.1f} MB before, peak {peak / 1024:.1f} MB, "
       f"growth {(peak - before) / 1024:.1f} MB (goal < 32 MB)")
 PYTHON

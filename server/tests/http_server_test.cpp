@@ -32,6 +32,32 @@ struct UploadLog {
   }
 };
 
+// Keeps a handler waiting until the test lets it go.
+struct HeldHandler {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false;
+  bool released = false;
+
+  void wait_until_released() {
+    std::unique_lock lock(mutex);
+    entered = true;
+    changed.notify_all();
+    changed.wait(lock, [this] { return released; });
+  }
+  bool wait_until_entered(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, limit, [this] { return entered; });
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex);
+      released = true;
+    }
+    changed.notify_all();
+  }
+};
+
 class RecordingSink : public http::BodySink {
  public:
   explicit RecordingSink(UploadLog& log) : log_(log) {}
@@ -59,7 +85,7 @@ class RecordingSink : public http::BodySink {
 
 // A transport with small limits and short deadlines, serving plain HTTP with a few routes:
 // /upload streams into an UploadLog, /file answers with a file, /refused answers before the
-// body, anything else echoes the body's size.
+// body, /held waits for the test to release it, anything else echoes the body's size.
 class HttpServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,6 +97,7 @@ class HttpServerTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    hold_.release();
     stop();
     std::filesystem::remove_all(directory_);
   }
@@ -84,6 +111,7 @@ class HttpServerTest : public ::testing::Test {
     http::ServerHandlers handlers{
         .handle =
             [this](http::Request& request) {
+              if (request.path == "/held") hold_.wait_until_released();
               if (request.path == "/file") {
                 return *http::file_response(directory_ / "digits.txt", "text/plain", request);
               }
@@ -134,6 +162,7 @@ class HttpServerTest : public ::testing::Test {
 
   std::filesystem::path directory_;
   UploadLog log_;
+  HeldHandler hold_;
   std::unique_ptr<http::HttpServer> server_;
   std::thread thread_;
   int port_ = 0;
@@ -203,6 +232,32 @@ TEST_F(HttpServerTest, ACutOffUploadIsReportedToItsSink) {
     RawConnection connection(endpoint());
     connection.write(upload_head(false, kUploadLimit) + std::string(10, 'x'));
   }
+  ASSERT_TRUE(log_.wait_for_end(5s));
+  EXPECT_EQ(*log_.end, http::BodyEnd::cut_off);
+}
+
+TEST_F(HttpServerTest, AStreamedUploadIsCutOffWhenItStopsMovingNotWhenItIsSlow) {
+  stop();
+  start({.transfer_stall = 300ms});
+
+  // Slow but steady: a piece every 100 ms for a second, three times the stall limit.
+  RawConnection steady(endpoint());
+  steady.write(upload_head(false, 100));
+  for (int i = 0; i < 10; ++i) {
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(steady.write(std::string(10, 's'))) << i;
+  }
+  const auto reply = steady.read_reply();
+  EXPECT_EQ(reply.status, 201);
+  EXPECT_EQ(reply.body, "100");
+  ASSERT_TRUE(log_.wait_for_end(5s));
+  EXPECT_EQ(*log_.end, http::BodyEnd::complete);
+
+  log_.received.clear();
+  log_.end.reset();
+  RawConnection stalled(endpoint());
+  stalled.write(upload_head(false, 100) + std::string(10, 'x'));
+  EXPECT_TRUE(stalled.closed_within(3s));
   ASSERT_TRUE(log_.wait_for_end(5s));
   EXPECT_EQ(*log_.end, http::BodyEnd::cut_off);
 }
@@ -300,6 +355,23 @@ TEST_F(HttpServerTest, SlowAndIdleConnectionsAreClosedAtTheirDeadlines) {
   EXPECT_TRUE(trickling.closed_within(2s));
   EXPECT_TRUE(idle.closed_within(2s));
   EXPECT_LT(std::chrono::steady_clock::now() - began, 2s);
+}
+
+TEST_F(HttpServerTest, AHandlerThatTakesLongHoldsUpOnlyItsOwnConnection) {
+  RawConnection held(endpoint());
+  held.write("GET /held HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_TRUE(hold_.wait_until_entered(5s));
+
+  for (const std::string request :
+       {"GET / HTTP/1.1\r\nHost: x\r\n\r\n",
+        "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nab"}) {
+    RawConnection other(endpoint(), 5s);
+    other.write(request);
+    EXPECT_EQ(other.read_reply().status, 200) << request;
+  }
+
+  hold_.release();
+  EXPECT_EQ(held.read_reply().status, 200);
 }
 
 TEST_F(HttpServerTest, OneAddressCannotTakeMoreThanItsShareOfConnections) {

@@ -1,15 +1,23 @@
 #include "http/connection.h"
 
+#include <openssl/ssl.h>
+
+#include <algorithm>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -25,6 +33,8 @@ namespace bhttp = beast::http;
 using asio::awaitable;
 using asio::use_awaitable;
 
+// A streamed request body goes to its sink in pieces of this size: each piece is one trip to
+// the workers.
 constexpr std::size_t kStreamPieceBytes = 256 * 1024;
 constexpr std::size_t kFirstReadBytes = 4096;
 // How long a refused body is still read and thrown away, so that a client that sends its
@@ -66,6 +76,26 @@ bool is_malformed(const boost::system::error_code& error) {
   return error.category() == bhttp::make_error_code(bhttp::error::bad_target).category() &&
          error != bhttp::error::end_of_stream && error != bhttp::error::partial_message;
 }
+
+// Asio asks OpenSSL to free a connection's record buffers whenever they are empty: small idle
+// connections, but two allocations per 16 KB record on a long transfer. While a large body moves
+// the buffers are kept.
+class KeptRecordBuffers {
+ public:
+  explicit KeptRecordBuffers(beast::tcp_stream&) {}
+  explicit KeptRecordBuffers(asio::ssl::stream<beast::tcp_stream>& stream)
+      : ssl_(stream.native_handle()) {
+    SSL_clear_mode(ssl_, SSL_MODE_RELEASE_BUFFERS);
+  }
+  ~KeptRecordBuffers() {
+    if (ssl_) SSL_set_mode(ssl_, SSL_MODE_RELEASE_BUFFERS);
+  }
+  KeptRecordBuffers(const KeptRecordBuffers&) = delete;
+  KeptRecordBuffers& operator=(const KeptRecordBuffers&) = delete;
+
+ private:
+  SSL* ssl_ = nullptr;
+};
 
 bool asks_to_close(const Response& response) {
   const auto connection = response.header("Connection");
@@ -147,12 +177,12 @@ class Connection {
     const bool keep_alive = fields.keep_alive();
     const bool has_body = !head.is_done();
 
-    // Planning and, for a request without a body, handling in one trip to the workers.
+    // Planning and, for a request without a body, handling.
     struct FirstStep {
       BodyPlan plan;
       std::optional<Response> response;
     };
-    FirstStep step = co_await on_worker(context_.workers, [&] {
+    const auto first_step = [&] {
       FirstStep result;
       try {
         if (context_.handlers.plan_body) {
@@ -166,7 +196,17 @@ class Connection {
         result.response = context_.handlers.transport_error(request, 500);
       }
       return result;
-    });
+    };
+    // A request without a body is handled right here: most are short reads, and two thread
+    // switches would cost more than the handler itself. The I/O threads are several, so one
+    // slow handler does not hold up the other connections. Bodies go to the workers, where a
+    // slow disk or a long write holds no I/O thread.
+    FirstStep step;
+    if (has_body) {
+      step = co_await on_worker(context_.workers, first_step);
+    } else {
+      step = first_step();
+    }
     if (step.response) {
       co_return co_await respond(request, *step.response, version, keep_alive);
     }
@@ -229,6 +269,12 @@ class Connection {
                                     std::size_t limit) {
     bhttp::request_parser<bhttp::buffer_body> parser{std::move(head)};
     parser.body_limit(limit);
+    const KeptRecordBuffers kept(stream_);
+    const auto end = co_await watched(pump_body(parser, sink));
+    co_return end.value_or(BodyEnd::cut_off);
+  }
+
+  awaitable<BodyEnd> pump_body(bhttp::request_parser<bhttp::buffer_body>& parser, BodySink& sink) {
     std::vector<char> piece(kStreamPieceBytes);
     std::size_t filled = 0;
     for (;;) {
@@ -242,21 +288,58 @@ class Connection {
           }
         });
         if (!taken) co_return BodyEnd::refused;
+        ++progress_;
         filled = 0;
       }
       if (done) co_return BodyEnd::complete;
       auto& body = parser.get().body();
       body.data = piece.data() + filled;
       body.size = piece.size() - filled;
-      // The deadline is for progress, not for the whole transfer: a large upload may take long.
-      socket_layer().expires_after(limits_.transfer_stall);
       beast::error_code error;
-      co_await bhttp::async_read_some(stream_, buffer_, parser,
-                                      asio::redirect_error(use_awaitable, error));
+      const std::size_t read = co_await bhttp::async_read_some(
+          stream_, buffer_, parser, asio::redirect_error(use_awaitable, error));
+      progress_ += read;
       filled = piece.size() - body.size;
       if (error == bhttp::error::need_buffer) continue;
       if (error == bhttp::error::body_limit) co_return BodyEnd::too_large;
       if (error) co_return BodyEnd::cut_off;
+    }
+  }
+
+  // Runs a long transfer with one deadline for lack of progress (limits_.transfer_stall) instead
+  // of a timer per socket operation: a TLS stream makes one operation per 16 KB record. Nothing
+  // when the deadline passed and the connection was closed.
+  template <class Result>
+  awaitable<std::optional<Result>> watched(awaitable<Result> transfer) {
+    using namespace asio::experimental::awaitable_operators;
+    socket_layer().expires_never();
+    auto outcome = co_await (std::move(transfer) || watch_progress());
+    if (outcome.index() == 0) co_return std::get<0>(std::move(outcome));
+    co_return std::nullopt;
+  }
+
+  // Closes the connection once progress_ has stood still for the stall limit; ends quietly when
+  // cancelled because the transfer finished.
+  awaitable<void> watch_progress() {
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    const auto check_every = std::min<std::chrono::milliseconds>(
+        std::chrono::seconds(1), std::max<std::chrono::milliseconds>(std::chrono::milliseconds(10),
+                                                                     limits_.transfer_stall / 4));
+    auto seen = progress_;
+    auto still_since = std::chrono::steady_clock::now();
+    for (;;) {
+      timer.expires_after(check_every);
+      beast::error_code error;
+      co_await timer.async_wait(asio::redirect_error(use_awaitable, error));
+      if (error) co_return;
+      const auto now = std::chrono::steady_clock::now();
+      if (progress_ != seen) {
+        seen = progress_;
+        still_since = now;
+      } else if (now - still_since >= limits_.transfer_stall) {
+        socket_layer().close();
+        co_return;
+      }
     }
   }
 
@@ -291,12 +374,14 @@ class Connection {
     const bool keep = keep_alive && !asks_to_close(response);
     const bool head_only = request.method == "HEAD";
     if (response.file && !head_only) {
+      const KeptRecordBuffers kept(stream_);
       bhttp::response<FileRangeBody> out{static_cast<bhttp::status>(response.status), version};
       copy_headers(response, out);
       out.body() = *response.file;
       out.keep_alive(keep);
       out.prepare_payload();
-      co_return co_await write(out) && keep;
+      const auto sent = co_await watched(send(out, false));
+      co_return sent.value_or(false) && keep;
     }
     if (head_only) {
       bhttp::response<bhttp::empty_body> out{static_cast<bhttp::status>(response.status), version};
@@ -315,12 +400,19 @@ class Connection {
 
   template <class Message>
   awaitable<bool> write(Message& message) {
+    return send(message, true);
+  }
+
+  // With `deadline_per_write`, each write must progress within the stall limit; without, the
+  // caller watches the whole (see watched()).
+  template <class Message>
+  awaitable<bool> send(Message& message, bool deadline_per_write) {
     bhttp::serializer<false, typename Message::body_type> serializer{message};
     beast::error_code error;
     while (!serializer.is_done()) {
-      socket_layer().expires_after(limits_.transfer_stall);
-      co_await bhttp::async_write_some(stream_, serializer,
-                                       asio::redirect_error(use_awaitable, error));
+      if (deadline_per_write) socket_layer().expires_after(limits_.transfer_stall);
+      progress_ += co_await bhttp::async_write_some(stream_, serializer,
+                                                    asio::redirect_error(use_awaitable, error));
       if (error) co_return false;
     }
     co_return true;
@@ -332,6 +424,7 @@ class Connection {
   std::string remote_address_;
   bool secure_;
   beast::flat_buffer buffer_;
+  std::uint64_t progress_ = 0;  // bytes moved and pieces stored, for the stall watch
 };
 
 void report(const std::exception& error) {

@@ -29,8 +29,10 @@ struct ServerLimits {
   std::chrono::milliseconds keep_alive_idle{30'000};        // waiting for the next request
   std::chrono::milliseconds body_deadline{60'000};          // a collected body, whole
   std::chrono::milliseconds transfer_stall{30'000};  // streams: the longest wait for progress
-  std::size_t io_threads = 2;                        // sockets, TLS and parsing
-  std::size_t worker_threads = 8;                    // handlers and body sinks
+  // Sockets, TLS, parsing and the handlers of requests without a body; a slow handler holds
+  // one of them, so keep a few.
+  std::size_t io_threads = 4;
+  std::size_t worker_threads = 8;  // handlers of requests with a body, and body sinks
 };
 
 // Called for each request head before its body is read; see body_plan.h.
@@ -51,7 +53,8 @@ struct ServerHandlers {
 };
 
 // The one place that speaks HTTP (Boost.Beast over Asio): reads requests into Request, runs the
-// application's handlers on a small worker pool, and writes each Response back, streaming file
+// application's handlers (on the I/O threads for requests without a body, on a small worker
+// pool for the others), and writes each Response back, streaming file
 // bodies (Response::file) and, where the plan says so, request bodies (BodySink). Sockets are
 // served by a few I/O threads however many connections are open; a slow or stalled client holds
 // a connection, never a thread, and is cut off at the deadlines in ServerLimits.

@@ -32,10 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Request handlers run on these; each may hold one database connection.
+// Request handlers run on these (see http::ServerLimits); each may hold one database connection.
+constexpr std::size_t kIoThreads = 4;
 constexpr std::size_t kWorkerThreads = 8;
 // Room for a handler that needs a second connection while holding one.
-constexpr std::size_t kDatabaseConnections = 2 * kWorkerThreads;
+constexpr std::size_t kDatabaseConnections = 2 * (kIoThreads + kWorkerThreads);
 
 // The key of the emailed codes' hashes lives beside the database, readable only by the server.
 std::string load_or_create_secret(const fs::path& file) {
@@ -145,6 +146,7 @@ PortalServer::PortalServer(ServerOptions options) : impl_(std::make_unique<Impl>
       std::move(handlers), tls,
       http::ServerLimits{.max_body_bytes = 1024 * 1024,
                          .max_connections_per_address = opts.max_connections_per_address,
+                         .io_threads = kIoThreads,
                          .worker_threads = kWorkerThreads});
   self.port = self.http->bind(opts.listen_host, opts.listen_port);
 
