@@ -197,12 +197,13 @@ class Connection {
       }
       return result;
     };
-    // A request without a body is handled right here: most are short reads, and two thread
-    // switches would cost more than the handler itself. The I/O threads are several, so one
-    // slow handler does not hold up the other connections. Bodies go to the workers, where a
-    // slow disk or a long write holds no I/O thread.
+    // A read without a body is handled right here: most are short, and two thread switches
+    // would cost more than the handler itself. The I/O threads are several, so one slow read
+    // does not hold up the other connections. Bodies and changes go to the workers, where a
+    // slow disk or a write waiting for the database's lock holds no I/O thread.
+    const bool is_read = request.method == "GET" || request.method == "HEAD";
     FirstStep step;
-    if (has_body) {
+    if (has_body || !is_read) {
       step = co_await on_worker(context_.workers, first_step);
     } else {
       step = first_step();
