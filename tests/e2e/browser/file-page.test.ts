@@ -109,8 +109,26 @@ describe('the viewers', () => {
     await expect
       .poll(() => video.evaluate((node: HTMLVideoElement) => node.duration), { timeout: 15_000 })
       .toBeGreaterThan(0);
+    const paused = () => video.evaluate((node: HTMLVideoElement) => node.paused);
     await page.getByRole('button', { name: 'Play' }).click();
     await page.getByRole('button', { name: 'Pause' }).waitFor();
+    expect(await paused()).toBe(false);
+    // Space anywhere on the page pauses and plays again; the player's own keys are off, so once.
+    await page.locator('body').press('Space');
+    await expect.poll(paused).toBe(true);
+    await page.getByRole('button', { name: 'Play' }).waitFor();
+    await page.locator('body').press('Space');
+    await expect.poll(paused).toBe(false);
+
+    // In a browser, full screen is the document's, of the player, with the browser's own controls.
+    await page.getByRole('button', { name: 'Enter fullscreen' }).click();
+    await expect
+      .poll(() => page.evaluate(() => document.fullscreenElement?.tagName.toLowerCase() ?? null))
+      .toBe('media-controller');
+    await expect.poll(() => video.evaluate((node: HTMLVideoElement) => node.controls)).toBe(true);
+    await page.evaluate(() => document.exitFullscreen());
+    await expect.poll(() => video.evaluate((node: HTMLVideoElement) => node.controls)).toBe(false);
+    await page.getByRole('button', { name: 'Enter fullscreen' }).waitFor();
   });
 
   it('draws the waveform of an audio recording, lighter up to the pointer over the timeline', async () => {
