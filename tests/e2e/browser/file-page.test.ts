@@ -148,6 +148,38 @@ describe('the viewers', () => {
   });
 });
 
+describe('a video that will not load', () => {
+  /** Opens the demo video with its bytes from storage answered by `answer`, or never answered. */
+  async function openVideoServed(answer: Buffer | null): Promise<Page> {
+    const teaserId = await demoFileId('teaser.mp4');
+    const page = await local.browser.signedInPage(ADMIN);
+    await page.route('**/*', async (route) => {
+      const request = route.request();
+      if (request.resourceType() !== 'media' || !request.url().includes('/storage/')) return route.continue();
+      if (answer) await route.fulfill({ status: 200, contentType: 'video/mp4', body: answer });
+      // Otherwise left unanswered: the metadata never arrives.
+    });
+    await page.goto(`${local.server.organizationUrl()}/files/file/${teaserId}`);
+    return page;
+  }
+
+  it('gives way to the no-preview card with its download when the bytes are no video', async () => {
+    const page = await openVideoServed(Buffer.from('this is not a video'));
+    const area = page.getByTestId('preview-area');
+    await area.getByText('No preview available').waitFor();
+    await area.getByRole('button', { name: 'Download' }).waitFor();
+    expect(await area.locator('video').count()).toBe(0);
+  });
+
+  it('shows the player after four seconds when the metadata never arrives', async () => {
+    const page = await openVideoServed(null);
+    const area = page.getByTestId('preview-area');
+    await area.getByText('Loading preview...').waitFor();
+    await area.getByRole('button', { name: 'Play' }).waitFor({ state: 'visible', timeout: 15_000 });
+    expect(await area.getByText('Loading preview...').count()).toBe(0);
+  });
+});
+
 describe('untrusted Markdown', () => {
   it('blocks remote images, draws data: images and runs nothing', async () => {
     const readmeId = await demoFileId('readme.md');
