@@ -120,6 +120,14 @@ describe('the viewers', () => {
     await page.locator('body').press('Space');
     await expect.poll(paused).toBe(false);
 
+    // Muting is the player's, and stays out of local storage, which holds only the app's settings.
+    await page.getByRole('button', { name: 'Mute' }).click();
+    await page.getByRole('button', { name: 'Unmute' }).waitFor();
+    expect(await video.evaluate((node: HTMLVideoElement) => node.muted)).toBe(true);
+    expect(
+      await page.evaluate(() => Object.keys(localStorage).filter((key) => !key.startsWith('vellumdesk:'))),
+    ).toEqual([]);
+
     // In a browser, full screen is the document's, of the player, with the browser's own controls.
     await page.getByRole('button', { name: 'Enter fullscreen' }).click();
     await expect

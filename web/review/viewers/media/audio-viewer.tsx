@@ -3,7 +3,7 @@ import { readWaveform, writeWaveform } from '../preview-storage';
 import { fetchPreview } from '../fetch-preview';
 import { waveformAllowed, waveformPeaks } from '../waveform';
 import { MediaControls } from './media-controls';
-import { usePlayerLanguage } from './player-elements';
+import { noStoredPreferences, usePlayerLanguage } from './player-elements';
 import { useMeasuredTimeline, usePlayback, useSpaceToggles } from './use-playback';
 import type { MediaViewerProps } from './video-viewer';
 import { WaveformTimeline } from './waveform-timeline';
@@ -74,7 +74,7 @@ export function AudioViewer({ url, versionId, overlays, onFailed }: MediaViewerP
     <div className="mx-auto flex w-full max-w-4xl flex-col gap-3 p-6">
       {/* The player's controller holds the element and drives the controls of the card below;
           its own keys are off, Space is handled for the whole page above. */}
-      <media-controller id={controllerId} lang={lang} audio nohotkeys className="hidden">
+      <media-controller id={controllerId} lang={lang} audio nohotkeys {...noStoredPreferences} className="hidden">
         {/* A recording under review comes without captions; its comments describe it. */}
         {/* eslint-disable-next-line jsx-a11y/media-has-caption */}
         <audio ref={audio} slot="media" src={source} preload="metadata" />

@@ -2,6 +2,7 @@ import { act, fireEvent, render, waitFor } from '@testing-library/react';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { LocaleProvider } from '../../../foundation/base/locale-provider';
 import { MediaControls } from './media-controls';
+import { noStoredPreferences } from './player-elements';
 import type { FullscreenState } from './use-fullscreen';
 import type { PlaybackState } from './use-playback';
 
@@ -25,7 +26,7 @@ function Player({
 }: { locale?: 'en' | 'nl'; fullscreen?: FullscreenState } & Partial<Parameters<typeof MediaControls>[0]>) {
   return (
     <LocaleProvider user={{ locale }}>
-      <media-controller id="player" nohotkeys>
+      <media-controller id="player" nohotkeys {...noStoredPreferences}>
         {/* eslint-disable-next-line jsx-a11y/media-has-caption */}
         <video slot="media" />
       </media-controller>

@@ -23,7 +23,13 @@ declare module 'react' {
   // eslint-disable-next-line @typescript-eslint/no-namespace
   namespace JSX {
     interface IntrinsicElements {
-      'media-controller': PlayerElement<{ nohotkeys?: boolean; audio?: boolean; autohide?: number }>;
+      'media-controller': PlayerElement<
+        {
+          nohotkeys?: boolean;
+          audio?: boolean;
+          autohide?: number;
+        } & typeof noStoredPreferences
+      >;
       'media-play-button': ControlElement;
       'media-mute-button': ControlElement;
       'media-volume-range': ControlElement;
@@ -34,6 +40,12 @@ declare module 'react' {
     }
   }
 }
+
+/**
+ * Spread on every controller (its type asks for them): the player would otherwise keep the volume, muting and subtitle
+ * language in local storage, which holds only the app's own settings.
+ */
+export const noStoredPreferences = { novolumepref: true, nomutedpref: true, nosubtitleslangpref: true } as const;
 
 addTranslation('en', { ...En, ...playerLabels(mediaEn) });
 addTranslation('nl', { ...En, ...playerLabels(mediaNl) });

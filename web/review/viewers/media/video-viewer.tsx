@@ -6,7 +6,7 @@ import { LoadingSpinner } from '../../file-page/loading-spinner';
 import { readDimensions, writeDimensions } from '../preview-storage';
 import type { ViewerOverlays } from '../viewer-overlays';
 import { MediaControls } from './media-controls';
-import { usePlayerLanguage } from './player-elements';
+import { noStoredPreferences, usePlayerLanguage } from './player-elements';
 import { useFullscreen } from './use-fullscreen';
 import { usePointerActive } from './use-idle-pointer';
 import { useMeasuredTimeline, usePlayback, useSpaceToggles } from './use-playback';
@@ -84,6 +84,7 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
           id={controllerId}
           lang={lang}
           nohotkeys
+          {...noStoredPreferences}
           autohide={-1}
           className={cn(
             'relative mx-auto block w-full rounded-lg [--media-background-color:transparent]',
