@@ -872,8 +872,8 @@ TEST_F(FilesTest, EveryChangeShowsInTheNextListing) {
   const auto file_in = [](const Json& listing, const std::string& id) {
     return find_by(listing["files"], "id", id);
   };
-  const auto act = [](const std::string& method, const std::string& path,
-                      const std::string& token, const Json& body = nullptr) {
+  const auto act = [](const std::string& method, const std::string& path, const std::string& token,
+                      const Json& body = nullptr) {
     const auto reply = call(method, path, token, body);
     if (reply.status >= 300) throw std::runtime_error(path + " failed: " + reply.body);
   };
@@ -907,13 +907,11 @@ TEST_F(FilesTest, EveryChangeShowsInTheNextListing) {
        [&](const Json& staff, const Json& client, const Scene&) {
          return staff["files"].empty() && client["files"].empty();
        }},
-      {"an upload confirmed",
-       [&](const Scene& s) { upload_text(admin_, s.folder, "second.txt"); },
+      {"an upload confirmed", [&](const Scene& s) { upload_text(admin_, s.folder, "second.txt"); },
        [&](const Json& staff, const Json& client, const Scene&) {
          return staff["files"].size() == 2 && client["files"].size() == 1;
        }},
-      {"a client's upload",
-       [&](const Scene& s) { upload_text(acme_, s.folder, "from-acme.txt"); },
+      {"a client's upload", [&](const Scene& s) { upload_text(acme_, s.folder, "from-acme.txt"); },
        [&](const Json& staff, const Json& client, const Scene&) {
          return staff["files"].size() == 2 && client["files"].size() == 2;
        }},
@@ -934,8 +932,7 @@ TEST_F(FilesTest, EveryChangeShowsInTheNextListing) {
          act("POST", "/api/portal/versions/" + s.file.version_id + "/withdraw", admin_);
        },
        [&](const Json& staff, const Json& client, const Scene& s) {
-         return file_in(staff, s.file.file_id)["shareStatus"] == "draft" &&
-                client["files"].empty();
+         return file_in(staff, s.file.file_id)["shareStatus"] == "draft" && client["files"].empty();
        }},
       {"the client's approval",
        [&](const Scene& s) {
@@ -953,8 +950,7 @@ TEST_F(FilesTest, EveryChangeShowsInTheNextListing) {
          return staff["folders"][0]["name"] == "Renamed child" &&
                 client["folders"][0]["name"] == "Renamed child";
        }},
-      {"a child folder made",
-       [&](const Scene& s) { create_folder(s.folder, "Another child"); },
+      {"a child folder made", [&](const Scene& s) { create_folder(s.folder, "Another child"); },
        [&](const Json& staff, const Json& client, const Scene&) {
          return staff["folders"].size() == 2 && client["folders"].size() == 2;
        }},
@@ -1034,9 +1030,9 @@ TEST_F(FilesTest, KeptListingsAreNeverSharedAcrossViewers) {
     ASSERT_EQ(client.size(), 1u);
     EXPECT_EQ(client[0]["id"], shared.file_id);
     EXPECT_TRUE(find_by(client, "id", draft.file_id).is_null());
-    EXPECT_EQ(error_of(call("GET", "/api/portal/folders/contents?parentFolderId=" + folder,
-                            bloom_)),
-              "folder_not_found");
+    EXPECT_EQ(
+        error_of(call("GET", "/api/portal/folders/contents?parentFolderId=" + folder, bloom_)),
+        "folder_not_found");
   }
 }
 

@@ -64,8 +64,8 @@ void optional_text(JsonWriter& out, const auto& row) {
   out.optional_string(record_of(row).*member);
 }
 
-using folders::Folder;
 using files::File;
+using folders::Folder;
 
 constexpr Field<Folder> kFolderFields[] = {
     {"clientId", optional_text<&Folder::client_id>},
@@ -85,7 +85,9 @@ constexpr Field<LocatedFile> kFileFields[] = {
     {"folderId", text<&File::folder_id>},
     {"id", text<&File::id>},
     {"lastModifiedAt",
-     [](JsonWriter& out, const LocatedFile& row) { out.string(iso_timestamp(row.file.updated_at)); }},
+     [](JsonWriter& out, const LocatedFile& row) {
+       out.string(iso_timestamp(row.file.updated_at));
+     }},
     {"location", [](JsonWriter& out, const LocatedFile& row) { out.raw(row.location); }},
     {"mimeType", text<&File::mime_type>},
     {"name", text<&File::name>},

@@ -158,8 +158,8 @@ http::Response list_contents(PortalCall& call, AppContext& ctx) {
   if (!place) return folder_not_found();
   const auto viewer = viewer_of(call.membership);
   const bool gzipped = accepts_gzip(call.request);
-  const auto listing = ctx.listings.find_or_write(
-      {call.organization.id, *folder_id, viewer}, changes, gzipped, [&] {
+  const auto listing =
+      ctx.listings.find_or_write({call.organization.id, *folder_id, viewer}, changes, gzipped, [&] {
         return folder_listing_text(
             folders::children(call.db, call.organization.id, *folder_id),
             files::in_folder(call.db, call.organization.id, *folder_id, viewer),

@@ -530,8 +530,8 @@ END;
 )sql";
 
 // Append new steps; never edit one that has shipped.
-constexpr std::array kMigrations = {kPortalSchema,    kPlatformAdministration, kUploadDestinations,
-                                    kSearchIndex,     kPreflightQueue,         kCommentAuthors,
+constexpr std::array kMigrations = {kPortalSchema,     kPlatformAdministration, kUploadDestinations,
+                                    kSearchIndex,      kPreflightQueue,         kCommentAuthors,
                                     kFoldersByProject, kListingChanges};
 
 }  // namespace
