@@ -1036,5 +1036,29 @@ TEST_F(FilesTest, KeptListingsAreNeverSharedAcrossViewers) {
   }
 }
 
+TEST_F(FilesTest, ListingsGoCompressedToCallersThatTakeGzip) {
+  const std::string folder = create_folder(acme_project_folder_, "Compressed");
+  for (int i = 0; i < 20; ++i) upload_text(admin_, folder, "file " + std::to_string(i) + ".txt");
+  const auto listing = [&](const char* accepted) {
+    Call c{.host_label = kOrg, .path = "/api/portal/folders/contents?parentFolderId=" + folder};
+    c.headers.emplace("Authorization", bearer(admin_));
+    if (accepted) c.headers.emplace("Accept-Encoding", accepted);
+    return server_->send(c);
+  };
+  const auto plain = listing(nullptr);
+  ASSERT_EQ(plain.status, 200);
+  EXPECT_EQ(plain.header("Content-Encoding"), "");
+  EXPECT_EQ(plain.json()["files"].size(), 20u);
+  for (int round = 0; round < 2; ++round) {  // written, then kept
+    const auto compressed = listing("gzip, deflate, br");
+    ASSERT_EQ(compressed.status, 200);
+    EXPECT_EQ(compressed.header("Content-Encoding"), "gzip");
+    EXPECT_EQ(compressed.header("Vary"), "Accept-Encoding");
+    EXPECT_EQ(gunzip(compressed.body), plain.body);
+    EXPECT_LT(compressed.body.size(), plain.body.size() / 4);
+  }
+  EXPECT_EQ(listing("gzip;q=0").body, plain.body);
+}
+
 }  // namespace
 }  // namespace vellumdesk::testing
