@@ -4,7 +4,8 @@
 #    against curl with a plain static file server over TLS on the same machine (a small Python
 #    server: sendfile-free reads and writes in 1 MiB blocks), as a throughput ratio, with the
 #    server's resident memory before and at its peak;
-#  - listFolderContents of a folder holding 1,000 files at 50 connections with wrk.
+#  - listFolderContents of a folder holding 1,000 files at 50 connections with wrk, plain and
+#    with gzip taken as browsers take it.
 # Not part of make test.
 #   scripts/bench-files.sh [MEGABYTES] [DURATION]   (default 200 and 20s)
 # BENCH_FILES_SERVER=PROGRAM benchmarks another build of the server (before and after a change).
@@ -164,11 +165,20 @@ for _ in $(seq 1 20); do api -o /dev/null "$contents"; done
 [ -n "${BENCH_FILES_PROFILE:-}" ] && perf record -g -p "$server_pid" -o "$BENCH_FILES_PROFILE" -- \
   bash -c "for _ in \$(seq 1 20); do curl -sf -o /dev/null ${tls[*]} -H 'authorization: Bearer $token' '$contents'; done" 2>/dev/null
 echo "Files listed: $listed; server CPU per request, one at a time: $(python3 -c "print(f'{($(cpu_seconds) - $cpu_before) * 50:.1f}')") ms"
-cpu_before=$(cpu_seconds)
-wrk -t2 -c50 -d"$duration" --timeout 30s --latency -H "Host: studio-north.$domain" -H "Authorization: Bearer $token" \
-  "https://127.0.0.1:$port/api/portal/folders/contents?parentFolderId=$bench_folder" \
-  >"$work/wrk.txt" 2>&1 || true
-grep -E 'Requests/sec|50%|99%|Non-2xx|Socket errors' "$work/wrk.txt" || true
-requests=$(awk '/requests in/ {print $1}' "$work/wrk.txt")
-python3 -c "print(f'Server CPU per request: {($(cpu_seconds) - $cpu_before) * 1000 / max(1, ${requests:-0}):.1f} ms')"
+# Once as a plain client asks, once as browsers do (gzip taken).
+under_load() {
+  local label=$1
+  shift
+  echo "-- $label (load $(cut -d' ' -f1 /proc/loadavg))"
+  cpu_before=$(cpu_seconds)
+  wrk -t2 -c50 -d"$duration" --timeout 30s --latency -H "Host: studio-north.$domain" \
+    -H "Authorization: Bearer $token" "$@" \
+    "https://127.0.0.1:$port/api/portal/folders/contents?parentFolderId=$bench_folder" \
+    >"$work/wrk.txt" 2>&1 || true
+  grep -E 'Requests/sec|50%|99%|Non-2xx|Socket errors|Transfer/sec' "$work/wrk.txt" || true
+  requests=$(awk '/requests in/ {print $1}' "$work/wrk.txt")
+  python3 -c "print(f'Server CPU per request: {($(cpu_seconds) - $cpu_before) * 1000 / max(1, ${requests:-0}):.2f} ms')"
+}
+under_load "identity"
+under_load "Accept-Encoding: gzip" -H "Accept-Encoding: gzip, deflate, br"
 echo "Server RSS after the runs: $(memory VmRSS) kB, peak $(memory VmHWM) kB"

@@ -14,6 +14,7 @@ APT_PACKAGES=(
   ffmpeg ghostscript fonts-urw-base35 groff perl espeak-ng poppler-utils xsltproc zip openssl
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libpoppler-cpp-dev libqpdf-dev libhunspell-dev hunspell-en-us hunspell-en-gb hunspell-nl
+  zlib1g-dev
 )
 
 missing=()

@@ -56,4 +56,7 @@ class RawConnection {
 std::string request_bytes(const std::string& method, const std::string& target,
                           const http::Headers& headers, const std::string& body = "");
 
+// A gzip stream inflated; "<broken stream>" when it is not one whole stream.
+std::string gunzip(const std::string& bytes);
+
 }  // namespace vellumdesk::testing

@@ -5,6 +5,7 @@
 
 #include "app/config.h"
 #include "app/hosts.h"
+#include "app/listing_cache.h"
 #include "app/mailer.h"
 #include "app/rate_limiter.h"
 #include "core/clock.h"
@@ -47,6 +48,8 @@ struct AppContext {
   RateLimiter comment_bursts_per_user{30, kMinute};
   RateLimiter comment_writes_per_user{300, 60 * kMinute};
   storage::Storage& storage;
+  // Written folder listings: a 1,000-file folder is about 570 KB of text.
+  ListingCache listings{64 * 1024 * 1024};
   // Tells the background checker that a document check was queued.
   std::function<void()> wake_preflight = [] {};
 };

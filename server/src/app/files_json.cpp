@@ -23,17 +23,87 @@ std::string written(Write write) {
   return text;
 }
 
+// A row of a listing: one key and how its value is read from the row and written. Keys are
+// listed in sorted order, as a Json tree keeps them, so rows read the same as any other answer.
+template <typename Row>
+struct Field {
+  std::string_view key;
+  void (*write)(JsonWriter& out, const Row& row);
+};
+
+template <typename Row, std::size_t count>
+constexpr bool keys_sorted(const Field<Row> (&fields)[count]) {
+  for (std::size_t i = 1; i < count; ++i) {
+    if (!(fields[i - 1].key < fields[i].key)) return false;
+  }
+  return true;
+}
+
+template <typename Row, std::size_t count>
+void write_row(JsonWriter& out, const Row& row, const Field<Row> (&fields)[count]) {
+  out.begin_object();
+  for (const auto& field : fields) field.write(out.key(field.key), row);
+  out.end_object();
+}
+
+// A file row with the location shared by its folder's files.
+struct LocatedFile {
+  const files::File& file;
+  std::string_view location;
+};
+
+const folders::Folder& record_of(const folders::Folder& folder) { return folder; }
+const files::File& record_of(const LocatedFile& row) { return row.file; }
+
+template <auto member>
+void text(JsonWriter& out, const auto& row) {
+  out.string(record_of(row).*member);
+}
+template <auto member>
+void optional_text(JsonWriter& out, const auto& row) {
+  out.optional_string(record_of(row).*member);
+}
+
+using files::File;
+using folders::Folder;
+
+constexpr Field<Folder> kFolderFields[] = {
+    {"clientId", optional_text<&Folder::client_id>},
+    {"id", text<&Folder::id>},
+    {"isHome", [](JsonWriter& out, const Folder& folder) { out.boolean(folder.is_home); }},
+    {"name", text<&Folder::name>},
+    {"parentFolderId", optional_text<&Folder::parent_id>},
+    {"projectId", optional_text<&Folder::project_id>},
+};
+
+constexpr Field<LocatedFile> kFileFields[] = {
+    {"createdBy",
+     [](JsonWriter& out, const LocatedFile& row) {
+       out.string(row.file.created_by ? std::string_view(*row.file.created_by) : "");
+     }},
+    {"currentVersionId", optional_text<&File::current_version_id>},
+    {"folderId", text<&File::folder_id>},
+    {"id", text<&File::id>},
+    {"lastModifiedAt",
+     [](JsonWriter& out, const LocatedFile& row) {
+       out.string(iso_timestamp(row.file.updated_at));
+     }},
+    {"location", [](JsonWriter& out, const LocatedFile& row) { out.raw(row.location); }},
+    {"mimeType", text<&File::mime_type>},
+    {"name", text<&File::name>},
+    {"ownerName", text<&File::owner_name>},
+    {"reviewDecision", optional_text<&File::review_decision>},
+    {"shareStatus", optional_text<&File::share_status>},
+    {"sizeBytes", [](JsonWriter& out, const LocatedFile& row) { out.number(row.file.size_bytes); }},
+    {"uploadedByRole", text<&File::uploaded_by_role>},
+};
+
+static_assert(keys_sorted(kFolderFields) && keys_sorted(kFileFields));
+
 }  // namespace
 
 void write_folder(JsonWriter& out, const folders::Folder& folder) {
-  out.begin_object();
-  out.key("clientId").optional_string(folder.client_id);
-  out.key("id").string(folder.id);
-  out.key("isHome").boolean(folder.is_home);
-  out.key("name").string(folder.name);
-  out.key("parentFolderId").optional_string(folder.parent_id);
-  out.key("projectId").optional_string(folder.project_id);
-  out.end_object();
+  write_row(out, folder, kFolderFields);
 }
 
 std::string location_text(const FolderInTree& place) {
@@ -52,21 +122,7 @@ std::string location_text(const FolderInTree& place) {
 }
 
 void write_file(JsonWriter& out, const files::File& file, std::string_view location) {
-  out.begin_object();
-  out.key("createdBy").string(file.created_by ? std::string_view(*file.created_by) : "");
-  out.key("currentVersionId").optional_string(file.current_version_id);
-  out.key("folderId").string(file.folder_id);
-  out.key("id").string(file.id);
-  out.key("lastModifiedAt").string(iso_timestamp(file.updated_at));
-  out.key("location").raw(location);
-  out.key("mimeType").string(file.mime_type);
-  out.key("name").string(file.name);
-  out.key("ownerName").string(file.owner_name);
-  out.key("reviewDecision").optional_string(file.review_decision);
-  out.key("shareStatus").optional_string(file.share_status);
-  out.key("sizeBytes").number(file.size_bytes);
-  out.key("uploadedByRole").string(file.uploaded_by_role);
-  out.end_object();
+  write_row(out, LocatedFile{file, location}, kFileFields);
 }
 
 std::string folder_listing_text(const std::vector<folders::Folder>& folders,

@@ -3,9 +3,11 @@
 #include "app/entry_names.h"
 #include "app/file_access.h"
 #include "app/files_json.h"
+#include "app/gzip.h"
 #include "app/json_writer.h"
 #include "app/portal_routes.h"
 #include "app/responses.h"
+#include "store/listing_changes.h"
 
 namespace vellumdesk {
 namespace {
@@ -134,7 +136,7 @@ http::Response archive_folder(PortalCall& call, AppContext& ctx) {
   return success();
 }
 
-http::Response list_contents(PortalCall& call, AppContext&) {
+http::Response list_contents(PortalCall& call, AppContext& ctx) {
   auto folder_id = named_folder_id(call.request, "parentFolderId");
   if (!folder_id && !is_staff(call.membership)) {
     std::vector<folders::Folder> roots;
@@ -149,12 +151,24 @@ http::Response list_contents(PortalCall& call, AppContext&) {
     if (!home) return folder_not_found();
     folder_id = home->id;
   }
+  // The count is read before anything the listing shows, its folder's place included, so a
+  // listing is never older than its stamp.
+  const auto changes = listing_changes::count(call.db, call.organization.id);
   const auto place = visible_folder(call.db, call.organization, call.membership, *folder_id);
   if (!place) return folder_not_found();
-  return json_text_response(folder_listing_text(
-      folders::children(call.db, call.organization.id, *folder_id),
-      files::in_folder(call.db, call.organization.id, *folder_id, viewer_of(call.membership)),
-      location_text(*place)));
+  const auto viewer = viewer_of(call.membership);
+  const bool gzipped = accepts_gzip(call.request);
+  const auto listing =
+      ctx.listings.find_or_write({call.organization.id, *folder_id, viewer}, changes, gzipped, [&] {
+        return folder_listing_text(
+            folders::children(call.db, call.organization.id, *folder_id),
+            files::in_folder(call.db, call.organization.id, *folder_id, viewer),
+            location_text(*place));
+      });
+  auto response = json_text_response(gzipped ? *listing.gzipped : *listing.text);
+  if (gzipped) response.set_header("Content-Encoding", "gzip");
+  response.set_header("Vary", "Accept-Encoding");
+  return response;
 }
 
 http::Response folder_path(PortalCall& call, AppContext&) {

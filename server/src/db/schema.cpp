@@ -560,10 +560,69 @@ CREATE TRIGGER search_user_renamed AFTER UPDATE OF name ON users BEGIN
 END;
 )sql";
 
+// Folder listings are kept written out in memory, each stamped with a count of the changes
+// that can alter one: an organisation's folders, files and versions, and people's names (a
+// file row carries its owner's name). Triggers keep the counts, so every write counts, whichever
+// code (or tool) makes it. The scope is an organisation's id, or '' for people's names.
+constexpr const char* kListingChanges = R"sql(
+CREATE TABLE listing_changes (
+  scope TEXT PRIMARY KEY NOT NULL,
+  count INTEGER NOT NULL
+);
+CREATE TRIGGER listing_folder_added AFTER INSERT ON folders BEGIN
+  INSERT INTO listing_changes (scope, count) VALUES (new.organization_id, 1)
+    ON CONFLICT (scope) DO UPDATE SET count = count + 1;
+END;
+CREATE TRIGGER listing_folder_changed AFTER UPDATE ON folders BEGIN
+  INSERT INTO listing_changes (scope, count) VALUES (new.organization_id, 1)
+    ON CONFLICT (scope) DO UPDATE SET count = count + 1;
+END;
+CREATE TRIGGER listing_folder_removed AFTER DELETE ON folders BEGIN
+  INSERT INTO listing_changes (scope, count) VALUES (old.organization_id, 1)
+    ON CONFLICT (scope) DO UPDATE SET count = count + 1;
+END;
+CREATE TRIGGER listing_file_added AFTER INSERT ON files BEGIN
+  INSERT INTO listing_changes (scope, count) VALUES (new.organization_id, 1)
+    ON CONFLICT (scope) DO UPDATE SET count = count + 1;
+END;
+CREATE TRIGGER listing_file_changed AFTER UPDATE ON files BEGIN
+  INSERT INTO listing_changes (scope, count) VALUES (new.organization_id, 1)
+    ON CONFLICT (scope) DO UPDATE SET count = count + 1;
+END;
+CREATE TRIGGER listing_file_removed AFTER DELETE ON files BEGIN
+  INSERT INTO listing_changes (scope, count) VALUES (old.organization_id, 1)
+    ON CONFLICT (scope) DO UPDATE SET count = count + 1;
+END;
+CREATE TRIGGER listing_version_added AFTER INSERT ON file_versions BEGIN
+  INSERT INTO listing_changes (scope, count)
+    SELECT organization_id, 1 FROM files WHERE id = new.file_id
+    ON CONFLICT (scope) DO UPDATE SET count = count + 1;
+END;
+CREATE TRIGGER listing_version_changed AFTER UPDATE ON file_versions BEGIN
+  INSERT INTO listing_changes (scope, count)
+    SELECT organization_id, 1 FROM files WHERE id IN (old.file_id, new.file_id)
+    ON CONFLICT (scope) DO UPDATE SET count = count + 1;
+END;
+CREATE TRIGGER listing_version_removed AFTER DELETE ON file_versions BEGIN
+  INSERT INTO listing_changes (scope, count)
+    SELECT organization_id, 1 FROM files WHERE id = old.file_id
+    ON CONFLICT (scope) DO UPDATE SET count = count + 1;
+END;
+CREATE TRIGGER listing_person_renamed AFTER UPDATE OF name, email ON users
+  WHEN old.name IS NOT new.name OR old.email IS NOT new.email BEGIN
+  INSERT INTO listing_changes (scope, count) VALUES ('', 1)
+    ON CONFLICT (scope) DO UPDATE SET count = count + 1;
+END;
+CREATE TRIGGER listing_person_removed AFTER DELETE ON users BEGIN
+  INSERT INTO listing_changes (scope, count) VALUES ('', 1)
+    ON CONFLICT (scope) DO UPDATE SET count = count + 1;
+END;
+)sql";
+
 // Append new steps; never edit one that has shipped.
-constexpr std::array kMigrations = {
-    kPortalSchema,   kPlatformAdministration, kUploadDestinations, kSearchIndex,
-    kPreflightQueue, kCommentAuthors,         kFoldersByProject,   kSearchScopes};
+constexpr std::array kMigrations = {kPortalSchema,     kPlatformAdministration, kUploadDestinations,
+                                    kSearchIndex,      kPreflightQueue,         kCommentAuthors,
+                                    kFoldersByProject, kSearchScopes,           kListingChanges};
 
 }  // namespace
 
