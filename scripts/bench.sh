@@ -24,10 +24,10 @@ echo "== A 200 MB upload through the UI beside curl"
 scripts/bench-upload-ui.sh
 echo
 echo "== Viewers: a 500-page PDF and a 20-minute waveform, Chromium beside the desktop window"
-scripts/bench-viewers.sh
+scripts/bench-page.sh viewers
 echo
 echo "== File browser: a folder of 5,000 files, Chromium beside the desktop window"
-scripts/bench-browser.sh
+scripts/bench-page.sh browser
 echo
 echo "== Local server under load"
 scripts/bench-server.sh "$@"
