@@ -24,6 +24,8 @@ out=$(mktemp -t "vellumdesk-bench-$name.XXXXXX")
 trap 'rm -f "$out" "$out.log"' EXIT
 if ! BENCH_OUT="$out" npx vitest run --config tests/bench/vitest.config.ts "$name-bench" > "$out.log" 2>&1; then
   cat "$out.log" >&2
+  # The figures of a host measured before the failure are still worth seeing.
+  cat "$out"
   exit 1
 fi
 cat "$out"
