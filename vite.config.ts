@@ -34,6 +34,45 @@ function faviconIco(): Plugin {
   };
 }
 
+/**
+ * Writes the entry stylesheet into the entry page as a <style> element instead of linking it. The
+ * first screen is drawn by script, so every rule of the entry sheet is critical: inlined, nothing
+ * but the page and its module stands between the start and the first paint, in the desktop
+ * window and in a browser alike. The sheet is taken off the entry chunk's imported styles, so
+ * that neither the page links it nor lazily loaded screens fetch it again; their own styles stay
+ * in their own files.
+ */
+function inlineEntryStyles(): Plugin {
+  const entrySheets = new Set<string>();
+  return {
+    name: 'vellumdesk-inline-entry-styles',
+    apply: 'build',
+    renderChunk: {
+      order: 'post',
+      handler(_code, chunk) {
+        const imported = chunk.isEntry ? chunk.viteMetadata?.importedCss : undefined;
+        for (const fileName of imported ?? []) entrySheets.add(fileName);
+        imported?.clear();
+        return null;
+      },
+    },
+    transformIndexHtml: {
+      order: 'post',
+      handler(html, { bundle }) {
+        if (!bundle) return html;
+        const css = [...entrySheets].map((fileName) => {
+          const sheet = bundle[fileName];
+          if (sheet?.type !== 'asset') throw new Error(`the entry stylesheet ${fileName} is missing`);
+          delete bundle[fileName];
+          // A closing tag inside a rule would end the element early.
+          return String(sheet.source).replaceAll('</style', '<\\/style');
+        });
+        return { html, tags: css.map((children) => ({ tag: 'style', children, injectTo: 'head' as const })) };
+      },
+    },
+  };
+}
+
 // The application module keeps a fixed name in front of its hash, which the boot-size
 // measurement looks for; so does the error SDK, which builds with a DSN load before it.
 function chunkFileName(chunk: Rolldown.PreRenderedChunk): string {
@@ -44,7 +83,7 @@ function chunkFileName(chunk: Rolldown.PreRenderedChunk): string {
 
 export default defineConfig({
   root: webRoot,
-  plugins: [react(), tailwindcss(), prePaintTheme(), faviconIco()],
+  plugins: [react(), tailwindcss(), prePaintTheme(), faviconIco(), inlineEntryStyles()],
   // Drops the error SDK's debug logging and tracing code, which this build never uses.
   define: { __SENTRY_DEBUG__: 'false', __SENTRY_TRACING__: 'false' },
   // Workers are started as module workers, like the PDF renderer's.

@@ -8,6 +8,9 @@ echo
 echo "== Desktop host beside MiniBrowser"
 scripts/bench-host.sh
 echo
+echo "== Start-up, reload and memory beside MiniBrowser and Chromium in app mode"
+scripts/bench-startup.sh
+echo
 echo "== Self-update from check to installed"
 scripts/bench-update.sh
 echo

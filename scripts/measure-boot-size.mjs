@@ -21,6 +21,9 @@ const fileOf = (path) => readFileSync(join(distWeb, path === '/' || !path.includ
 const isApplicationModule = (path) => /\/assets\/App-[\w-]+\.js$/.test(path);
 // Fonts are swapped in once loaded (font-display: swap) and images never hold the paint back.
 const holdsPaint = (path) => !/\.(woff2?|svg|ico|png)$/.test(path);
+// The static server answers every unknown path with the entry page; the API's answers are no
+// part of the built UI.
+const isApiRequest = (path) => path.startsWith('/api/');
 
 const failures = [];
 const server = await serveStatic(distWeb);
@@ -35,7 +38,10 @@ try {
   const starts = await resourceStarts(page);
   const beforePaint = [
     '/login',
-    ...starts.filter((entry) => entry.startTime <= paintAt).map((entry) => new URL(entry.name).pathname),
+    ...starts
+      .filter((entry) => entry.startTime <= paintAt)
+      .map((entry) => new URL(entry.name).pathname)
+      .filter((path) => !isApiRequest(path)),
   ];
   let total = 0;
   console.log(`signed-out browser on /login, requested before the first paint (${paintAt.toFixed(0)} ms):`);

@@ -51,8 +51,8 @@ std::string store_error_text(const StoreError& error) {
   return "Platform secure storage failure: " + error.message;
 }
 
-SessionVault::SessionVault(SecretStore& store, std::function<void(const std::string&)> on_stored)
-    : store_(store), on_stored_(std::move(on_stored)) {
+SessionVault::SessionVault(SecretStore& store, std::function<void(const std::string&)> on_session)
+    : store_(store), on_session_(std::move(on_session)) {
   store_.on_late_completion(
       [this](StoreOperation operation, const StoreResult&) { on_late_completion(operation); });
 }
@@ -107,7 +107,7 @@ void SessionVault::register_commands(CommandBridge& bridge) {
 
 void SessionVault::get(Responder respond) {
   enqueue([this, respond](std::function<void()> finished) {
-    store_.read([respond, finished](StoreResult result) {
+    store_.read([this, respond, finished](StoreResult result) {
       if (result.error) {
         respond(CommandOutcome::failure(store_error_text(*result.error)));
       } else if (!result.secret) {
@@ -115,6 +115,7 @@ void SessionVault::get(Responder respond) {
       } else if (!is_valid_utf8(*result.secret)) {
         respond(CommandOutcome::failure("Data is not UTF-8 encoded"));
       } else {
+        if (on_session_) on_session_(*result.secret);
         respond(CommandOutcome::success(*result.secret));
       }
       finished();
@@ -135,7 +136,7 @@ void SessionVault::set(const nlohmann::json& args, Responder respond) {
       if (result.error) {
         respond(CommandOutcome::failure(store_error_text(*result.error)));
       } else {
-        if (on_stored_) on_stored_(text);
+        if (on_session_) on_session_(text);
         respond(CommandOutcome::success(nullptr));
       }
       finished();

@@ -22,8 +22,9 @@ bool is_valid_utf8(std::string_view text);
 // the page saw fail is undone, so no token stays behind.
 class SessionVault {
  public:
-  // `on_stored` runs after a successful keychain_set, before the page hears of it.
-  SessionVault(SecretStore& store, std::function<void(const std::string&)> on_stored = {});
+  // `on_session` runs with every session text the page is about to hear of: after a successful
+  // keychain_set, and after a keychain_get that found one, before the page gets the answer.
+  SessionVault(SecretStore& store, std::function<void(const std::string&)> on_session = {});
 
   void register_commands(CommandBridge& bridge);
 
@@ -49,7 +50,7 @@ class SessionVault {
   std::optional<Change> last_success_;
   // Timed-out changes still under way in the store, oldest first.
   std::deque<Change> in_doubt_;
-  std::function<void(const std::string&)> on_stored_;
+  std::function<void(const std::string&)> on_session_;
   std::deque<std::function<void(std::function<void()>)>> queue_;
   bool running_ = false;
 };

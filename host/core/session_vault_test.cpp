@@ -76,8 +76,8 @@ class FakeStore : public SecretStore {
 
 struct VaultFixture : ::testing::Test {
   FakeStore store;
-  std::vector<std::string> stored_sessions;
-  SessionVault vault{store, [this](const std::string& text) { stored_sessions.push_back(text); }};
+  std::vector<std::string> sessions_seen;
+  SessionVault vault{store, [this](const std::string& text) { sessions_seen.push_back(text); }};
   CommandBridge bridge{main_window_grants()};
 
   VaultFixture() { vault.register_commands(bridge); }
@@ -101,7 +101,34 @@ TEST_F(VaultFixture, StoresReadsReplacesAndDeletesTheSession) {
   CommandOutcome after = call("keychain_get");
   EXPECT_TRUE(after.ok);
   EXPECT_EQ(after.value, nullptr);
-  EXPECT_EQ(stored_sessions, (std::vector<std::string>{first, "second"}));
+  EXPECT_EQ(sessions_seen, (std::vector<std::string>{first, first, "second", "second"}));
+}
+
+// The host acts on a session (trusting its portal's host) before the page can use it.
+TEST_F(VaultFixture, TellsTheHostOfASessionBeforeThePageHearsOfIt) {
+  const struct {
+    const char* command;
+    nlohmann::json args;
+  } cases[] = {{"keychain_set", {{"value", "written"}}},
+               {"keychain_get", nlohmann::json::object()}};
+  for (const auto& c : cases) {
+    sessions_seen.clear();
+    std::size_t seen_when_answered = 0;
+    bridge.invoke_with(c.command, c.args,
+                       [&](CommandOutcome) { seen_when_answered = sessions_seen.size(); });
+    EXPECT_EQ(seen_when_answered, 1u) << c.command;
+    EXPECT_EQ(sessions_seen, std::vector<std::string>{"written"}) << c.command;
+  }
+  // Nothing stored, a failed read and text that is not UTF-8 are no session.
+  sessions_seen.clear();
+  store.entry.reset();
+  call("keychain_get");
+  store.entry = "kept";
+  store.next_error = StoreError{StoreError::Kind::service_failure, "down", false};
+  call("keychain_get");
+  store.entry = std::string("\xff\xfe");
+  call("keychain_get");
+  EXPECT_TRUE(sessions_seen.empty());
 }
 
 TEST_F(VaultFixture, SetRefusesAMissingOrNonStringValueWithoutTouchingTheStore) {
@@ -119,7 +146,7 @@ TEST_F(VaultFixture, SetRefusesAMissingOrNonStringValueWithoutTouchingTheStore) 
   }
   EXPECT_TRUE(store.calls.empty());
   EXPECT_EQ(store.entry, "kept");
-  EXPECT_TRUE(stored_sessions.empty());
+  EXPECT_TRUE(sessions_seen.empty());
 }
 
 TEST_F(VaultFixture, StoreFailuresBecomeThePlatformErrorTexts) {
@@ -149,7 +176,7 @@ TEST_F(VaultFixture, StoreFailuresBecomeThePlatformErrorTexts) {
     EXPECT_FALSE(outcome.ok) << c.command;
     EXPECT_EQ(outcome.error, c.text);
   }
-  EXPECT_TRUE(stored_sessions.empty());
+  EXPECT_TRUE(sessions_seen.empty());
 }
 
 TEST_F(VaultFixture, StoredBytesThatAreNotUtf8AreRefused) {

@@ -1,7 +1,7 @@
 // Search latency over a large organisation: seeds a fresh database with clients, projects,
 // folders and files (the index kept by the same triggers as in production), then runs the search
-// of the portal's endpoint, guard included, from many threads at once. Prints the seeding and
-// index rebuild times, the index's size and the latency percentiles.
+// of the portal's endpoint, folder guard included, from many threads at once. Prints the seeding
+// and index rebuild times, the index's size and the latency percentiles.
 //   vellumdesk-search-bench [FILES] [PROJECTS] [THREADS] [SECONDS] [DATABASE]
 // With DATABASE, a database seeded by an earlier run with the same figures is reused (and a
 // missing one is seeded and kept), so that changes to the search can be compared quickly.
@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/file_access.h"
+#include "app/search_api.h"
 #include "core/crypto.h"
 #include "db/database.h"
 #include "db/schema.h"
@@ -192,14 +192,11 @@ int main(int argc, char** argv) {
       db::Transaction transaction(db);
       db.execute("DELETE FROM search_names");
       db.execute(
-          "INSERT INTO search_names (rowid, name) SELECT e.id, f.name FROM search_entries e "
-          "JOIN files f ON f.id = e.entity_id AND e.kind = 'file'");
-      db.execute(
-          "INSERT INTO search_names (rowid, name) SELECT e.id, p.name FROM search_entries e "
-          "JOIN projects p ON p.id = e.entity_id AND e.kind = 'project'");
+          "INSERT INTO search_names (rowid, name, scope) SELECT entry, name, scope FROM "
+          "search_rows");
       transaction.commit();
     }
-    std::printf("Index rebuilt from the files and projects: %.0f ms\n", ms_since(start));
+    std::printf("Index rebuilt from every named row: %.0f ms\n", ms_since(start));
     db.execute_script("INSERT INTO search_names (search_names) VALUES ('optimize')");
     const auto pages = one_number(
         db,
@@ -224,17 +221,17 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i + 1 < kWords.size(); i += 3)
     queries.push_back(kWords[i] + " " + kWords[i + 1].substr(0, 3));
 
-  std::atomic<bool> stop{false};
-  std::vector<std::vector<double>> latencies(static_cast<std::size_t>(thread_count));
-  std::vector<std::vector<double>> cpu_times(static_cast<std::size_t>(thread_count));
-  // The costliest search of each kind, to show what makes the tail.
-  struct Costly {
+  // One record per search: its wall time, its CPU time and what was searched, to show what makes
+  // the tail.
+  struct Searched {
+    double wall_ms;
     double cpu_ms;
     std::string query;
     bool as_client;
     std::size_t limit;
   };
-  std::vector<std::vector<Costly>> costly(static_cast<std::size_t>(thread_count));
+  std::atomic<bool> stop{false};
+  std::vector<std::vector<Searched>> searched(static_cast<std::size_t>(thread_count));
   std::vector<std::thread> threads;
   for (int t = 0; t < thread_count; ++t) {
     threads.emplace_back([&, t] {
@@ -245,7 +242,7 @@ int main(int argc, char** argv) {
       Membership client;
       client.role = "client";
       client.client_id = seeded.client_id;
-      auto& out = latencies[static_cast<std::size_t>(t)];
+      auto& out = searched[static_cast<std::size_t>(t)];
       while (!stop) {
         const auto& query = queries[random() % queries.size()];
         const bool as_client = random() % 4 == 0;
@@ -253,20 +250,9 @@ int main(int argc, char** argv) {
         const Membership& membership = as_client ? client : admin;
         const auto start = Steady::now();
         const double cpu_start = thread_cpu_ms();
-        const search::Reader reader{seeded.organization.id,
-                                    as_client ? std::optional(seeded.client_id) : std::nullopt};
-        std::size_t kept = 0;
-        for (const auto& hit : search::find(db, query, reader, limit)) {
-          if (hit.kind != search::Kind::file ||
-              visible_file(db, seeded.organization, membership, hit.id)) {
-            ++kept;
-          }
-        }
-        out.push_back(ms_since(start));
-        const double cpu_ms = thread_cpu_ms() - cpu_start;
-        cpu_times[static_cast<std::size_t>(t)].push_back(cpu_ms);
-        costly[static_cast<std::size_t>(t)].push_back({cpu_ms, query, as_client, limit});
-        if (kept > limit) std::abort();
+        const auto hits = openable_hits(db, seeded.organization, membership, query, limit);
+        out.push_back({ms_since(start), thread_cpu_ms() - cpu_start, query, as_client, limit});
+        if (hits.size() > limit) std::abort();
       }
     });
   }
@@ -274,31 +260,44 @@ int main(int argc, char** argv) {
   stop = true;
   for (auto& thread : threads) thread.join();
 
-  const auto flat = [](const std::vector<std::vector<double>>& lists) {
-    std::vector<double> all;
-    for (const auto& list : lists) all.insert(all.end(), list.begin(), list.end());
-    std::sort(all.begin(), all.end());
-    return all;
+  std::vector<Searched> all;
+  for (const auto& list : searched) all.insert(all.end(), list.begin(), list.end());
+  const auto sorted = [&](auto value, auto keep) {
+    std::vector<double> out;
+    for (const auto& s : all) {
+      if (keep(s)) out.push_back(value(s));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
   };
-  const auto at = [](const std::vector<double>& sorted, double fraction) {
-    if (sorted.empty()) return 0.0;
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size()));
-    return sorted[std::min(sorted.size() - 1, index)];
+  const auto at = [](const std::vector<double>& values, double fraction) {
+    if (values.empty()) return 0.0;
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size()));
+    return values[std::min(values.size() - 1, index)];
   };
-  const auto wall = flat(latencies);
-  const auto cpu = flat(cpu_times);
+  const auto wall =
+      sorted([](const Searched& s) { return s.wall_ms; }, [](const Searched&) { return true; });
   std::printf("%zu searches from %d threads in %.0f s (%.0f/s)\n", wall.size(), thread_count,
               seconds, static_cast<double>(wall.size()) / seconds);
   std::printf("Latency: p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms\n", at(wall, 0.5),
               at(wall, 0.9), at(wall, 0.99), wall.empty() ? 0.0 : wall.back());
-  std::printf("CPU per search: p50 %.2f ms, p99 %.2f ms\n", at(cpu, 0.5), at(cpu, 0.99));
-  std::vector<Costly> all_costly;
-  for (const auto& list : costly) all_costly.insert(all_costly.end(), list.begin(), list.end());
-  std::sort(all_costly.begin(), all_costly.end(),
-            [](const Costly& a, const Costly& b) { return a.cpu_ms > b.cpu_ms; });
+  const auto cpu_of = [](const Searched& s) { return s.cpu_ms; };
+  struct Group {
+    const char* label;
+    bool (*keep)(const Searched&);
+  };
+  for (const Group group : {Group{"every search", [](const Searched&) { return true; }},
+                            Group{"staff", [](const Searched& s) { return !s.as_client; }},
+                            Group{"client users", [](const Searched& s) { return s.as_client; }}}) {
+    const auto cpu = sorted(cpu_of, group.keep);
+    std::printf("CPU per search, %s: p50 %.2f ms, p99 %.2f ms\n", group.label, at(cpu, 0.5),
+                at(cpu, 0.99));
+  }
+  std::sort(all.begin(), all.end(),
+            [](const Searched& a, const Searched& b) { return a.cpu_ms > b.cpu_ms; });
   std::printf("Costliest searches (CPU):\n");
-  for (std::size_t i = 0; i < std::min<std::size_t>(all_costly.size(), 8); ++i) {
-    const auto& c = all_costly[i];
+  for (std::size_t i = 0; i < std::min<std::size_t>(all.size(), 8); ++i) {
+    const auto& c = all[i];
     std::printf("  %7.2f ms  \"%s\" as %s, limit %zu\n", c.cpu_ms, c.query.c_str(),
                 c.as_client ? "client" : "staff", c.limit);
   }

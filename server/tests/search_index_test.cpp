@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "app/search_api.h"
 #include "core/crypto.h"
 #include "db/database.h"
 #include "db/schema.h"
@@ -12,6 +13,7 @@
 #include "store/folder_trees.h"
 #include "store/folders.h"
 #include "store/members.h"
+#include "store/organization_admin.h"
 #include "store/organizations.h"
 #include "store/projects.h"
 #include "store/search.h"
@@ -92,21 +94,23 @@ class SearchIndexTest : public ::testing::Test {
 };
 
 TEST(SearchMatchTerms, QuotesEveryWordAndDropsWhatCannotMatch) {
+  const std::string end(search::kNameEnd);
   struct Case {
     const char* text;
     std::optional<search::MatchTerms> expected;
   };
   const std::vector<Case> cases = {
-      {"rap", search::MatchTerms{R"(name:("rap"*))", R"(name:^"rap"*)", R"(name:^"rap")",
+      {"rap", search::MatchTerms{R"(name:("rap"*))", R"(name:^"rap"*)", R"(name:^"rap)" + end + '"',
                                  R"(name:("rap"*) NOT name:^"rap"*)"}},
       {"  Q4   report ", search::MatchTerms{R"(name:("Q4"* "report"*))", R"(name:^"Q4 report"*)",
-                                            R"(name:^"Q4 report")",
+                                            R"(name:^"Q4   report)" + end + '"',
                                             R"(name:("Q4"* "report"*) NOT name:^"Q4 report"*)"}},
-      {R"(a"b OR)",
-       search::MatchTerms{R"(name:("a""b"* "OR"*))", R"(name:^"a""b OR"*)", R"(name:^"a""b OR")",
-                          R"(name:("a""b"* "OR"*) NOT name:^"a""b OR"*)"}},
-      {"- café", search::MatchTerms{R"(name:("café"*))", R"(name:^"café"*)", R"(name:^"café")",
-                                    R"(name:("café"*) NOT name:^"café"*)"}},
+      {R"(a"b OR)", search::MatchTerms{R"(name:("a""b"* "OR"*))", R"(name:^"a""b OR"*)",
+                                       R"(name:^"a""b OR)" + end + '"',
+                                       R"(name:("a""b"* "OR"*) NOT name:^"a""b OR"*)"}},
+      {"- café",
+       search::MatchTerms{R"(name:("café"*))", R"(name:^"café"*)", R"(name:^"- café)" + end + '"',
+                          R"(name:("café"*) NOT name:^"café"*)"}},
       {"", std::nullopt},
       {"   ", std::nullopt},
       {"\" * ( ) :", std::nullopt},
@@ -118,7 +122,7 @@ TEST(SearchMatchTerms, QuotesEveryWordAndDropsWhatCannotMatch) {
     if (!terms) continue;
     EXPECT_EQ(terms->words, c.expected->words);
     EXPECT_EQ(terms->leading, c.expected->leading);
-    EXPECT_EQ(terms->opening, c.expected->opening);
+    EXPECT_EQ(terms->whole, c.expected->whole);
     EXPECT_EQ(terms->elsewhere, c.expected->elsewhere);
   }
 }
@@ -174,6 +178,37 @@ TEST_F(SearchIndexTest, WholeNamesComeFirstThenNameStartsThenOtherWords) {
   EXPECT_EQ(names("Logo").size(), 4u);
   EXPECT_EQ(hits("Logo", std::nullopt, 2).size(), 2u);
   EXPECT_EQ(hits("Logo", std::nullopt, 2).front().name, "logo");
+}
+
+TEST_F(SearchIndexTest, WholeNamesAreFoundWhateverTheirLastCharacter) {
+  const auto acme = client("Acme");
+  const auto spring = project(acme, "Spring");
+  // Oldest first, so a whole name can only come first by its group.
+  for (const char* name : {"Brief", "Brief.", "Draft -", "Draft (1)", "Draft", "Draft final",
+                           "ÉTÉ 2024", "été 2024 plan"}) {
+    file(spring.folder_id, name);
+  }
+  struct Case {
+    const char* query;
+    Names whole;  // the names equal to the query, ignoring case
+  };
+  const std::vector<Case> cases = {
+      {"brief", {"Brief"}},     {"BRIEF.", {"Brief."}},
+      {"draft -", {"Draft -"}}, {"draft (1)", {"Draft (1)"}},
+      {"  draft ", {"Draft"}},  {"été 2024", {"ÉTÉ 2024"}},
+      {"draft fin", {}},        {"draft final x", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    Names whole;
+    for (const auto& hit : hits(c.query)) {
+      if (hit.tier == 0) whole.push_back(hit.name);
+    }
+    EXPECT_EQ(whole, c.whole);
+    if (!c.whole.empty()) {
+      EXPECT_EQ(names(c.query).front(), c.whole.front());
+    }
+  }
 }
 
 TEST_F(SearchIndexTest, EveryReaderGetsTheSameOrderWithCaseFoldedBeyondAscii) {
@@ -253,6 +288,42 @@ TEST_F(SearchIndexTest, EachReaderFindsOnlyWhatTheyMayOpen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reader);
     EXPECT_EQ(sorted(names("orbit", c.client_id)), sorted(c.expected));
+  }
+}
+
+TEST_F(SearchIndexTest, AClientUserStopsFindingAPersonWhoLeavesTheirClient) {
+  const auto acme = client("Acme");
+  member("Nova Client", "client", acme);
+  EXPECT_EQ(names("nova", acme), Names{"Nova Client"});
+
+  organization_admin::set_owner(db(), org_.id, "Nova Client@people.test", std::nullopt, 2);
+  EXPECT_EQ(names("nova", acme), Names{});
+  EXPECT_EQ(names("nova"), Names{"Nova Client"});
+}
+
+TEST_F(SearchIndexTest, AFileUnderAnArchivedFolderIsNeverOpenable) {
+  const auto acme = client("Acme");
+  const auto spring = project(acme, "Spring");
+  const auto outer = folders::create(db(), org_.id, spring.folder_id, "Outer", staff_.id, 1);
+  const auto inner = folders::create(db(), org_.id, outer.id, "Inner", staff_.id, 1);
+  file(inner.id, "Quill notes.pdf");
+  file(spring.folder_id, "Quill plan.pdf");
+  // Archiving a folder archives what lies in it; a folder archived alone (older data, or a fault)
+  // must still hide what lies below.
+  db().execute("UPDATE folders SET archived_at = 5 WHERE id = ?", outer.id);
+
+  Membership staff;
+  staff.role = "admin";
+  Membership client_user;
+  client_user.role = "client";
+  client_user.client_id = acme;
+  for (const auto* reader : {&staff, &client_user}) {
+    SCOPED_TRACE(reader->role);
+    Names found;
+    for (const auto& hit : openable_hits(db(), org_, *reader, "quill", 50)) {
+      found.push_back(hit.name);
+    }
+    EXPECT_EQ(found, Names{"Quill plan.pdf"});
   }
 }
 

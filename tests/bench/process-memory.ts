@@ -1,4 +1,5 @@
-// Memory of this process's descendants, read from /proc: what the page's content process holds.
+// Memory and start times of processes, read from /proc: what a page's content process or a
+// whole browser's process tree holds.
 import { readdirSync, readFileSync } from 'node:fs';
 
 interface ProcessEntry {
@@ -24,20 +25,22 @@ function processes(): ProcessEntry[] {
   return entries;
 }
 
-/** Proportional set size in KiB, counting shared pages by their share. */
-function pssKib(pid: number): number {
+/** Resident (RSS) and proportional (PSS, shared pages counted by their share) sizes in KiB. */
+function memoryKib(pid: number): { pss: number; rss: number } {
   try {
-    const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-    return match ? Number(match[1]) : 0;
+    const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const field = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
+    return { pss: field('Pss'), rss: field('Rss') };
   } catch {
-    return 0;
+    return { pss: 0, rss: 0 };
   }
 }
 
-/** The summed PSS in MiB of this process's descendants whose command line matches. */
-export function descendantsPssMib(matching: RegExp): number {
-  const all = processes();
-  const mine = new Set([process.pid]);
+const pssKib = (pid: number) => memoryKib(pid).pss;
+
+/** `root` and every process descending from it. */
+function tree(root: number, all: ProcessEntry[]): Set<number> {
+  const mine = new Set([root]);
   let grew = true;
   while (grew) {
     grew = false;
@@ -48,8 +51,53 @@ export function descendantsPssMib(matching: RegExp): number {
       }
     }
   }
+  return mine;
+}
+
+/** The summed PSS in MiB of this process's descendants whose command line matches. */
+export function descendantsPssMib(matching: RegExp): number {
+  const all = processes();
+  const mine = tree(process.pid, all);
   const kib = all
     .filter((entry) => entry.pid !== process.pid && mine.has(entry.pid) && matching.test(entry.command))
     .reduce((sum, entry) => sum + pssKib(entry.pid), 0);
   return Math.round(kib / 1024);
 }
+
+/** A whole process tree's memory: summed PSS and RSS in MiB, and how many processes it holds. */
+export function treeMemory(root: number): { pssMib: number; rssMib: number; processes: number } {
+  const pids = tree(root, processes());
+  let pss = 0;
+  let rss = 0;
+  for (const pid of pids) {
+    const memory = memoryKib(pid);
+    pss += memory.pss;
+    rss += memory.rss;
+  }
+  return { pssMib: Math.round(pss / 1024), rssMib: Math.round(rss / 1024), processes: pids.size };
+}
+
+/** The newest process descending from this one whose command line matches, if any. */
+export function newestDescendantMatching(matching: RegExp): number | undefined {
+  const all = processes();
+  const mine = tree(process.pid, all);
+  const matches = all.filter(
+    (entry) => entry.pid !== process.pid && mine.has(entry.pid) && matching.test(entry.command),
+  );
+  return matches.map((entry) => ({ pid: entry.pid, at: startedAtEpochMs(entry.pid) })).sort((a, b) => b.at - a.at)[0]
+    ?.pid;
+}
+
+/**
+ * When a process started, in epoch milliseconds, to the clock tick (10 ms). The boot time comes
+ * from the uptime, which has that precision too; /proc/stat's btime is in whole seconds.
+ */
+export function startedAtEpochMs(pid: number): number {
+  const uptimeSeconds = Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]);
+  const bootedAt = Date.now() - uptimeSeconds * 1000;
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  const startTicks = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]);
+  return bootedAt + startTicks * (1000 / TICKS_PER_SECOND);
+}
+
+const TICKS_PER_SECOND = 100;

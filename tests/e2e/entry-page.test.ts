@@ -71,6 +71,25 @@ describe('entry page in Chromium', () => {
     },
   );
 
+  it('paints with its own styles before any module runs, with no stylesheet to fetch', async () => {
+    const target = await openPage({ storedTheme: 'dark', blockScripts: true });
+    const stylesheets: string[] = [];
+    target.on('request', (request) => {
+      if (request.resourceType() === 'stylesheet') stylesheets.push(request.url());
+    });
+    await target.route('**/*.css', (route) => route.abort());
+    await target.goto(`${server.origin}/`);
+    const body = await target.evaluate(() => {
+      const style = getComputedStyle(document.body);
+      return { background: style.backgroundColor, color: style.color, font: style.fontFamily };
+    });
+    expect(stylesheets).toEqual([]);
+    // The dark theme's background and text colours, and the interface's own font stack.
+    expect(body.background).toMatch(/^oklch\(0\.17 /);
+    expect(body.color).toMatch(/^oklch\(0\.96 /);
+    expect(body.font).toContain('Noto Sans');
+  });
+
   it('follows a change of the system appearance while the page is open', async () => {
     const target = await openPage({ colorScheme: 'dark' });
     await target.goto(`${server.origin}/`);

@@ -20,6 +20,7 @@
 #include "libsecret_store.hpp"
 #include "main_window.hpp"
 #include "navigation_guard.hpp"
+#include "rendering.hpp"
 #include "script_bridge.hpp"
 #include "session_vault.hpp"
 #include "updater_commands.hpp"
@@ -68,6 +69,7 @@ WebKitSettings* view_settings() {
   // The page never navigates away and back (its routes change inside one document), so a
   // back-forward cache would only keep dead copies of it alive after a reload.
   webkit_settings_set_enable_page_cache(settings, FALSE);
+  choose_hardware_acceleration(settings, "/dev/dri");
   return settings;
 }
 
@@ -205,17 +207,11 @@ int run(int argc, char** argv) {
   if (options.automation) allow_automation(context, view, window.window());
   g_signal_connect(window.window(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
-  // With a local certificate, the stored session decides which portal host it is trusted
-  // for; the page loads once that is settled.
-  const std::string start_url(PrivateScheme::start_url);
-  if (certificates.active()) {
-    store.read([&certificates, view, start_url](StoreResult result) {
-      certificates.trust_for_session(result.secret.value_or(""));
-      webkit_web_view_load_uri(view, start_url.c_str());
-    });
-  } else {
-    webkit_web_view_load_uri(view, start_url.c_str());
-  }
+  // With a local certificate, the app host is trusted from the start and an organisation's host
+  // once the page reads or stores a session naming it (the vault tells before the page hears),
+  // so the page loads at once instead of after a keychain read of its own.
+  certificates.trust_for_session("");
+  webkit_web_view_load_uri(view, std::string(PrivateScheme::start_url).c_str());
 
   gtk_widget_show_all(GTK_WIDGET(window.window()));
   gtk_widget_grab_focus(view_widget);

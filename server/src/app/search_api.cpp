@@ -1,6 +1,7 @@
 #include "app/search_api.h"
 
 #include <charconv>
+#include <unordered_map>
 
 #include "app/file_access.h"
 #include "app/portal_routes.h"
@@ -71,17 +72,9 @@ http::Response search_names(PortalCall& call, AppContext&) {
   if (!query || query->size() > kLongestQuery || !limit) {
     return portal_error("invalid_input", 400);
   }
-  const ClientScope scope = client_scope(call.membership);
-  if (scope.sees_no_client) return json_response(Json::array());
-
-  const search::Reader reader{call.organization.id, scope.only};
   Json out = Json::array();
-  for (const auto& hit : search::find(call.db, *query, reader, *limit)) {
-    // The index narrows by name; the file guard has the last word on what may be opened.
-    if (hit.kind == search::Kind::file &&
-        !visible_file(call.db, call.organization, call.membership, hit.id)) {
-      continue;
-    }
+  for (const auto& hit :
+       openable_hits(call.db, call.organization, call.membership, *query, *limit)) {
     out.push_back(hit_json(hit));
   }
   return json_response(out);
@@ -92,6 +85,26 @@ constexpr PortalRoute kRoutes[] = {
 };
 
 }  // namespace
+
+std::vector<search::Hit> openable_hits(db::Connection& db, const Organization& organization,
+                                       const Membership& membership, std::string_view query,
+                                       std::size_t limit) {
+  const ClientScope scope = client_scope(membership);
+  if (scope.sees_no_client) return {};
+  auto hits = search::find(db, query, {organization.id, scope.only}, limit);
+  // The file rows were read under the listings' rules; what the index cannot see is whether
+  // every folder above a file is open to the member. Hits share folders, so each is asked once.
+  std::unordered_map<std::string, bool> open_folders;
+  std::erase_if(hits, [&](const search::Hit& hit) {
+    if (hit.kind != search::Kind::file) return false;
+    auto [known, added] = open_folders.try_emplace(hit.folder_id, false);
+    if (added) {
+      known->second = visible_folder(db, organization, membership, hit.folder_id).has_value();
+    }
+    return !known->second;
+  });
+  return hits;
+}
 
 void add_search_routes(http::Router& router, AppContext& ctx) {
   add_portal_table(router, ctx, kRoutes);

@@ -470,10 +470,100 @@ constexpr const char* kFoldersByProject = R"sql(
 CREATE INDEX folder_projects_by_project ON folder_projects(project_id);
 )sql";
 
+// A client user's search reads only their client's part of the index: each name of a client's
+// file, project, client or client user carries the client's word in a second column, which the
+// full-text query requires. Archives and share states are still decided when searching. Each
+// name ends with a closing character joined to its last word, so the names equal to a query are
+// found in the index instead of by reading every name that starts with it. Both are private-use
+// characters, which the tokenizer keeps but nobody types, so they never meet a typed word.
+// Prefixes of up to six characters are kept, so a typed word rarely has to gather the names of
+// every word it starts. search_rows gives each entry's indexed text; the table is rebuilt from
+// it and the triggers that write it renewed.
+constexpr const char* kSearchScopes = R"sql(
+DROP TRIGGER search_file_added;
+DROP TRIGGER search_file_renamed;
+DROP TRIGGER search_project_added;
+DROP TRIGGER search_project_renamed;
+DROP TRIGGER search_client_added;
+DROP TRIGGER search_client_renamed;
+DROP TRIGGER search_member_added;
+DROP TRIGGER search_member_renamed;
+DROP TRIGGER search_user_renamed;
+DROP TABLE search_names;
+CREATE VIRTUAL TABLE search_names USING fts5(
+  name, scope, tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3 4 5 6');
+
+CREATE VIEW search_rows (entry, name, scope) AS
+  SELECT e.id, f.name || char(57345), COALESCE(char(57344) || p.client_id, '')
+  FROM search_entries e JOIN files f ON f.id = e.entity_id AND e.kind = 'file'
+  LEFT JOIN folder_projects fp ON fp.folder_id = f.folder_id
+  LEFT JOIN projects p ON p.id = fp.project_id
+  UNION ALL
+  SELECT e.id, p.name || char(57345), char(57344) || p.client_id
+  FROM search_entries e JOIN projects p ON p.id = e.entity_id AND e.kind = 'project'
+  UNION ALL
+  SELECT e.id, c.name || char(57345), char(57344) || c.id
+  FROM search_entries e JOIN clients c ON c.id = e.entity_id AND e.kind = 'client'
+  UNION ALL
+  SELECT e.id, n.name || char(57345), COALESCE(char(57344) || m.client_id, '')
+  FROM search_entries e JOIN memberships m ON m.id = e.entity_id AND e.kind = 'member'
+  JOIN search_member_names n ON n.member_id = m.id;
+
+INSERT INTO search_names (rowid, name, scope) SELECT entry, name, scope FROM search_rows;
+
+CREATE TRIGGER search_file_added AFTER INSERT ON files BEGIN
+  INSERT INTO search_entries (kind, entity_id) VALUES ('file', new.id);
+  INSERT INTO search_names (rowid, name, scope)
+    SELECT entry, name, scope FROM search_rows WHERE entry = last_insert_rowid();
+END;
+CREATE TRIGGER search_file_changed AFTER UPDATE OF name, folder_id ON files BEGIN
+  UPDATE search_names SET (name, scope) =
+    (SELECT name, scope FROM search_rows WHERE entry = search_names.rowid)
+  WHERE rowid = (SELECT id FROM search_entries WHERE entity_id = new.id AND kind = 'file');
+END;
+CREATE TRIGGER search_project_added AFTER INSERT ON projects BEGIN
+  INSERT INTO search_entries (kind, entity_id) VALUES ('project', new.id);
+  INSERT INTO search_names (rowid, name, scope)
+    SELECT entry, name, scope FROM search_rows WHERE entry = last_insert_rowid();
+END;
+CREATE TRIGGER search_project_changed AFTER UPDATE OF name ON projects BEGIN
+  UPDATE search_names SET (name, scope) =
+    (SELECT name, scope FROM search_rows WHERE entry = search_names.rowid)
+  WHERE rowid = (SELECT id FROM search_entries WHERE entity_id = new.id AND kind = 'project');
+END;
+CREATE TRIGGER search_client_added AFTER INSERT ON clients BEGIN
+  INSERT INTO search_entries (kind, entity_id) VALUES ('client', new.id);
+  INSERT INTO search_names (rowid, name, scope)
+    SELECT entry, name, scope FROM search_rows WHERE entry = last_insert_rowid();
+END;
+CREATE TRIGGER search_client_changed AFTER UPDATE OF name ON clients BEGIN
+  UPDATE search_names SET (name, scope) =
+    (SELECT name, scope FROM search_rows WHERE entry = search_names.rowid)
+  WHERE rowid = (SELECT id FROM search_entries WHERE entity_id = new.id AND kind = 'client');
+END;
+CREATE TRIGGER search_member_added AFTER INSERT ON memberships BEGIN
+  INSERT INTO search_entries (kind, entity_id) VALUES ('member', new.id);
+  INSERT INTO search_names (rowid, name, scope)
+    SELECT entry, name, scope FROM search_rows WHERE entry = last_insert_rowid();
+END;
+CREATE TRIGGER search_member_changed
+AFTER UPDATE OF name, email, user_id, client_id ON memberships BEGIN
+  UPDATE search_names SET (name, scope) =
+    (SELECT name, scope FROM search_rows WHERE entry = search_names.rowid)
+  WHERE rowid = (SELECT id FROM search_entries WHERE entity_id = new.id AND kind = 'member');
+END;
+CREATE TRIGGER search_user_renamed AFTER UPDATE OF name ON users BEGIN
+  UPDATE search_names SET (name, scope) =
+    (SELECT name, scope FROM search_rows WHERE entry = search_names.rowid)
+  WHERE rowid IN (SELECT e.id FROM search_entries e JOIN memberships m
+                  ON m.id = e.entity_id AND e.kind = 'member' WHERE m.user_id = new.id);
+END;
+)sql";
+
 // Append new steps; never edit one that has shipped.
-constexpr std::array kMigrations = {kPortalSchema,    kPlatformAdministration, kUploadDestinations,
-                                    kSearchIndex,     kPreflightQueue,         kCommentAuthors,
-                                    kFoldersByProject};
+constexpr std::array kMigrations = {
+    kPortalSchema,   kPlatformAdministration, kUploadDestinations, kSearchIndex,
+    kPreflightQueue, kCommentAuthors,         kFoldersByProject,   kSearchScopes};
 
 }  // namespace
 

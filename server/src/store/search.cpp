@@ -1,6 +1,7 @@
 #include "store/search.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <utility>
 
@@ -55,140 +56,110 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(start, end - start));
 }
 
-// The visible hits among the matched entries `matched(entry, tier)`, best first. Bound values:
-// ?4 the organisation, ?5 the reader's client (null for staff), ?6 the limit. A client user sees
-// only their client's projects; there a file needs a version shared with them or uploaded by
-// their side, the rule of the file listings.
-constexpr const char* kVisibleHits = R"sql(
-hits (kind, id, name, tier, entry, client_id, client_name, project_name, folder_id, role) AS (
-  SELECT 0, f.id, f.name, m.tier, m.entry, p.client_id, c.name, p.name, f.folder_id, ''
-  FROM matched m JOIN search_entries e ON e.id = m.entry AND e.kind = 'file'
-  JOIN files f ON f.id = e.entity_id AND f.organization_id = ?4 AND f.archived_at IS NULL
-  JOIN folders d ON d.id = f.folder_id AND d.archived_at IS NULL
-  JOIN folder_projects fp ON fp.folder_id = d.id
-  JOIN projects p ON p.id = fp.project_id AND p.archived_at IS NULL
-  JOIN clients c ON c.id = p.client_id
-  WHERE ?5 IS NULL OR (p.client_id = ?5 AND EXISTS (SELECT 1 FROM file_versions v
+// The hit of one entry of each kind, when the reader may open it. Bound values: ?1 the entity,
+// ?2 the organisation, ?3 the reader's client (null for staff). A client user sees only their
+// client's projects; there a file needs a version shared with them or uploaded by their side,
+// the rule of the file listings. Archived files and projects, and whatever lies in them, are
+// left out. Columns: id, name, client id, client name, project name, folder id, role.
+constexpr std::array<const char*, 4> kHitOfKind = {
+    R"sql(
+SELECT f.id, f.name, p.client_id, c.name, p.name, f.folder_id, ''
+FROM files f JOIN folders d ON d.id = f.folder_id AND d.archived_at IS NULL
+JOIN folder_projects fp ON fp.folder_id = d.id
+JOIN projects p ON p.id = fp.project_id AND p.archived_at IS NULL
+JOIN clients c ON c.id = p.client_id
+WHERE f.id = ?1 AND f.organization_id = ?2 AND f.archived_at IS NULL
+  AND (?3 IS NULL OR (p.client_id = ?3 AND EXISTS (SELECT 1 FROM file_versions v
     WHERE v.file_id = f.id AND v.archived_at IS NULL
-    AND (v.uploader_role = 'client' OR v.share_status IN ('shared', 'shared_for_review'))))
-  UNION ALL
-  SELECT 1, p.id, p.name, m.tier, m.entry, p.client_id, c.name, '', '', ''
-  FROM matched m JOIN search_entries e ON e.id = m.entry AND e.kind = 'project'
-  JOIN projects p ON p.id = e.entity_id AND p.organization_id = ?4 AND p.archived_at IS NULL
-  JOIN clients c ON c.id = p.client_id
-  WHERE ?5 IS NULL OR p.client_id = ?5
-  UNION ALL
-  SELECT 2, c.id, c.name, m.tier, m.entry, c.id, c.name, '', '', ''
-  FROM matched m JOIN search_entries e ON e.id = m.entry AND e.kind = 'client'
-  JOIN clients c ON c.id = e.entity_id AND c.organization_id = ?4
-  WHERE ?5 IS NULL OR c.id = ?5
-  UNION ALL
-  SELECT 3, ms.id, n.name, m.tier, m.entry, '', '', '', '', ms.role
-  FROM matched m JOIN search_entries e ON e.id = m.entry AND e.kind = 'member'
-  JOIN memberships ms ON ms.id = e.entity_id AND ms.organization_id = ?4
-  JOIN search_member_names n ON n.member_id = ms.id
-  WHERE ?5 IS NULL OR ms.client_id = ?5
-)
-SELECT kind, id, name, tier, entry, client_id, client_name, project_name, folder_id, role
-FROM hits ORDER BY tier, entry DESC LIMIT ?6
+    AND (v.uploader_role = 'client' OR v.share_status IN ('shared', 'shared_for_review')))))
+)sql",
+    R"sql(
+SELECT p.id, p.name, p.client_id, c.name, '', '', ''
+FROM projects p JOIN clients c ON c.id = p.client_id
+WHERE p.id = ?1 AND p.organization_id = ?2 AND p.archived_at IS NULL
+  AND (?3 IS NULL OR p.client_id = ?3)
+)sql",
+    R"sql(
+SELECT c.id, c.name, c.id, c.name, '', '', ''
+FROM clients c WHERE c.id = ?1 AND c.organization_id = ?2 AND (?3 IS NULL OR c.id = ?3)
+)sql",
+    R"sql(
+SELECT ms.id, n.name, '', '', '', '', ms.role
+FROM memberships ms JOIN search_member_names n ON n.member_id = ms.id
+WHERE ms.id = ?1 AND ms.organization_id = ?2 AND (?3 IS NULL OR ms.client_id = ?3)
+)sql",
+};
+
+// One name of the index: its entry and what the entry stands for.
+struct Entry {
+  std::int64_t id = 0;
+  Kind kind = Kind::file;
+  std::string entity;
+};
+
+// The entries an expression matches, newest first, with what they stand for (and the indexed
+// text). The index hands its rows out in that order, so nothing is sorted, and reading can stop
+// when the hits are full.
+constexpr const char* kMatchedEntries = R"sql(
+SELECT e.id, e.kind, e.entity_id, n.name
+FROM search_names n JOIN search_entries e ON e.id = n.rowid
+WHERE search_names MATCH ? ORDER BY n.rowid DESC
 )sql";
 
-// Staff may open nearly everything that matches, so only the newest ?7 names of each tier are
-// checked (-1 for all). ?1 the entries whose names equal the query (a JSON array), ?2 the leading
-// expression, ?3 the other matches' expression. Nothing here scores or sorts every match: the
-// index hands out its rows newest first and stops at the limit.
-constexpr const char* kStaffMatches = R"sql(
-WITH matched (entry, tier) AS MATERIALIZED (
-  SELECT entry, MIN(tier) FROM (
-    SELECT value AS entry, 0 AS tier FROM json_each(?1)
-    UNION ALL SELECT * FROM (SELECT rowid, 1 FROM search_names WHERE search_names MATCH ?2
-      ORDER BY rowid DESC LIMIT ?7)
-    UNION ALL SELECT * FROM (SELECT rowid, 2 FROM search_names WHERE search_names MATCH ?3
-      ORDER BY rowid DESC LIMIT ?7)
-  ) GROUP BY entry
-),
-)sql";
+std::optional<Entry> entry_of(const db::Statement& row) {
+  constexpr std::array<std::pair<std::string_view, Kind>, 4> kKinds = {{{"file", Kind::file},
+                                                                        {"project", Kind::project},
+                                                                        {"client", Kind::client},
+                                                                        {"member", Kind::member}}};
+  const auto kind = row.text(1);
+  for (const auto& [name, value] : kKinds) {
+    if (name == kind) return Entry{row.integer(0), value, row.text(2)};
+  }
+  return std::nullopt;
+}
 
-// A client user may open a small part of the organisation: their client, its people, its
-// projects and the files in them. Those entries are listed first and each is looked up among the
-// matches, instead of checking matches across the whole organisation (CROSS JOIN keeps SQLite
-// from starting at the organisation's files instead). ?1 the entries whose names
-// equal the query (a JSON array), ?2 the leading expression, ?3 the expression of all matches.
-constexpr const char* kClientMatches = R"sql(
-WITH client_entries (entry) AS MATERIALIZED (
-  SELECT e.id FROM projects p
-  CROSS JOIN folder_projects fp ON fp.project_id = p.id
-  CROSS JOIN files f ON f.organization_id = ?4 AND f.folder_id = fp.folder_id
-  CROSS JOIN search_entries e ON e.entity_id = f.id AND e.kind = 'file'
-  WHERE p.client_id = ?5 AND p.organization_id = ?4
-  UNION ALL
-  SELECT e.id FROM projects p
-  CROSS JOIN search_entries e ON e.entity_id = p.id AND e.kind = 'project'
-  WHERE p.client_id = ?5 AND p.organization_id = ?4
-  UNION ALL
-  SELECT e.id FROM search_entries e WHERE e.entity_id = ?5 AND e.kind = 'client'
-  UNION ALL
-  SELECT e.id FROM memberships ms
-  CROSS JOIN search_entries e ON e.entity_id = ms.id AND e.kind = 'member'
-  WHERE ms.client_id = ?5 AND ms.organization_id = ?4
-),
-matched (entry, tier) AS MATERIALIZED (
-  SELECT entry, CASE WHEN entry IN (SELECT value FROM json_each(?1)) THEN 0
-    WHEN entry IN (SELECT rowid FROM search_names WHERE search_names MATCH ?2) THEN 1 ELSE 2 END
-  FROM client_entries
-  WHERE entry IN (SELECT rowid FROM search_names WHERE search_names MATCH ?3)
-),
-)sql";
+// The hit the entry makes for the reader, if they may open it.
+std::optional<Hit> visible_hit(db::Connection& db, const Entry& entry, const Reader& reader) {
+  auto& row = db.query(kHitOfKind[static_cast<std::size_t>(entry.kind)], entry.entity,
+                       reader.organization_id, reader.client_id);
+  return db::first_row(row, [&entry](const db::Statement& r) {
+    Hit hit;
+    hit.kind = entry.kind;
+    hit.id = r.text(0);
+    hit.name = r.text(1);
+    hit.client_id = r.text(2);
+    hit.client_name = r.text(3);
+    hit.project_name = r.text(4);
+    hit.folder_id = r.text(5);
+    hit.role = r.text(6);
+    return hit;
+  });
+}
 
-// The entries whose names equal the query ignoring case, as a JSON array of their ids. They are
-// among the few names opening with the query's words, so only those names are read.
-std::string exact_entries(db::Connection& db, const MatchTerms& terms, std::string_view query) {
-  auto& rows =
-      db.query("SELECT rowid, name FROM search_names WHERE search_names MATCH ?", terms.opening);
-  std::string ids = "[";
+// A client user reads only the names carrying their client's word (see the index's migration);
+// staff read the whole index, and each hit's own row keeps out other organisations.
+MatchTerms scoped(const MatchTerms& terms, const Reader& reader) {
+  if (!reader.client_id) return terms;
+  constexpr std::string_view kScopeMark = "\xEE\x80\x80";  // U+E000, a private-use character
+  const std::string scope = " AND scope:" + phrase_of(std::string(kScopeMark) + *reader.client_id);
+  const auto narrow = [&](const std::string& expression) { return "(" + expression + ")" + scope; };
+  return {narrow(terms.words), narrow(terms.leading), narrow(terms.whole), narrow(terms.elsewhere)};
+}
+
+// The entries whose names equal the query ignoring case, newest first. They are among the few
+// names made of the query's words alone, so only those names are read.
+std::vector<Entry> exact_entries(db::Connection& db, const MatchTerms& terms,
+                                 std::string_view query) {
+  auto& rows = db.query(kMatchedEntries, terms.whole);
+  std::vector<Entry> entries;
   while (rows.step()) {
-    if (!same_caseless(rows.text(1), query)) continue;
-    if (ids.size() > 1) ids += ',';
-    ids += std::to_string(rows.integer(0));
+    // The indexed text is the name and the closing character.
+    std::string name = rows.text(3);
+    name.resize(name.size() - std::min(name.size(), kNameEnd.size()));
+    if (!same_caseless(name, query)) continue;
+    if (auto entry = entry_of(rows)) entries.push_back(std::move(*entry));
   }
-  return ids + ']';
-}
-
-// How many names, up to `count`, the expression matches.
-std::int64_t matched_up_to(db::Connection& db, const std::string& expression, std::int64_t count) {
-  auto& row = db.query(
-      "SELECT COUNT(*) FROM (SELECT 1 FROM search_names WHERE search_names MATCH ? LIMIT ?)",
-      expression, count);
-  return db::first_row(row, [](const db::Statement& r) { return r.integer(0); }).value_or(0);
-}
-
-// True when a round that checked the newest `checked` names of each tier found the same hits as
-// checking them all: either no tier had more names, or the hits are full before reaching the
-// first tier that had more (its unchecked names are older and would come later).
-bool round_is_complete(db::Connection& db, const MatchTerms& terms, std::int64_t checked,
-                       const std::vector<Hit>& hits, std::size_t limit) {
-  if (checked < 0) return true;
-  const bool hits_full = hits.size() == limit;
-  for (const auto& [tier, expression] : {std::pair{1, &terms.leading}, {2, &terms.elsewhere}}) {
-    if (matched_up_to(db, *expression, checked + 1) > checked) {
-      return hits_full && hits.back().tier <= tier;
-    }
-  }
-  return true;
-}
-
-Hit read_hit(const db::Statement& row) {
-  Hit hit;
-  hit.kind = static_cast<Kind>(row.integer(0));
-  hit.id = row.text(1);
-  hit.name = row.text(2);
-  hit.tier = static_cast<int>(row.integer(3));
-  hit.client_id = row.text(5);
-  hit.client_name = row.text(6);
-  hit.project_name = row.text(7);
-  hit.folder_id = row.text(8);
-  hit.role = row.text(9);
-  return hit;
+  return entries;
 }
 
 }  // namespace
@@ -209,37 +180,49 @@ std::optional<MatchTerms> match_terms(std::string_view text) {
   }
   terms.words += ')';
   terms.leading = "name:^" + phrase_of(phrase) + '*';
-  terms.opening = "name:^" + phrase_of(phrase);
+  // The typed text as it stands, so that it splits into words exactly as an equal name does.
+  terms.whole = "name:^" + phrase_of(trimmed(text) + std::string(kNameEnd));
   terms.elsewhere = terms.words + " NOT " + terms.leading;
   return terms;
 }
 
 std::vector<Hit> find(db::Connection& db, std::string_view text, const Reader& reader,
                       std::size_t limit) {
-  const auto terms = match_terms(text);
-  if (!terms || limit == 0) return {};
-  const auto wanted = static_cast<std::int64_t>(limit);
-  const auto exact = exact_entries(db, *terms, trimmed(text));
-  const auto read_all = [](db::Statement& rows) {
-    std::vector<Hit> hits;
-    while (rows.step()) hits.push_back(read_hit(rows));
-    return hits;
+  const auto words = match_terms(text);
+  if (!words || limit == 0) return {};
+  const auto terms = scoped(*words, reader);
+  const auto exact = exact_entries(db, terms, trimmed(text));
+  std::vector<Hit> hits;
+  // Adds the entry's hit when the reader may open it; true once the hits are full.
+  const auto take = [&](const Entry& entry, int tier) {
+    if (auto hit = visible_hit(db, entry, reader)) {
+      hit->tier = tier;
+      hits.push_back(std::move(*hit));
+    }
+    return hits.size() == limit;
   };
-  static const std::string client_find = std::string(kClientMatches) + kVisibleHits;
-  static const std::string staff_find = std::string(kStaffMatches) + kVisibleHits;
-  if (reader.client_id) {
-    return read_all(db.query(client_find, exact, terms->leading, terms->words,
-                             reader.organization_id, reader.client_id, wanted));
+  const auto is_exact = [&](std::int64_t id) {
+    return std::any_of(exact.begin(), exact.end(), [id](const Entry& e) { return e.id == id; });
+  };
+  // Reads the expression's matches newest first, only until the hits are full.
+  const auto take_matches = [&](const std::string& expression, int tier) {
+    auto& rows = db.query(kMatchedEntries, expression);
+    while (rows.step()) {
+      const auto entry = entry_of(rows);
+      if (!entry || is_exact(entry->id)) continue;
+      if (take(*entry, tier)) {
+        rows.reset();
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const auto& entry : exact) {
+    if (take(entry, 0)) return hits;
   }
-  // Most of the newest names are ones staff may open, so only those are checked first; when
-  // that leaves the answer in doubt, wider rounds follow, the last one checking every name.
-  for (const std::int64_t checked :
-       {std::max<std::int64_t>(wanted * 2, 32), std::int64_t{4096}, std::int64_t{-1}}) {
-    auto hits = read_all(db.query(staff_find, exact, terms->leading, terms->elsewhere,
-                                  reader.organization_id, reader.client_id, wanted, checked));
-    if (round_is_complete(db, *terms, checked, hits, limit)) return hits;
-  }
-  return {};
+  // The elsewhere expression leaves out the leading names, so no entry is taken twice.
+  if (!take_matches(terms.leading, 1)) take_matches(terms.elsewhere, 2);
+  return hits;
 }
 
 }  // namespace vellumdesk::search

@@ -10,16 +10,18 @@
 
 namespace vellumdesk::search {
 
+// The character the index closes every name with: U+E001, a private-use character nobody types.
+inline constexpr std::string_view kNameEnd = "\xEE\x80\x81";
+
 // The full-text expressions for one typed query: every word must begin a word of the name
 // (`words`), and the name itself beginning with the whole query ranks higher (`leading`).
-// `opening` finds the names whose words start with the query's words exactly, among them the
-// names equal to the query; `elsewhere` the matches that are not leading. Quotes are escaped and
-// words without a letter or digit are dropped, so no query text can change the expression's
-// structure.
+// `whole` finds the names made of the query's words alone, among them the names equal to the
+// query; `elsewhere` the matches that are not leading. Quotes are escaped and words without a
+// letter or digit are dropped, so no query text can change the expression's structure.
 struct MatchTerms {
   std::string words;
   std::string leading;
-  std::string opening;
+  std::string whole;
   std::string elsewhere;
 };
 // Nullopt when the text holds nothing searchable.
@@ -33,7 +35,7 @@ struct Reader {
   std::optional<std::string> client_id;  // set for a client user
 };
 
-// Stored as its number in queries: keep the order.
+// Its number picks the query that reads a hit of the kind: keep the order.
 enum class Kind { file, project, client, member };
 
 struct Hit {

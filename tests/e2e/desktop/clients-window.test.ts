@@ -2,14 +2,7 @@
 // the title bar, the page's own actions in the page body.
 import { describe, expect, it } from 'vitest';
 import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
-import {
-  clearVault,
-  control,
-  portalShown,
-  signIn,
-  useDesktopPortalUnderTest,
-  waitForPath,
-} from '../support/desktop-steps';
+import { control, useDesktopPortalUnderTest, waitForPath } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
@@ -30,10 +23,7 @@ const placement = (target: DesktopWindow) =>
 
 describe('the client pages in the desktop window', () => {
   it('puts the breadcrumb and the client controls into the title bar and the actions into the page', async () => {
-    await clearVault();
-    win = await local.openWindow();
-    await signIn(win, local.server, 'admin@studio-north.test');
-    await portalShown(win);
+    win = await local.signedInWindow();
 
     await win.click(await control(win, 'Clients'));
     await waitForPath(win, '/clients');

@@ -5,14 +5,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { describe, expect, it } from 'vitest';
 import { dispatchFolderDrop } from '../support/folder-drop';
-import {
-  clearVault,
-  control,
-  portalShown,
-  signIn,
-  useDesktopPortalUnderTest,
-  waitForPath,
-} from '../support/desktop-steps';
+import { control, useDesktopPortalUnderTest, waitForPath } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
 
@@ -36,10 +29,7 @@ async function storedUnder(projectId: string): Promise<string[]> {
 
 describe('folder upload in the desktop window', () => {
   it('rebuilds a dropped folder on the project page and uploads its files', async () => {
-    await clearVault();
-    const win = await local.openWindow();
-    await signIn(win, local.server, 'admin@studio-north.test');
-    await portalShown(win);
+    const win = await local.signedInWindow();
 
     await win.click(await control(win, 'Clients'));
     await waitForPath(win, '/clients');

@@ -2,7 +2,7 @@
 // pointer as the user's mouse moves it.
 import { describe, expect, it } from 'vitest';
 import type { DesktopWindow } from '../support/desktop-session';
-import { clearVault, control, portalShown, signIn, useDesktopPortalUnderTest } from '../support/desktop-steps';
+import { control, useDesktopPortalUnderTest } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
 
@@ -22,10 +22,7 @@ const rowPoint = (win: DesktopWindow, name: string) =>
 
 describe('moving in the desktop window', () => {
   it('drops a file row onto a folder row and finds the file inside', async () => {
-    await clearVault();
-    const win = await local.openWindow();
-    await signIn(win, local.server, 'admin@studio-north.test');
-    await portalShown(win);
+    const win = await local.signedInWindow();
 
     await win.click(await control(win, 'Clients'));
     await win.click(await control(win, 'Bloom Bakery'));

@@ -2,14 +2,7 @@
 // in the title bar, the tabs, the add menu and the file table in the page body.
 import { describe, expect, it } from 'vitest';
 import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
-import {
-  clearVault,
-  control,
-  portalShown,
-  signIn,
-  useDesktopPortalUnderTest,
-  waitForPath,
-} from '../support/desktop-steps';
+import { control, useDesktopPortalUnderTest, waitForPath } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
@@ -29,10 +22,7 @@ const placement = (target: DesktopWindow) =>
 
 describe('the project page in the desktop window', () => {
   it('shows the tabs and the add menu in the page and the breadcrumb in the title bar', async () => {
-    await clearVault();
-    win = await local.openWindow();
-    await signIn(win, local.server, 'admin@studio-north.test');
-    await portalShown(win);
+    win = await local.signedInWindow();
 
     await win.click(await control(win, 'Clients'));
     await waitForPath(win, '/clients');

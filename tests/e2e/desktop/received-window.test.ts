@@ -2,14 +2,7 @@
 // its filters work in the host's web view.
 import { describe, expect, it } from 'vitest';
 import { type DesktopWindow } from '../support/desktop-session';
-import {
-  clearVault,
-  control,
-  portalShown,
-  signIn,
-  useDesktopPortalUnderTest,
-  waitForPath,
-} from '../support/desktop-steps';
+import { control, useDesktopPortalUnderTest, waitForPath } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
@@ -21,10 +14,7 @@ const firstNames = (target: DesktopWindow) =>
 
 describe('the Received page in the desktop window', () => {
   it('lists the client uploads, sorts by name and filters by type', async () => {
-    await clearVault();
-    win = await local.openWindow();
-    await signIn(win, local.server, 'admin@studio-north.test');
-    await portalShown(win);
+    win = await local.signedInWindow();
 
     await win.click(await control(win, 'Received'));
     await waitForPath(win, '/received');

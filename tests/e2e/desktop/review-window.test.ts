@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { describe, expect, it } from 'vitest';
 import { type DesktopWindow } from '../support/desktop-session';
-import { clearVault, control, portalShown, signIn, useDesktopPortalUnderTest } from '../support/desktop-steps';
+import { control, useDesktopPortalUnderTest } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
@@ -27,10 +27,7 @@ async function openFile(target: DesktopWindow, name: string): Promise<void> {
 
 async function signedInWindow(): Promise<DesktopWindow> {
   if (win) return win;
-  await clearVault();
-  win = await local.openWindow();
-  await signIn(win, local.server, 'admin@studio-north.test');
-  await portalShown(win);
+  win = await local.signedInWindow();
   return win;
 }
 

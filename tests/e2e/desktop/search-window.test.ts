@@ -2,7 +2,7 @@
 // opens a hit with the keyboard.
 import { describe, expect, it } from 'vitest';
 import { type DesktopWindow } from '../support/desktop-session';
-import { clearVault, portalShown, signIn, useDesktopPortalUnderTest, waitForPath } from '../support/desktop-steps';
+import { useDesktopPortalUnderTest, waitForPath } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
@@ -11,10 +11,7 @@ const ENTER = '\uE007';
 
 describe('search in the desktop window', () => {
   it('finds a client from the title bar and opens it with Enter', async () => {
-    await clearVault();
-    win = await local.openWindow();
-    await signIn(win, local.server, 'admin@studio-north.test');
-    await portalShown(win);
+    win = await local.signedInWindow();
 
     const places = await win.execute<{ header: number; rail: number }>(`return {
       header: document.querySelectorAll('header [role=combobox]').length,

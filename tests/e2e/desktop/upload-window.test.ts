@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, describe, expect, it } from 'vitest';
 import { type DesktopWindow, keepScreenshot, repoRoot } from '../support/desktop-session';
-import { clearVault, portalShown, signIn, useDesktopPortalUnderTest, waitForText } from '../support/desktop-steps';
+import { useDesktopPortalUnderTest, waitForText } from '../support/desktop-steps';
 import { readDatabase } from '../support/portal-api';
 
 const local = useDesktopPortalUnderTest();
@@ -36,10 +36,7 @@ describe('uploading in the desktop window', () => {
     const chosen = join(chosenDir, UPLOADED);
     await copyFile(join(repoRoot, 'build/samples/brand-guidelines.pdf'), chosen);
 
-    await clearVault();
-    const win = await local.openWindow();
-    await signIn(win, local.server, 'admin@studio-north.test');
-    await portalShown(win);
+    const win = await local.signedInWindow();
     await openProject(win, 'Spring campaign');
 
     // WebDriver hands a path to a file input as the file chooser would.

@@ -25,6 +25,8 @@ export interface DesktopPortalUnderTest {
   driver: WebDriver;
   /** A new window of the host, closed before the driver stops. */
   openWindow: () => Promise<DesktopWindow>;
+  /** A new window signed in from an empty vault as `email` (the demo admin unless named), on the portal. */
+  signedInWindow: (email?: string) => Promise<DesktopWindow>;
 }
 
 /** Starts both around the tests of one file and leaves the vault empty afterwards. */
@@ -34,6 +36,13 @@ export function useDesktopPortalUnderTest(): DesktopPortalUnderTest {
     openWindow: async () => {
       const opened = await portal.driver.newSession(hostBinary);
       windows.push(opened);
+      return opened;
+    },
+    signedInWindow: async (email = 'admin@studio-north.test') => {
+      await clearVault();
+      const opened = await portal.openWindow();
+      await signIn(opened, portal.server, email);
+      await portalShown(opened);
       return opened;
     },
   } as DesktopPortalUnderTest;

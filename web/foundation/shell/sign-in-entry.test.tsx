@@ -3,20 +3,10 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { readSessionHint, SESSION_HINT_KEY } from '../base/session-hint';
 import { sessionStandIn } from '../../testing/test-support';
+import { authCalls as auth } from '../../testing/auth-client-stand-in';
 import type { ApplicationModule } from './boot-sequence';
 
-const auth = vi.hoisted(() => ({
-  useSession: vi.fn(),
-  sendVerificationOtp: vi.fn(),
-  signInEmailOtp: vi.fn(),
-}));
-vi.mock('./auth-client', () => ({
-  authClient: {
-    useSession: auth.useSession,
-    emailOtp: { sendVerificationOtp: auth.sendVerificationOtp },
-    signIn: { emailOtp: auth.signInEmailOtp },
-  },
-}));
+vi.mock('./auth-client', () => import('../../testing/auth-client-stand-in').then((m) => m.authClientModule));
 
 const { mountSignIn } = await import('./sign-in-entry');
 

@@ -5,19 +5,9 @@ import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { LocaleProvider } from '../base/locale-provider';
 import { sessionStandIn } from '../../testing/test-support';
+import { authCalls as auth } from '../../testing/auth-client-stand-in';
 
-const auth = vi.hoisted(() => ({
-  useSession: vi.fn(),
-  sendVerificationOtp: vi.fn(),
-  signInEmailOtp: vi.fn(),
-}));
-vi.mock('./auth-client', () => ({
-  authClient: {
-    useSession: auth.useSession,
-    emailOtp: { sendVerificationOtp: auth.sendVerificationOtp },
-    signIn: { emailOtp: auth.signInEmailOtp },
-  },
-}));
+vi.mock('./auth-client', () => import('../../testing/auth-client-stand-in').then((m) => m.authClientModule));
 
 const { SignInScreen } = await import('./sign-in-screen');
 

@@ -1,0 +1,406 @@
+// Start-up, reload and memory of the desktop window beside WebKitGTK's own MiniBrowser and
+// Chromium in app mode, all on the same built UI from the same local server: process start to
+// first paint and to the demo admin's files list, reload to the files list, and the memory of
+// each whole process tree when idle after sign-in and after opening and closing 50 files.
+// Run by scripts/bench-startup.sh inside a desktop session.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { loadavg, tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium, type Browser, type Page } from 'playwright-core';
+import { it } from 'vitest';
+import { CHROMIUM_FLAGS } from '../../scripts/lib/chromium.mjs';
+import { signInInBrowser } from '../e2e/support/browser';
+import { DesktopWindow, hostBinary, WebDriver } from '../e2e/support/desktop-session';
+import { clearVault, portalShown, signIn } from '../e2e/support/desktop-steps';
+import { startLocalServer, type LocalServer } from '../e2e/support/local-server';
+import { newestDescendantMatching, startedAtEpochMs, treeMemory } from './process-memory';
+import * as probe from './startup-probes';
+
+const ADMIN = 'admin@studio-north.test';
+const RUNS = Number(process.env.BENCH_STARTUP_RUNS ?? 5);
+const FILE_OPENINGS = 50;
+const VIEW = { width: 1280, height: 800 };
+const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const CHROMIUM = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
+// The desktop window's page has no port of its own: the server must listen on the built one.
+const PORT = 8443;
+/** How long a window is left alone before its memory is read as idle. */
+const SETTLE_MS = 3_000;
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** A page in one of the three programs, driven by function bodies run in it. */
+interface Target {
+  /** The program's own process, the root of the tree whose memory counts. */
+  pid: number;
+  run<T>(script: string): Promise<T>;
+  /** Runs a body that hands its answer to `done`. */
+  wait<T>(body: string): Promise<T>;
+  until(script: string, what: string, timeoutMs?: number): Promise<void>;
+}
+
+function windowTarget(win: DesktopWindow, pid: number): Target {
+  return {
+    pid,
+    run: (script) => win.execute(script),
+    wait: (body) => win.executeAsync(`const done = arguments[arguments.length - 1]; ${body}`),
+    until: async (script, what, timeoutMs = 60_000) => {
+      await win.waitFor(script, what, timeoutMs);
+    },
+  };
+}
+
+function pageTarget(page: Page, pid: number): Target {
+  const run = <T>(script: string) => page.evaluate<T>(`(() => { ${script} })()`);
+  return {
+    pid,
+    run,
+    wait: (body) => page.evaluate(`new Promise((done) => { ${body} })`),
+    // Polled from here: the portal's content policy forbids the page evaluating strings itself.
+    until: async (script, what, timeoutMs = 60_000) => {
+      const deadline = Date.now() + timeoutMs;
+      for (;;) {
+        if (await run<boolean>(script).catch(() => false)) return;
+        if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+        await sleep(20);
+      }
+    },
+  };
+}
+
+/** The newest process below this one whose command line matches: the program WebDriver started. */
+function startedProgram(matching: RegExp): number {
+  const pid = newestDescendantMatching(matching);
+  if (pid === undefined) throw new Error(`no process matching ${matching}`);
+  return pid;
+}
+
+/** Polls until the page has painted; answers the paint's epoch time. */
+async function firstPaint(target: Target): Promise<number> {
+  const deadline = Date.now() + 60_000;
+  for (;;) {
+    const at = await target.run<number | null>(probe.firstPaintAt).catch(() => null);
+    if (at) return at;
+    if (Date.now() > deadline) throw new Error('no first paint');
+    await sleep(20);
+  }
+}
+
+interface Shown {
+  at: number;
+  sinceNavigation: number;
+  atFirstLook: boolean;
+}
+
+/** Waits for the files list in a painted frame, retrying while the page is between documents. */
+async function filesListPainted(target: Target): Promise<Shown> {
+  const deadline = Date.now() + 60_000;
+  for (;;) {
+    try {
+      return await target.wait<Shown>(probe.afterFilesListPainted);
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+      await sleep(20);
+    }
+  }
+}
+
+/** One start of a program: process start to first paint and, signed in, to the files list. */
+interface Start {
+  paintMs: number;
+  contentMs?: number;
+  contentUpperBound?: boolean;
+}
+
+async function timeStart(target: Target, withContent: boolean): Promise<Start> {
+  const startedAt = startedAtEpochMs(target.pid);
+  const paintMs = (await firstPaint(target)) - startedAt;
+  if (!withContent) return { paintMs };
+  const shown = await filesListPainted(target);
+  return { paintMs, contentMs: shown.at - startedAt, contentUpperBound: shown.atFirstLook };
+}
+
+interface Reload {
+  ms: number;
+  upperBound: boolean;
+}
+
+async function timeReloads(target: Target): Promise<Reload[]> {
+  const reloads: Reload[] = [];
+  for (let run = 0; run < RUNS; run++) {
+    const before = await target.run<number>(probe.timeOrigin);
+    await target.run(probe.reload);
+    await target.until(`return performance.timeOrigin !== ${before};`, 'the reloaded document');
+    const shown = await filesListPainted(target);
+    reloads.push({ ms: shown.sinceNavigation, upperBound: shown.atFirstLook });
+    await sleep(500);
+  }
+  return reloads;
+}
+
+interface Memory {
+  pssMib: number;
+  rssMib: number;
+  processes: number;
+}
+
+async function idleMemory(target: Target): Promise<Memory> {
+  await sleep(SETTLE_MS);
+  return treeMemory(target.pid);
+}
+
+/** Opens the files of the files list one after another and closes each; memory after the first and the last. */
+async function openAndCloseFiles(target: Target): Promise<{ first: Memory; last: Memory; distinct: number }> {
+  const links = await target.run<string[]>(probe.fileLinks);
+  if (links.length === 0) throw new Error('the files list links to no file');
+  let first: Memory | undefined;
+  for (let opening = 0; opening < FILE_OPENINGS; opening++) {
+    const path = links[opening % links.length]!;
+    await target.run(probe.moveTo(path));
+    await target.until(probe.fileShown(path), `the file page ${path}`);
+    await target.run(probe.moveTo('/files'));
+    await target.until(probe.filesListShown, 'the files list');
+    if (opening === 0) first = await idleMemory(target);
+  }
+  return { first: first!, last: await idleMemory(target), distinct: Math.min(links.length, FILE_OPENINGS) };
+}
+
+// --- The desktop window and MiniBrowser, through WebKitWebDriver ---
+
+async function openWindow(
+  driver: WebDriver,
+  binary: string,
+  matching: RegExp,
+): Promise<Target & { win: DesktopWindow }> {
+  const session = await driver.request<{ sessionId: string }>('POST', '/session', {
+    capabilities: {
+      alwaysMatch: { acceptInsecureCerts: true, 'webkitgtk:browserOptions': { binary, args: ['--automation'] } },
+    },
+  });
+  const win = new DesktopWindow(driver, session.sessionId);
+  await win.setWindowRect(VIEW);
+  return { ...windowTarget(win, startedProgram(matching)), win };
+}
+
+// --- Chromium in app mode, started as a person would and reached over its debugging port ---
+
+interface AppWindow extends Target {
+  page: Page;
+  close(): Promise<void>;
+}
+
+async function openAppWindow(url: string, profile: string, server: LocalServer): Promise<AppWindow> {
+  const portFile = join(profile, 'DevToolsActivePort');
+  await rm(portFile, { force: true });
+  const child: ChildProcess = spawn(
+    CHROMIUM,
+    [
+      ...CHROMIUM_FLAGS,
+      `--user-data-dir=${profile}`,
+      '--remote-debugging-port=0',
+      `--ignore-certificate-errors-spki-list=${server.tls.spki}`,
+      `--window-size=${VIEW.width},${VIEW.height}`,
+      `--app=${url}`,
+    ],
+    { stdio: 'ignore' },
+  );
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  let browser: Browser | undefined;
+  try {
+    let port: string | undefined;
+    for (let attempt = 0; attempt < 600 && !port; attempt++) {
+      port = (await readFile(portFile, 'utf8').catch(() => '')).split('\n')[0]?.trim();
+      if (!port) await sleep(50);
+    }
+    if (!port) throw new Error('Chromium opened no debugging port');
+    browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
+    const context = browser.contexts()[0]!;
+    const page =
+      context.pages().find((candidate) => candidate.url() !== 'about:blank') ?? (await context.waitForEvent('page'));
+    const connected = browser;
+    return {
+      ...pageTarget(page, child.pid!),
+      page,
+      async close() {
+        // A clean shutdown, so that the profile keeps its cookies for the next start.
+        await (await connected.newBrowserCDPSession()).send('Browser.close').catch(() => undefined);
+        await exited;
+      },
+    };
+  } catch (error) {
+    child.kill();
+    await exited;
+    throw error;
+  }
+}
+
+// --- Figures ---
+
+const median = (values: readonly number[]) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor((sorted.length - 1) / 2)]!;
+};
+const load = () => loadavg()[0]!.toFixed(2);
+const ms = (value: number | undefined) => (value === undefined ? '—' : `${Math.round(value)} ms`);
+const ratio = (value: number, base: number) => `${(value / base).toFixed(2)}×`;
+
+interface Column {
+  paint?: number[];
+  content?: number[];
+  contentBound?: boolean;
+  reload?: Reload[];
+  idle?: Memory;
+  files?: { first: Memory; last: Memory; distinct: number };
+}
+
+function report(desktop: Column, mini: Column, app: Column, loadAtStart: string): string {
+  const cell = (value: string) => value.padStart(16);
+  const row = (label: string, values: [string, string, string], goal = '') =>
+    `${label.padEnd(40)}${values.map(cell).join('')}  ${goal}`.trimEnd();
+  const times = (column: Column, key: 'paint' | 'content') => {
+    const values = column[key];
+    if (!values) return '—';
+    return `${key === 'content' && column.contentBound ? '≤ ' : ''}${ms(median(values))}`;
+  };
+  const reloads = (column: Column) =>
+    column.reload
+      ? `${column.reload.some((r) => r.upperBound) ? '≤ ' : ''}${ms(median(column.reload.map((r) => r.ms)))}`
+      : '—';
+  const memory = (value: Memory | undefined, key: 'pssMib' | 'rssMib') => (value ? `${value[key]} MiB` : '—');
+  const desktopPaint = median(desktop.paint!);
+  const lines = [
+    `Median of ${RUNS} starts and reloads each; load average ${loadAtStart} → ${load()}`,
+    row('', ['desktop window', 'MiniBrowser', 'Chromium app']),
+    row(
+      'process start → first paint (sign-in)',
+      [times(desktop, 'paint'), times(mini, 'paint'), times(app, 'paint')],
+      `${ratio(desktopPaint, median(mini.paint!))} MiniBrowser (goal ≤ 0.8×)`,
+    ),
+    row('process start → files list (signed in)', [times(desktop, 'content'), '—', times(app, 'content')]),
+    row('reload → files list', [reloads(desktop), '—', reloads(app)], 'goal ≤ 500 ms in both'),
+    row(
+      'idle after sign-in: PSS of the tree',
+      [memory(desktop.idle, 'pssMib'), memory(mini.idle, 'pssMib'), memory(app.idle, 'pssMib')],
+      `${ratio(desktop.idle!.pssMib, mini.idle!.pssMib)} MiniBrowser (goal ≤ 0.9×)`,
+    ),
+    row(
+      'idle after sign-in: RSS of the tree',
+      [memory(desktop.idle, 'rssMib'), memory(mini.idle, 'rssMib'), memory(app.idle, 'rssMib')],
+      `${ratio(desktop.idle!.rssMib, app.idle!.rssMib)} Chromium (goal ≤ 0.5×)`,
+    ),
+    row('processes in the tree', [
+      String(desktop.idle?.processes ?? '—'),
+      String(mini.idle?.processes ?? '—'),
+      String(app.idle?.processes ?? '—'),
+    ]),
+  ];
+  for (const [label, column] of [
+    ['desktop window', desktop],
+    ['Chromium app', app],
+  ] as const) {
+    const files = column.files!;
+    lines.push(
+      `${label}: PSS ${files.first.pssMib} MiB after the first file opened and closed, ${files.last.pssMib} MiB after ${FILE_OPENINGS}` +
+        ` (${files.distinct} distinct files): ${ratio(files.last.pssMib, files.first.pssMib)} (goal ≤ 1.2×);` +
+        ` RSS ${files.first.rssMib} → ${files.last.rssMib} MiB`,
+    );
+  }
+  lines.push(
+    '(MiniBrowser ignores a start address under automation: its start → first paint includes one WebDriver',
+    ' navigation. "≤" marks a time read when the content was already there at the first look.)',
+  );
+  return lines.join('\n');
+}
+
+it('measures start-up, reload and memory beside MiniBrowser and Chromium in app mode', async () => {
+  const server = await startLocalServer({ port: PORT });
+  const loadAtStart = load();
+  const desktop: Column = { paint: [], content: [] };
+  const mini: Column = { paint: [] };
+  const app: Column = { paint: [], content: [] };
+  const profiles: string[] = [];
+  const profile = async () => {
+    const dir = await mkdtemp(join(tmpdir(), 'vellumdesk-bench-chromium-'));
+    profiles.push(dir);
+    return dir;
+  };
+  let driver: WebDriver | undefined;
+  let output = '';
+  try {
+    await clearVault();
+    driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: server.tls.certFile });
+    const hostProcess = /vellumdesk-desktop/;
+
+    // Signed out: every program opens the sign-in screen.
+    for (let run = 0; run < RUNS; run++) {
+      const host = await openWindow(driver, hostBinary, hostProcess);
+      desktop.paint!.push((await timeStart(host, false)).paintMs);
+      await host.win.close();
+
+      const browser = await openWindow(driver, MINIBROWSER, /MiniBrowser/);
+      await browser.win.navigate(`${server.appUrl}/login`);
+      mini.paint!.push((await timeStart(browser, false)).paintMs);
+      await browser.win.close();
+    }
+    const signedOutProfile = await profile();
+    for (let run = 0; run < RUNS; run++) {
+      const window = await openAppWindow(`${server.appUrl}/login`, signedOutProfile, server);
+      app.paint!.push((await timeStart(window, false)).paintMs);
+      await window.close();
+    }
+
+    // Signed in: memory at rest, 50 files opened and closed, reloads; then starts with the stored session.
+    const host = await openWindow(driver, hostBinary, hostProcess);
+    await signIn(host.win, server, ADMIN);
+    await portalShown(host.win);
+    await host.until(probe.filesListShown, 'the files list');
+    desktop.idle = await idleMemory(host);
+    desktop.files = await openAndCloseFiles(host);
+    desktop.reload = await timeReloads(host);
+    await host.win.close();
+    for (let run = 0; run < RUNS; run++) {
+      const window = await openWindow(driver, hostBinary, hostProcess);
+      const start = await timeStart(window, true);
+      desktop.paint!.push(start.paintMs);
+      desktop.content!.push(start.contentMs!);
+      desktop.contentBound ||= start.contentUpperBound!;
+      await window.win.close();
+    }
+    // The signed-in starts also paint first: keep only the signed-out ones, comparable to MiniBrowser's.
+    desktop.paint = desktop.paint!.slice(0, RUNS);
+
+    const browser = await openWindow(driver, MINIBROWSER, /MiniBrowser/);
+    await browser.win.navigate(`${server.appUrl}/login`);
+    await signIn(browser.win, server, ADMIN);
+    await portalShown(browser.win);
+    await browser.until(probe.filesListShown, 'the files list');
+    mini.idle = await idleMemory(browser);
+    await browser.win.close();
+
+    const signedInProfile = await profile();
+    const first = await openAppWindow(`${server.appUrl}/login`, signedInProfile, server);
+    await signInInBrowser(first.page, server, ADMIN);
+    await first.until(probe.filesListShown, 'the files list');
+    app.idle = await idleMemory(first);
+    app.files = await openAndCloseFiles(first);
+    app.reload = await timeReloads(first);
+    await first.close();
+    for (let run = 0; run < RUNS; run++) {
+      const window = await openAppWindow(`${server.organizationUrl()}/files`, signedInProfile, server);
+      const start = await timeStart(window, true);
+      app.content!.push(start.contentMs!);
+      app.contentBound ||= start.contentUpperBound!;
+      await window.close();
+    }
+
+    output = report(desktop, mini, app, loadAtStart);
+  } finally {
+    await driver?.stop();
+    await server.stop();
+    await clearVault();
+    for (const dir of profiles) await rm(dir, { recursive: true, force: true });
+    const out = process.env.BENCH_STARTUP_OUT;
+    if (out) await writeFile(out, `${output}\n`);
+  }
+});
