@@ -3,6 +3,8 @@
 # by side, and prints its figures:
 #   viewers  a 500-page PDF in continuous mode and the waveform of a 20-minute recording
 #   browser  the file browser with folders of 5,000 files
+#   startup  start-up, reload and memory beside MiniBrowser and Chromium in app mode
+#            (BENCH_STARTUP_RUNS=3 for fewer runs)
 # The local server listens on 8443, as the desktop window expects: run it where that port is
 # free. Not part of make test.
 #   scripts/bench-page.sh NAME          (starts its own private desktop session)
@@ -16,7 +18,8 @@ fi
 if [ -z "${VELLUMDESK_IN_DESKTOP_SESSION:-}" ]; then
   exec scripts/with-desktop-session.sh "$0" "$@"
 fi
-for need in build/server/vellumdesk-server build/host/vellumdesk-desktop dist/web/index.html build/samples/voiceover.mp3; do
+for need in build/server/vellumdesk-server build/host/vellumdesk-desktop dist/web/index.html build/samples/voiceover.mp3 \
+    /usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser; do
   [ -e "$need" ] || { echo "missing $need (run make build first)" >&2; exit 1; }
 done
 

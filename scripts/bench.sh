@@ -9,7 +9,7 @@ echo "== Desktop host beside MiniBrowser"
 scripts/bench-host.sh
 echo
 echo "== Start-up, reload and memory beside MiniBrowser and Chromium in app mode"
-scripts/bench-startup.sh
+scripts/bench-page.sh startup
 echo
 echo "== Self-update from check to installed"
 scripts/bench-update.sh
