@@ -86,6 +86,8 @@ export default defineConfig({
   plugins: [react(), tailwindcss(), prePaintTheme(), faviconIco(), inlineEntryStyles()],
   // Drops the error SDK's debug logging and tracing code, which this build never uses.
   define: { __SENTRY_DEBUG__: 'false', __SENTRY_TRACING__: 'false' },
+  // Workers are started as module workers, like the PDF renderer's.
+  worker: { format: 'es' },
   build: {
     outDir: fileURLToPath(new URL('./dist/web', import.meta.url)),
     emptyOutDir: true,

@@ -9,7 +9,7 @@ echo "== Desktop host beside MiniBrowser"
 scripts/bench-host.sh
 echo
 echo "== Start-up, reload and memory beside MiniBrowser and Chromium in app mode"
-scripts/bench-startup.sh
+scripts/bench-page.sh startup
 echo
 echo "== Self-update from check to installed"
 scripts/bench-update.sh
@@ -27,10 +27,10 @@ echo "== A 200 MB upload through the UI beside curl"
 scripts/bench-upload-ui.sh
 echo
 echo "== Viewers: a 500-page PDF and a 20-minute waveform, Chromium beside the desktop window"
-scripts/bench-viewers.sh
+scripts/bench-page.sh viewers
 echo
 echo "== File browser: a folder of 5,000 files, Chromium beside the desktop window"
-scripts/bench-browser.sh
+scripts/bench-page.sh browser
 echo
 echo "== Local server under load"
 scripts/bench-server.sh "$@"

@@ -1,22 +1,16 @@
 // The file browser with a folder of 5,000 files, in Chromium and in the desktop window side by
 // side: time from navigation to the rows painted, from a click on a sort header to the next
-// paint, and the page's memory. Run by scripts/bench-browser.sh inside a desktop session.
+// paint, and the page's memory. Run by `scripts/bench-page.sh browser` inside a desktop session.
 import { execFile } from 'node:child_process';
-import { writeFile } from 'node:fs/promises';
-import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import type { Page } from 'playwright-core';
 import { it } from 'vitest';
-import { launchBrowserFor } from '../e2e/support/browser';
-import { hostBinary, WebDriver, type DesktopWindow } from '../e2e/support/desktop-session';
-import { clearVault, portalShown, signIn } from '../e2e/support/desktop-steps';
 import { startLocalServer, type LocalServer } from '../e2e/support/local-server';
+import { DESKTOP_PORT, measureInBothHosts, ms, type Target } from './both-hosts';
 import * as probe from './browser-probes';
 import { descendantsPssMib } from './process-memory';
 
 const run = promisify(execFile);
-const ADMIN = 'admin@studio-north.test';
 const FILES_PER_FOLDER = 5_000;
 /**
  * Each opening is of a folder not seen before, so that nothing comes from the page's cache. The
@@ -26,46 +20,6 @@ const FILES_PER_FOLDER = 5_000;
 const RUNS = 3;
 /** Clicks on "Name" per opening: descending, ascending, and so on. */
 const SORT_CLICKS = 4;
-const VIEW = { width: 1280, height: 800 };
-// The desktop window's page has no port of its own: the server must listen on the built one.
-const PORT = 8443;
-
-/** A page in one of the two hosts, driven by function bodies run in it. */
-interface Target {
-  name: string;
-  /** Which descendant processes hold the page's content. */
-  contentProcess: RegExp;
-  run<T>(script: string): Promise<T>;
-  until(script: string, what: string, timeoutMs?: number): Promise<void>;
-}
-
-function chromiumTarget(page: Page): Target {
-  return {
-    name: 'Chromium',
-    contentProcess: /--type=renderer/,
-    run: (script) => page.evaluate(`(() => { ${script} })()`),
-    // Polled from here: the portal's content policy forbids the page evaluating strings itself.
-    until: async (script, what, timeoutMs = 60_000) => {
-      const deadline = Date.now() + timeoutMs;
-      while (!(await page.evaluate(`(() => { ${script} })()`))) {
-        if (Date.now() > deadline)
-          throw new Error(`timed out waiting for ${what}: ${await page.evaluate<string>(probe.pageState)}`);
-        await new Promise((resolve) => setTimeout(resolve, 20));
-      }
-    },
-  };
-}
-
-function desktopTarget(win: DesktopWindow): Target {
-  return {
-    name: 'Desktop window',
-    contentProcess: /WebKitWebProcess/,
-    run: (script) => win.execute(script),
-    until: async (script, what, timeoutMs = 60_000) => {
-      await win.waitFor(script, what, timeoutMs);
-    },
-  };
-}
 
 /** A project's folders (on the admin's project page) of 5,000 files each, written straight into the database. */
 interface BenchFolders {
@@ -168,56 +122,36 @@ const median = (values: readonly number[]) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor((sorted.length - 1) / 2)]!;
 };
-const ms = (value: number) => `${Math.round(value)} ms`;
-const load = () => loadavg()[0]!.toFixed(2);
 
-function report(name: string, figures: Figures, loadAtStart: string): string {
+function report(figures: Figures): string[] {
   const heap = figures.heapMib === null ? '' : `; JavaScript heap ${figures.heapMib} MiB`;
   return [
-    `${name} (load average ${loadAtStart} → ${load()})`,
-    `  open a folder of ${FILES_PER_FOLDER.toLocaleString('en')} files to rows painted: median ${ms(median(figures.openMs))},` +
+    `open a folder of ${FILES_PER_FOLDER.toLocaleString('en')} files to rows painted: median ${ms(median(figures.openMs))},` +
       ` runs ${figures.openMs.map(ms).join(', ')} (goal ≤ 300 ms); ${figures.rowsDrawn} rows in the document`,
-    `  sort change to the next paint: median ${ms(median(figures.sortMs))}, longest ${ms(Math.max(...figures.sortMs))}` +
+    `sort change to the next paint: median ${ms(median(figures.sortMs))}, longest ${ms(Math.max(...figures.sortMs))}` +
       ` over ${figures.sortMs.length} clicks (goal ≤ 100 ms)`,
-    `  content process memory: ${figures.beforeMib} MiB before, ${figures.openMib} MiB with the folder open,` +
+    `content process memory: ${figures.beforeMib} MiB before, ${figures.openMib} MiB with the folder open,` +
       ` ${figures.sortedMib} MiB after sorting${heap}`,
-  ].join('\n');
+  ];
 }
 
 it('measures a folder of 5,000 files in Chromium and in the desktop window', async () => {
-  const server = await startLocalServer({ port: PORT });
-  const lines: string[] = [];
-  let driver: WebDriver | undefined;
-  let win: DesktopWindow | undefined;
-  const browser = await launchBrowserFor(server);
+  const server = await startLocalServer({ port: DESKTOP_PORT });
   try {
-    const page = await browser.signedInPage(ADMIN);
-    await page.setViewportSize(VIEW);
-    await page.getByText('All files').first().waitFor();
-    const chromium = chromiumTarget(page);
-    const chromiumFolders = await seedFolders(server, 'bench-chromium');
-    let loadAtStart = load();
-    lines.push(report(chromium.name, await measure(chromium, chromiumFolders), loadAtStart));
-    await browser.close();
-    await removeFolders(server, 'bench-chromium');
-
-    await clearVault();
-    driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: server.tls.certFile });
-    win = await driver.newSession(hostBinary);
-    await win.setWindowRect(VIEW);
-    await signIn(win, server, ADMIN);
-    await portalShown(win);
-    const desktop = desktopTarget(win);
-    const desktopFolders = await seedFolders(server, 'bench-desktop');
-    loadAtStart = load();
-    lines.push(report(desktop.name, await measure(desktop, desktopFolders), loadAtStart));
+    await measureInBothHosts(
+      server,
+      async (target) => {
+        const prefix = target.name === 'Chromium' ? 'bench-chromium' : 'bench-desktop';
+        const folders = await seedFolders(server, prefix);
+        try {
+          return report(await measure(target, folders));
+        } finally {
+          await removeFolders(server, prefix);
+        }
+      },
+      { pageState: probe.pageState },
+    );
   } finally {
-    await browser.close().catch(() => undefined);
-    await win?.close().catch(() => undefined);
-    await driver?.stop();
     await server.stop();
-    await clearVault();
-    const out = process.env.BENCH_BROWSER_OUT;
-    if (out) await writeFile(out, `${lines.join('\n')}\n`);
   }
 });

@@ -2,7 +2,7 @@
 // Chromium in app mode, all on the same built UI from the same local server: process start to
 // first paint and to the demo admin's files list, reload to the files list, and the memory of
 // each whole process tree when idle after sign-in and after opening and closing 50 files.
-// Run by scripts/bench-startup.sh inside a desktop session.
+// Run by `scripts/bench-page.sh startup` inside a desktop session.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
@@ -400,7 +400,7 @@ it('measures start-up, reload and memory beside MiniBrowser and Chromium in app 
     await server.stop();
     await clearVault();
     for (const dir of profiles) await rm(dir, { recursive: true, force: true });
-    const out = process.env.BENCH_STARTUP_OUT;
+    const out = process.env.BENCH_OUT;
     if (out) await writeFile(out, `${output}\n`);
   }
 });

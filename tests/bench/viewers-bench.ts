@@ -1,66 +1,24 @@
 // The viewers under load, in Chromium and in the desktop window side by side: a 500-page PDF in
 // continuous mode (first page, memory after the first screen and after scrolling through every
 // page, a jump to page 400) and the waveform of a 20-minute recording (time, longest gap in the
-// event loop). Run by scripts/bench-viewers.sh inside a desktop session.
+// event loop). Run by `scripts/bench-page.sh viewers` inside a desktop session.
 import { execFile } from 'node:child_process';
-import { cp, mkdtemp, rename, rm, writeFile } from 'node:fs/promises';
-import { loadavg, tmpdir } from 'node:os';
+import { cp, mkdtemp, rename, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import type { Page } from 'playwright-core';
 import { it } from 'vitest';
-import { launchBrowserFor } from '../e2e/support/browser';
-import { hostBinary, repoRoot, WebDriver, type DesktopWindow } from '../e2e/support/desktop-session';
-import { clearVault, portalShown, signIn } from '../e2e/support/desktop-steps';
+import { repoRoot } from '../e2e/support/desktop-session';
 import { startLocalServer, type LocalServer } from '../e2e/support/local-server';
+import { ADMIN, DESKTOP_PORT, measureInBothHosts, ms, type Target } from './both-hosts';
 import { descendantsPssMib } from './process-memory';
 import * as probe from './viewer-probes';
 
 const run = promisify(execFile);
-const ADMIN = 'admin@studio-north.test';
 const PDF_PAGES = 500;
 const JUMP_TARGET = 400;
 // Just under the 1,200-second limit of the waveform, whatever the encoder's padding adds.
 const AUDIO_SECONDS = 1_199;
-const VIEW = { width: 1280, height: 800 };
-// The desktop window's page has no port of its own: the server must listen on the built one.
-const PORT = 8443;
-
-/** A page in one of the two hosts, driven by function bodies run in it. */
-interface Target {
-  name: string;
-  /** Which descendant processes hold the page's content. */
-  contentProcess: RegExp;
-  run<T>(script: string): Promise<T>;
-  until(script: string, what: string, timeoutMs?: number): Promise<void>;
-}
-
-function chromiumTarget(page: Page): Target {
-  return {
-    name: 'Chromium',
-    contentProcess: /--type=renderer/,
-    run: (script) => page.evaluate(`(() => { ${script} })()`),
-    // Polled from here: the portal's content policy forbids the page evaluating strings itself.
-    until: async (script, what, timeoutMs = 60_000) => {
-      const deadline = Date.now() + timeoutMs;
-      while (!(await page.evaluate(`(() => { ${script} })()`))) {
-        if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-        await new Promise((resolve) => setTimeout(resolve, 50));
-      }
-    },
-  };
-}
-
-function desktopTarget(win: DesktopWindow): Target {
-  return {
-    name: 'Desktop window',
-    contentProcess: /WebKitWebProcess/,
-    run: (script) => win.execute(script),
-    until: async (script, what, timeoutMs = 60_000) => {
-      await win.waitFor(script, what, timeoutMs);
-    },
-  };
-}
 
 /** The demo samples with the demo PDF and recording replaced by the benchmark's large ones. */
 async function benchmarkSamples(): Promise<string> {
@@ -120,60 +78,28 @@ async function measureWaveform(target: Target, path: string): Promise<WaveformFi
   return target.run<WaveformFigures>(probe.readFigures);
 }
 
-const ms = (value: number) => `${Math.round(value)} ms`;
-const load = () => loadavg()[0]!.toFixed(2);
-
-function report(name: string, pdf: PdfFigures, waveform: WaveformFigures, loadAtStart: string): string {
+function report(pdf: PdfFigures, waveform: WaveformFigures): string[] {
   const ratio = pdf.allPagesMib / pdf.firstScreenMib;
   return [
-    `${name} (load average ${loadAtStart} → ${load()})`,
-    `  PDF ${PDF_PAGES} pages, continuous: first page ${ms(pdf.firstPageMs)}; jump to page ${JUMP_TARGET} ${ms(pdf.jumpMs)} (goal ≤ 500 ms)`,
-    `  content process memory: first screen ${pdf.firstScreenMib} MiB, after every page ${pdf.allPagesMib} MiB = ${ratio.toFixed(2)}× (goal ≤ 1.5×)`,
-    `  waveform of ${AUDIO_SECONDS} s: ${ms(waveform.readyMs)} from placeholder to peaks (goal ≤ 1500 ms), ${ms(waveform.fromOpenMs)} from opening the page;` +
+    `PDF ${PDF_PAGES} pages, continuous: first page ${ms(pdf.firstPageMs)}; jump to page ${JUMP_TARGET} ${ms(pdf.jumpMs)} (goal ≤ 500 ms)`,
+    `content process memory: first screen ${pdf.firstScreenMib} MiB, after every page ${pdf.allPagesMib} MiB = ${ratio.toFixed(2)}× (goal ≤ 1.5×)`,
+    `waveform of ${AUDIO_SECONDS} s: ${ms(waveform.readyMs)} from placeholder to peaks (goal ≤ 1500 ms), ${ms(waveform.fromOpenMs)} from opening the page;` +
       ` longest event-loop gap ${ms(waveform.longestGapMs)}, ${waveform.gapsOver50} over 50 ms (goal none)`,
-  ].join('\n');
+  ];
 }
 
 it('measures the PDF and audio viewers in Chromium and in the desktop window', async () => {
   const samples = await benchmarkSamples();
-  const server = await startLocalServer({ port: PORT, extraArgs: ['--samples', samples] });
-  const lines: string[] = [];
-  let driver: WebDriver | undefined;
-  let win: DesktopWindow | undefined;
-  const browser = await launchBrowserFor(server);
+  const server = await startLocalServer({ port: DESKTOP_PORT, extraArgs: ['--samples', samples] });
   try {
     await sql(server, `UPDATE users SET view_mode = 'scroll' WHERE email = '${ADMIN}';`);
     const pdfPath = `/files/file/${await sql(server, "SELECT id FROM files WHERE name = 'brand-guidelines.pdf';")}`;
     const audioPath = `/files/file/${await sql(server, "SELECT id FROM files WHERE name = 'voiceover.mp3';")}`;
-
-    const page = await browser.signedInPage(ADMIN);
-    await page.setViewportSize(VIEW);
-    const chromium = chromiumTarget(page);
-    let loadAtStart = load();
-    const chromiumPdf = await measurePdf(chromium, pdfPath);
-    const chromiumWaveform = await measureWaveform(chromium, audioPath);
-    lines.push(report(chromium.name, chromiumPdf, chromiumWaveform, loadAtStart));
-    await browser.close();
-
-    await clearVault();
-    driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: server.tls.certFile });
-    win = await driver.newSession(hostBinary);
-    await win.setWindowRect(VIEW);
-    await signIn(win, server, ADMIN);
-    await portalShown(win);
-    const desktop = desktopTarget(win);
-    loadAtStart = load();
-    const desktopPdf = await measurePdf(desktop, pdfPath);
-    const desktopWaveform = await measureWaveform(desktop, audioPath);
-    lines.push(report(desktop.name, desktopPdf, desktopWaveform, loadAtStart));
+    await measureInBothHosts(server, async (target) =>
+      report(await measurePdf(target, pdfPath), await measureWaveform(target, audioPath)),
+    );
   } finally {
-    await browser.close().catch(() => undefined);
-    await win?.close().catch(() => undefined);
-    await driver?.stop();
     await server.stop();
-    await clearVault();
     await rm(samples, { recursive: true, force: true });
-    const out = process.env.BENCH_VIEWERS_OUT;
-    if (out) await writeFile(out, `${lines.join('\n')}\n`);
   }
 });

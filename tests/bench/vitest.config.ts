@@ -1,5 +1,5 @@
-// The page benchmarks (viewers, file browser): run by scripts/bench-viewers.sh and
-// scripts/bench-browser.sh, never by the test suites.
+// The page benchmarks (viewers, file browser): run by scripts/bench-page.sh,
+// never by the test suites.
 import { defineConfig } from 'vitest/config';
 
 export default defineConfig({

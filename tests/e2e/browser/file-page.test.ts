@@ -188,6 +188,49 @@ describe('a video that will not load', () => {
   });
 });
 
+describe('closing a viewer', () => {
+  /** Moves within the app, as a link would: a full load would throw away what a leak holds. */
+  const moveTo = (page: Page, path: string) =>
+    page.evaluate((to) => {
+      history.pushState(null, '', to);
+      dispatchEvent(new PopStateEvent('popstate'));
+    }, path);
+
+  it("ends the viewers' workers and leaves no closed page behind over repeated openings", async () => {
+    const pdf = `/files/file/${await demoFileId('brand-guidelines.pdf')}`;
+    const audio = `/files/file/${await demoFileId('voiceover.mp3')}`;
+    const page = await local.browser.signedInPage(ADMIN);
+    await page.goto(`${local.server.organizationUrl()}/files`);
+    await page.getByText('All files').first().waitFor();
+    const started: string[] = [];
+    page.on('worker', (worker) => started.push(worker.url()));
+    const cdp = await page.context().newCDPSession(page);
+    // Elements alive after a collection: a closed file page kept by anything shows here whole.
+    const liveNodes = async () => {
+      await cdp.send('HeapProfiler.collectGarbage');
+      return (await cdp.send('Memory.getDOMCounters')).nodes;
+    };
+
+    const openAndClose = async () => {
+      await moveTo(page, pdf);
+      await page.locator('[data-page-number="1"][data-state="drawn"]').waitFor();
+      expect(page.workers().length).toBeGreaterThan(0);
+      await moveTo(page, audio);
+      await page.locator('[data-testid="waveform"][data-state="ready"]').waitFor({ timeout: 20_000 });
+      await moveTo(page, '/files');
+      await page.getByText('All files').first().waitFor();
+      await expect.poll(() => page.workers().length).toBe(0);
+    };
+
+    await openAndClose();
+    const first = await liveNodes();
+    // Stored per version, the waveform is computed only at the first opening.
+    expect(started.filter((url) => url.includes('waveform-worker'))).toHaveLength(1);
+    for (let opening = 2; opening <= 10; opening++) await openAndClose();
+    expect(await liveNodes()).toBeLessThanOrEqual(first * 1.1);
+  });
+});
+
 describe('untrusted Markdown', () => {
   it('blocks remote images, draws data: images and runs nothing', async () => {
     const readmeId = await demoFileId('readme.md');

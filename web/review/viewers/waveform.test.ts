@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { barCountFor, resamplePeaks, waveformAllowed, waveformPeaks } from './waveform';
+import { barCountFor, PeakBuckets, resamplePeaks, waveformAllowed, waveformPeaks } from './waveform';
 
 const noWait = () => Promise.resolve();
 
@@ -46,6 +46,49 @@ describe('waveform peaks', () => {
       return Promise.resolve();
     });
     expect(turns).toBe(200);
+  });
+
+  describe('taken block by block', () => {
+    // Two channels with a few loud samples spread over the buckets, the loudest in the last.
+    const count = 4_321;
+    const left = Float32Array.from({ length: count }, (_, index) => (index % 97 === 0 ? index / count : 0.01));
+    const right = Float32Array.from({ length: count }, (_, index) => (index === count - 1 ? -1 : 0));
+
+    async function inBlocks(size: number, sampleCount = count, channels = [left, right]) {
+      let turns = 0;
+      const buckets = new PeakBuckets(sampleCount, () => {
+        turns++;
+        return Promise.resolve();
+      });
+      const length = channels[0]!.length;
+      for (let start = 0; start < length; start += size) {
+        const end = Math.min(length, start + size);
+        await buckets.add(
+          channels.map((channel) => channel.subarray(start, end)),
+          end - start,
+        );
+      }
+      return { peaks: await buckets.finish(), turns };
+    }
+
+    it.each([1, 7, 21, 576, count])('gives the same peaks and turns in blocks of %i as all at once', async (size) => {
+      const whole = await waveformPeaks([left, right], noWait);
+      expect(await inBlocks(size)).toEqual({ peaks: whole, turns: 200 });
+    });
+
+    it('puts samples past the announced count into the last bucket', async () => {
+      const { peaks } = await inBlocks(100, 4_000);
+      expect(peaks[199]).toBe(1);
+      expect(peaks.slice(0, 199).every((peak) => peak < 1)).toBe(true);
+    });
+
+    it('leaves buckets the samples never reached at the floor', async () => {
+      const loud = new Float32Array(1_000).fill(0.5);
+      const { peaks, turns } = await inBlocks(64, 2_000, [loud]);
+      expect(peaks.slice(0, 100)).toEqual(Array(100).fill(1));
+      expect(peaks.slice(100)).toEqual(Array(100).fill(0.04));
+      expect(turns).toBe(200);
+    });
   });
 
   it.each([

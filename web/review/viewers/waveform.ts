@@ -7,7 +7,77 @@ export function waveformAllowed(durationSeconds: number | null): boolean {
   return durationSeconds !== null && durationSeconds > 0 && durationSeconds <= WAVEFORM_MAX_SECONDS;
 }
 
-const giveTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+/**
+ * A turn of the event loop through a message, not a timer: chained zero-delay timers are held
+ * back to 4 ms each after the first few, which alone would cost 200 buckets most of a second.
+ */
+export function giveTurn(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+/**
+ * Peaks taken while a recording's samples arrive in blocks, for a recording whose sample count is
+ * known before the first block: 200 buckets of floor(count ÷ 200) samples (at least one), the
+ * last running to the end, so samples past the expected count fall into it. The event loop gets
+ * a turn after every finished bucket.
+ */
+export class PeakBuckets {
+  readonly #bucketSize: number;
+  readonly #peaks = new Float64Array(WAVEFORM_BUCKETS);
+  readonly #yieldToEventLoop: () => Promise<void>;
+  #position = 0;
+  #finished = 0;
+
+  constructor(sampleCount: number, yieldToEventLoop: () => Promise<void> = giveTurn) {
+    this.#bucketSize = Math.max(1, Math.floor(sampleCount / WAVEFORM_BUCKETS));
+    this.#yieldToEventLoop = yieldToEventLoop;
+  }
+
+  /** Adds the next `length` samples of every channel (each channel holding at least that many). */
+  async add(channels: readonly Float32Array[], length = channels[0]?.length ?? 0): Promise<void> {
+    let index = 0;
+    while (index < length) {
+      const bucket = Math.min(WAVEFORM_BUCKETS - 1, Math.floor(this.#position / this.#bucketSize));
+      const bucketEnd = bucket === WAVEFORM_BUCKETS - 1 ? Infinity : (bucket + 1) * this.#bucketSize;
+      const end = Math.min(length, index + (bucketEnd - this.#position));
+      let peak = this.#peaks[bucket]!;
+      for (const channel of channels) {
+        for (let sample = index; sample < end; sample++) {
+          const value = Math.abs(channel[sample]!);
+          if (value > peak) peak = value;
+        }
+      }
+      this.#peaks[bucket] = peak;
+      this.#position += end - index;
+      index = end;
+      if (this.#position === bucketEnd) await this.#finishBucketsBelow(bucket + 1);
+    }
+  }
+
+  /** The peaks scaled to the largest and raised to the floor; no samples, no peaks. */
+  async finish(): Promise<number[]> {
+    if (this.#position === 0) return [];
+    await this.#finishBucketsBelow(WAVEFORM_BUCKETS);
+    const highest = Math.max(...this.#peaks);
+    return Array.from(this.#peaks, (peak) =>
+      highest === 0 ? WAVEFORM_FLOOR : Math.max(WAVEFORM_FLOOR, peak / highest),
+    );
+  }
+
+  async #finishBucketsBelow(bucket: number): Promise<void> {
+    while (this.#finished < bucket) {
+      this.#finished++;
+      await this.#yieldToEventLoop();
+    }
+  }
+}
 
 /**
  * Peaks of a recording: its samples cut into 200 buckets (the last running to the end), each
@@ -18,25 +88,9 @@ export async function waveformPeaks(
   channels: readonly Float32Array[],
   yieldToEventLoop: () => Promise<void> = giveTurn,
 ): Promise<number[]> {
-  const sampleCount = channels[0]?.length ?? 0;
-  if (sampleCount === 0) return [];
-  const bucketSize = Math.max(1, Math.floor(sampleCount / WAVEFORM_BUCKETS));
-  const peaks: number[] = [];
-  for (let bucket = 0; bucket < WAVEFORM_BUCKETS; bucket++) {
-    const start = bucket * bucketSize;
-    const end = bucket === WAVEFORM_BUCKETS - 1 ? sampleCount : Math.min(sampleCount, start + bucketSize);
-    let peak = 0;
-    for (const channel of channels) {
-      for (let index = start; index < end; index++) {
-        const value = Math.abs(channel[index] ?? 0);
-        if (value > peak) peak = value;
-      }
-    }
-    peaks.push(peak);
-    await yieldToEventLoop();
-  }
-  const highest = Math.max(...peaks);
-  return peaks.map((peak) => (highest === 0 ? WAVEFORM_FLOOR : Math.max(WAVEFORM_FLOOR, peak / highest)));
+  const buckets = new PeakBuckets(channels[0]?.length ?? 0, yieldToEventLoop);
+  await buckets.add(channels);
+  return buckets.finish();
 }
 
 /** The bars drawn for a timeline: 2 pixels wide with 2 between them. */

@@ -1,7 +1,7 @@
 import { useEffect, useId, useRef, useState } from 'react';
 import { readWaveform, writeWaveform } from '../preview-storage';
-import { fetchPreview } from '../fetch-preview';
-import { waveformAllowed, waveformPeaks } from '../waveform';
+import { waveformAllowed } from '../waveform';
+import { computeWaveform } from '../waveform-source';
 import { MediaControls } from './media-controls';
 import { noStoredPreferences, usePlayerLanguage } from './player-elements';
 import { useMeasuredTimeline, usePlayback, useSpaceToggles } from './use-playback';
@@ -9,23 +9,6 @@ import type { MediaViewerProps } from './video-viewer';
 import { WaveformTimeline } from './waveform-timeline';
 
 type Waveform = { status: 'computing' } | { status: 'ready'; peaks: number[] } | { status: 'none' };
-
-/**
- * The rate the recording is decoded at for its waveform. 200 bars need far fewer samples than the
- * output device's 44.1 or 48 kHz: decoding at 8 kHz keeps a 20-minute recording at a sixth of
- * the memory and the peak search at a sixth of the work, while the loudness it draws stays.
- */
-const WAVEFORM_SAMPLE_RATE = 8_000;
-
-/** Decodes the recording and computes its peaks; kept per version for the session. */
-async function computeWaveform(url: string, signal: AbortSignal): Promise<number[]> {
-  const bytes = await (await fetchPreview(url, signal)).arrayBuffer();
-  // An offline context decodes at its own rate, and needs no audio device.
-  const context = new OfflineAudioContext(1, 1, WAVEFORM_SAMPLE_RATE);
-  const audio = await context.decodeAudioData(bytes);
-  const channels = Array.from({ length: audio.numberOfChannels }, (_, index) => audio.getChannelData(index));
-  return waveformPeaks(channels);
-}
 
 function useWaveform(url: string, versionId: string, durationMs: number | null): Waveform {
   const [waveform, setWaveform] = useState<Waveform>(() => {

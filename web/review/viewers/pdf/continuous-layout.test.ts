@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { keepPointOnZoom, listHeight, rowAt, rowStarts } from './continuous-layout';
+import { keepPoint, listHeight, rowAt, rowStarts } from './continuous-layout';
 
 const heights = [800, 800, 400, 800];
 
@@ -22,8 +22,18 @@ describe('the continuous page list', () => {
 
   it('keeps the same page and the same point of it at the top when zooming', () => {
     // A quarter into the second page at 100 %.
-    const target = keepPointOnZoom(heights, 100, 200, 816 + 200);
+    const target = keepPoint({ heights, zoom: 100 }, { heights, zoom: 200 }, 816 + 200);
     expect(target).toBe(1616 + 400);
-    expect(keepPointOnZoom(heights, 200, 100, target)).toBe(816 + 200);
+    expect(keepPoint({ heights, zoom: 200 }, { heights, zoom: 100 }, target)).toBe(816 + 200);
+  });
+
+  it('keeps the same page and point at the top when the read heights replace the first guess', () => {
+    // Every page guessed at the first page's height; the third turns out half as tall.
+    const guessed = [800, 800, 800, 800];
+    // Half-way into the fourth page.
+    const target = keepPoint({ heights: guessed, zoom: 150 }, { heights, zoom: 150 }, 3 * 1216 + 600);
+    expect(target).toBe(2 * 1216 + 616 + 600);
+    // Above the changed page nothing moves.
+    expect(keepPoint({ heights: guessed, zoom: 100 }, { heights, zoom: 100 }, 900)).toBe(900);
   });
 });

@@ -19,18 +19,24 @@ export function rowAt(heights: readonly number[], zoom: number, top: number): nu
   return index === -1 ? Math.max(0, heights.length - 1) : index;
 }
 
+/** A list's page heights at scale 1 and its zoom. */
+export interface ListShape {
+  heights: readonly number[];
+  zoom: number;
+}
+
 /**
- * Where the list scrolls to after a change of zoom so that the row at the top stays there at the
- * same fraction of its height.
+ * Where the list scrolls to after a change of zoom or of the page heights, so that the row at the
+ * top stays there at the same fraction of its height.
  */
-export function keepPointOnZoom(heights: readonly number[], fromZoom: number, toZoom: number, top: number): number {
-  if (heights.length === 0) return top;
-  const row = rowAt(heights, fromZoom, top);
-  const oldStart = rowStarts(heights, fromZoom)[row] ?? 0;
-  const oldHeight = ((heights[row] ?? 0) * fromZoom) / 100;
+export function keepPoint(from: ListShape, to: ListShape, top: number): number {
+  if (from.heights.length === 0) return top;
+  const row = rowAt(from.heights, from.zoom, top);
+  const oldStart = rowStarts(from.heights, from.zoom)[row] ?? 0;
+  const oldHeight = ((from.heights[row] ?? 0) * from.zoom) / 100;
   const fraction = oldHeight > 0 ? Math.min(1, Math.max(0, (top - oldStart) / oldHeight)) : 0;
-  const newStart = rowStarts(heights, toZoom)[row] ?? 0;
-  return newStart + fraction * (((heights[row] ?? 0) * toZoom) / 100);
+  const newStart = rowStarts(to.heights, to.zoom)[row] ?? 0;
+  return newStart + fraction * (((to.heights[row] ?? 0) * to.zoom) / 100);
 }
 
 /** The list's whole height: every row, the gaps between them and the space at the end. */

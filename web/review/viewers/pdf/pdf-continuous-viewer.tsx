@@ -1,7 +1,7 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { useCallback, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState, type Ref } from 'react';
 import type { ViewerOverlays } from '../viewer-overlays';
-import { keepPointOnZoom, LIST_END_SPACE, listHeight, PAGE_GAP, rowAt } from './continuous-layout';
+import { keepPoint, LIST_END_SPACE, listHeight, PAGE_GAP, rowAt, type ListShape } from './continuous-layout';
 import { clampPage, type PdfDocument } from './pdf-document';
 import { PdfPage } from './pdf-page';
 
@@ -26,18 +26,35 @@ export interface PdfContinuousViewerProps {
   loading: React.ReactNode;
 }
 
-/** Reads the height of every page at scale 1, all together, once per document. */
+/** Pages whose heights are read in one go after the first: a batch waits for the one before. */
+const HEIGHTS_BATCH = 25;
+
+/**
+ * The height of every page at scale 1, read once per document. The first page's comes first and
+ * stands for every page until the rest are read, a batch at a time behind the drawing of the
+ * first screen; they replace it only when some page differs.
+ */
 function usePageHeights(document: PdfDocument, onFailed: () => void): number[] | null {
   const [heights, setHeights] = useState<{ document: PdfDocument; heights: number[] } | null>(null);
   useEffect(() => {
     let current = true;
-    const pages = Array.from({ length: document.numPages }, (_, index) =>
-      document.getPage(index + 1).then((page) => page.getViewport({ scale: 1 }).height),
-    );
-    Promise.all(pages).then(
-      (read) => current && setHeights({ document, heights: read }),
-      () => current && onFailed(),
-    );
+    const heightOf = (page: number) => document.getPage(page).then((proxy) => proxy.getViewport({ scale: 1 }).height);
+    const readAll = async () => {
+      const first = await heightOf(1);
+      if (!current) return;
+      const guessed = Array<number>(document.numPages).fill(first);
+      setHeights({ document, heights: guessed });
+      const read = [...guessed];
+      for (let start = 2; start <= document.numPages && current; start += HEIGHTS_BATCH) {
+        const pages = Array.from(
+          { length: Math.min(HEIGHTS_BATCH, document.numPages - start + 1) },
+          (_, index) => start + index,
+        );
+        (await Promise.all(pages.map(heightOf))).forEach((height, index) => (read[start - 1 + index] = height));
+      }
+      if (current && read.some((height) => height !== first)) setHeights({ document, heights: read });
+    };
+    readAll().catch(() => current && onFailed());
     return () => {
       current = false;
     };
@@ -101,17 +118,18 @@ function ContinuousList({
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
-  // A new zoom keeps the page at the top of the view at the same point of it.
-  const shownZoom = useRef(zoom);
+  // A new zoom, or the read heights replacing the first guess, keeps the page at the top of the
+  // view at the same point of it.
+  const shown = useRef<ListShape>({ heights, zoom });
   useLayoutEffect(() => {
-    if (shownZoom.current === zoom) return;
+    if (shown.current.zoom === zoom && shown.current.heights === heights) return;
     const top = scrollElement.scrollTop - listTop();
-    const target = keepPointOnZoom(heights, shownZoom.current, zoom, top);
-    shownZoom.current = zoom;
+    const target = keepPoint(shown.current, { heights, zoom }, top);
+    shown.current = { heights, zoom };
     virtualizer.measure();
     scrollElement.scrollTop = target + listTop();
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [zoom]);
+  }, [zoom, heights]);
 
   const goToPage = useCallback(
     (target: number) => virtualizer.scrollToIndex(clampPage(target, heights.length) - 1, { align: 'start' }),

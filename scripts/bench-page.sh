@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs one page benchmark, tests/bench/NAME-bench.ts, in Chromium and in the desktop window side
+# by side, and prints its figures:
+#   viewers  a 500-page PDF in continuous mode and the waveform of a 20-minute recording
+#   browser  the file browser with folders of 5,000 files
+#   startup  start-up, reload and memory beside MiniBrowser and Chromium in app mode
+#            (BENCH_STARTUP_RUNS=3 for fewer runs)
+# The local server listens on 8443, as the desktop window expects: run it where that port is
+# free. Not part of make test.
+#   scripts/bench-page.sh NAME          (starts its own private desktop session)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+name=${1:-}
+if [[ ! $name =~ ^[a-z-]+$ || ! -f tests/bench/$name-bench.ts ]]; then
+  echo "usage: scripts/bench-page.sh NAME, one of: $(cd tests/bench && ls -- *-bench.ts | sed 's/-bench\.ts$//' | tr '\n' ' ')" >&2
+  exit 2
+fi
+if [ -z "${VELLUMDESK_IN_DESKTOP_SESSION:-}" ]; then
+  exec scripts/with-desktop-session.sh "$0" "$@"
+fi
+for need in build/server/vellumdesk-server build/host/vellumdesk-desktop dist/web/index.html build/samples/voiceover.mp3 \
+    /usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser; do
+  [ -e "$need" ] || { echo "missing $need (run make build first)" >&2; exit 1; }
+done
+
+out=$(mktemp -t "vellumdesk-bench-$name.XXXXXX")
+trap 'rm -f "$out" "$out.log"' EXIT
+if ! BENCH_OUT="$out" npx vitest run --config tests/bench/vitest.config.ts "$name-bench" > "$out.log" 2>&1; then
+  cat "$out.log" >&2
+  # The figures of a host measured before the failure are still worth seeing.
+  cat "$out"
+  exit 1
+fi
+cat "$out"

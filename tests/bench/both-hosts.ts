@@ -1,0 +1,107 @@
+// What the page benchmarks share: the same measurement run in Chromium and then in the desktop
+// window, each signed in as the demo admin at one window size, and the figures of both written
+// to the file named by BENCH_OUT (scripts/bench-page.sh prints it).
+import { writeFile } from 'node:fs/promises';
+import { loadavg } from 'node:os';
+import type { Page } from 'playwright-core';
+import { launchBrowserFor } from '../e2e/support/browser';
+import { hostBinary, WebDriver, type DesktopWindow } from '../e2e/support/desktop-session';
+import { clearVault, portalShown, signIn } from '../e2e/support/desktop-steps';
+import type { LocalServer } from '../e2e/support/local-server';
+
+export const ADMIN = 'admin@studio-north.test';
+/** The desktop window's page has no port of its own: the server must listen on the built one. */
+export const DESKTOP_PORT = 8443;
+const VIEW = { width: 1280, height: 800 };
+
+/** A page in one of the two hosts, driven by function bodies run in it. */
+export interface Target {
+  name: string;
+  /** Which descendant processes hold the page's content. */
+  contentProcess: RegExp;
+  run<T>(script: string): Promise<T>;
+  until(script: string, what: string, timeoutMs?: number): Promise<void>;
+}
+
+function chromiumTarget(page: Page, pageState?: string): Target {
+  return {
+    name: 'Chromium',
+    contentProcess: /--type=renderer/,
+    run: (script) => page.evaluate(`(() => { ${script} })()`),
+    // Polled from here: the portal's content policy forbids the page evaluating strings itself.
+    until: async (script, what, timeoutMs = 60_000) => {
+      const deadline = Date.now() + timeoutMs;
+      while (!(await page.evaluate(`(() => { ${script} })()`))) {
+        if (Date.now() > deadline) {
+          const state = pageState ? `: ${await page.evaluate<string>(pageState)}` : '';
+          throw new Error(`timed out waiting for ${what}${state}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+    },
+  };
+}
+
+function desktopTarget(win: DesktopWindow): Target {
+  return {
+    name: 'Desktop window',
+    contentProcess: /WebKitWebProcess/,
+    run: (script) => win.execute(script),
+    until: async (script, what, timeoutMs = 60_000) => {
+      await win.waitFor(script, what, timeoutMs);
+    },
+  };
+}
+
+export const ms = (value: number) => `${Math.round(value)} ms`;
+const load = () => loadavg()[0]!.toFixed(2);
+
+export interface BothHostsOptions {
+  /** An expression describing the page, added to a timeout's message in Chromium. */
+  pageState?: string;
+}
+
+/**
+ * Runs `measure` on the admin's files page in Chromium, then in the desktop window, and writes
+ * what it reports for each under the host's name and the load average around it. The server
+ * must listen on `DESKTOP_PORT`.
+ */
+export async function measureInBothHosts(
+  server: LocalServer,
+  measure: (target: Target) => Promise<string[]>,
+  options: BothHostsOptions = {},
+): Promise<void> {
+  const sections: string[] = [];
+  const measured = async (target: Target) => {
+    const loadAtStart = load();
+    const lines = await measure(target);
+    sections.push(
+      [`${target.name} (load average ${loadAtStart} → ${load()})`, ...lines.map((line) => `  ${line}`)].join('\n'),
+    );
+  };
+  let driver: WebDriver | undefined;
+  let win: DesktopWindow | undefined;
+  const browser = await launchBrowserFor(server);
+  try {
+    const page = await browser.signedInPage(ADMIN);
+    await page.setViewportSize(VIEW);
+    await page.getByText('All files').first().waitFor();
+    await measured(chromiumTarget(page, options.pageState));
+    await browser.close();
+
+    await clearVault();
+    driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: server.tls.certFile });
+    win = await driver.newSession(hostBinary);
+    await win.setWindowRect(VIEW);
+    await signIn(win, server, ADMIN);
+    await portalShown(win);
+    await measured(desktopTarget(win));
+  } finally {
+    await browser.close().catch(() => undefined);
+    await win?.close().catch(() => undefined);
+    await driver?.stop();
+    await clearVault();
+    const out = process.env.BENCH_OUT;
+    if (out) await writeFile(out, `${sections.join('\n')}\n`);
+  }
+}
