@@ -1,4 +1,4 @@
-import { useEffect, useId, useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useT } from '../../../foundation/base/use-t';
 import { cn } from '../../../ui/cn';
 import { ESCAPE_PRIORITY, useEscapeLayer } from '../../file-page/file-review-context';
@@ -6,7 +6,6 @@ import { LoadingSpinner } from '../../file-page/loading-spinner';
 import { readDimensions, writeDimensions } from '../preview-storage';
 import type { ViewerOverlays } from '../viewer-overlays';
 import { MediaControls } from './media-controls';
-import { noStoredPreferences, usePlayerLanguage } from './player-elements';
 import { useFullscreen } from './use-fullscreen';
 import { usePointerActive } from './use-idle-pointer';
 import { useMeasuredTimeline, usePlayback, useSpaceToggles } from './use-playback';
@@ -29,13 +28,11 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
   const t = useT(en, nl);
   const [source] = useState(url);
   const [stored] = useState(() => readDimensions(versionId));
-  const controllerId = useId();
-  const lang = usePlayerLanguage();
   const video = useRef<HTMLVideoElement>(null);
-  const controller = useRef<HTMLElement>(null);
+  const player = useRef<HTMLDivElement>(null);
   const timeline = useRef<HTMLDivElement>(null);
   const playback = useMeasuredTimeline(usePlayback(video), timeline);
-  const fullscreen = useFullscreen(controller);
+  const fullscreen = useFullscreen(player);
   const [waited, setWaited] = useState(false);
   const [overControls, setOverControls] = useState(false);
   const windowFull = fullscreen.windowMode && fullscreen.active;
@@ -43,7 +40,7 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
   useSpaceToggles(playback.toggle);
   useEscapeLayer(ESCAPE_PRIORITY.fullScreen, () => {
     if (!windowFull) return false;
-    fullscreen.set(false);
+    fullscreen.exit();
     return true;
   });
 
@@ -69,6 +66,7 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
     <div className="flex h-full flex-col">
       {!ready && <LoadingSpinner label={t.loading} className="flex-1" />}
       <div
+        ref={player}
         className={cn(
           'flex flex-col gap-3',
           windowFull ? 'fixed inset-0 z-50 justify-center bg-black p-4' : 'p-6',
@@ -77,26 +75,14 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
           !faded && 'scale-[0.96] opacity-0',
         )}
       >
-        {/* The player's controller: a tap on the picture plays or pauses. Its own keys are off (Space
-            is the page's, above) and so is its hiding of the pointer: the controls row fades instead. */}
-        <media-controller
-          ref={controller}
-          id={controllerId}
-          lang={lang}
-          nohotkeys
-          {...noStoredPreferences}
-          autohide={-1}
-          className={cn(
-            'relative mx-auto block w-full rounded-lg [--media-background-color:transparent]',
-            windowFull ? 'min-h-0 flex-1' : 'max-h-[70vh] max-w-5xl',
-          )}
+        <div
+          className={cn('relative mx-auto w-full', windowFull ? 'min-h-0 flex-1' : 'max-h-[70vh] max-w-5xl')}
           style={stored && !windowFull ? { aspectRatio: `${stored.width} / ${stored.height}` } : undefined}
         >
           {/* The element is the player's picture; the controls below carry the labels. */}
           {/* eslint-disable-next-line jsx-a11y/media-has-caption */}
           <video
             ref={video}
-            slot="media"
             src={source}
             playsInline
             preload="metadata"
@@ -105,11 +91,12 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
             disablePictureInPicture
             disableRemotePlayback
             className="size-full rounded-lg bg-black object-contain"
+            onClick={playback.toggle}
             onLoadedMetadata={(event) =>
               writeDimensions(versionId, event.currentTarget.videoWidth, event.currentTarget.videoHeight)
             }
           />
-        </media-controller>
+        </div>
         <div
           onPointerEnter={() => setOverControls(true)}
           onPointerLeave={() => setOverControls(false)}
@@ -120,12 +107,10 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
           )}
         >
           <MediaControls
-            controllerId={controllerId}
             playback={playback}
             markers={overlays.timelineMarkers ?? []}
-            markerShape="line"
             timelineRef={timeline}
-            fullscreen={fullscreen}
+            fullscreen={{ active: fullscreen.active, toggle: fullscreen.toggle }}
           />
           {!windowFull && overlays.renderMediaFooter?.(playback)}
         </div>
