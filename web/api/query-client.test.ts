@@ -1,39 +1,21 @@
-import { onlineManager, QueryObserver, type QueryClient } from '@tanstack/react-query';
+import { onlineManager } from '@tanstack/react-query';
 import { toast } from 'sonner';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { queryCacheUnderTest } from '../testing/query-cache-under-test';
 import { reportError } from '../foundation/base/error-reporting';
 import { ApiRequestError } from './api-request-error';
 import { NetworkError } from './network-error';
-import { createQueryClient } from './query-client';
 import { queryKeys } from './query-keys';
 import { refreshQueries } from './refresh-queries';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn() } }));
 vi.mock('../foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
 
-let client: QueryClient;
-const unsubscribers: (() => void)[] = [];
-
-/** Reads a key the way a shown screen does. */
-function show(queryKey: readonly unknown[], queryFn: () => Promise<unknown>) {
-  const observer = new QueryObserver(client, { queryKey, queryFn });
-  unsubscribers.push(observer.subscribe(() => {}));
-  return observer;
-}
-
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.clearAllMocks();
-  client = createQueryClient();
-  client.mount();
-});
+const cache = queryCacheUnderTest();
+const { show } = cache;
 
 afterEach(() => {
-  unsubscribers.splice(0).forEach((unsubscribe) => unsubscribe());
-  client.clear();
-  client.unmount();
   onlineManager.setOnline(true);
-  vi.useRealTimers();
 });
 
 describe('a failed read', () => {
@@ -95,11 +77,11 @@ describe('freshness', () => {
   it('drops an entry 300 seconds after its last reader is gone', async () => {
     show(['clients'], () => Promise.resolve([]));
     await vi.advanceTimersByTimeAsync(0);
-    unsubscribers.splice(0).forEach((unsubscribe) => unsubscribe());
+    cache.leave();
     await vi.advanceTimersByTimeAsync(299_000);
-    expect(client.getQueryData(['clients'])).toEqual([]);
+    expect(cache.client.getQueryData(['clients'])).toEqual([]);
     await vi.advanceTimersByTimeAsync(1_000);
-    expect(client.getQueryCache().find({ queryKey: ['clients'] })).toBeUndefined();
+    expect(cache.client.getQueryCache().find({ queryKey: ['clients'] })).toBeUndefined();
   });
 
   it('sends nothing while offline and fetches when the network comes back', async () => {
@@ -124,13 +106,13 @@ describe('refreshQueries', () => {
     show(queryKeys.clients, clientsFn);
     show(queryKeys.clientProjects('c1'), projectsFn);
     show(queryKeys.activeProjects, activeFn);
-    client.setQueryData(queryKeys.clientMembers('c1'), []);
+    cache.client.setQueryData(queryKeys.clientMembers('c1'), []);
     await vi.advanceTimersByTimeAsync(0);
 
     let answer!: (rows: unknown[]) => void;
     projectsFn.mockImplementationOnce(() => new Promise((resolve) => (answer = resolve)));
     let refreshed = false;
-    const refresh = refreshQueries(client, [queryKeys.clients]).then(() => (refreshed = true));
+    const refresh = refreshQueries(cache.client, [queryKeys.clients]).then(() => (refreshed = true));
     await vi.advanceTimersByTimeAsync(0);
 
     expect(clientsFn).toHaveBeenCalledTimes(2);
@@ -140,9 +122,9 @@ describe('refreshQueries', () => {
     answer([{ id: 'p1' }]);
     await refresh;
 
-    const state = (key: readonly unknown[]) => client.getQueryState(key);
+    const state = (key: readonly unknown[]) => cache.client.getQueryState(key);
     expect(state(queryKeys.clientMembers('c1'))?.isInvalidated).toBe(true);
     expect(state(queryKeys.activeProjects)?.isInvalidated).toBe(false);
-    expect(client.getQueryData(queryKeys.clientProjects('c1'))).toEqual([{ id: 'p1' }]);
+    expect(cache.client.getQueryData(queryKeys.clientProjects('c1'))).toEqual([{ id: 'p1' }]);
   });
 });
