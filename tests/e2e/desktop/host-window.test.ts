@@ -67,9 +67,12 @@ describe('the Vellumdesk window', () => {
     win = await driver.newSession(hostBinary);
     // The host loads its start page on its own; on a busy machine that load can still be under
     // way when the session opens, and would then replace a page the test navigates to.
-    await expect
-      .poll(() => win.execute<{ href: string; root: boolean; ready: string }>(entryPage()), { timeout: 20_000 })
-      .toMatchObject({ href: 'vellumdesk://localhost/', root: true, ready: 'complete' });
+    await win.waitFor(
+      `return performance.getEntriesByType('navigation')[0]?.name === 'vellumdesk://localhost/' &&
+         document.readyState === 'complete';`,
+      'the start page',
+      20_000,
+    );
   });
 
   afterAll(async () => {
