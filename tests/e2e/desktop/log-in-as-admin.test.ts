@@ -1,8 +1,7 @@
 // "Log in as Admin" in the desktop window: the impersonation's token is bound in the vault, the
 // window opens the organisation's portal as its admin and keeps it across a restart; stopping
 // ends the impersonation and clears the binding, so the next start asks for sign-in.
-import { afterEach, describe, expect, it } from 'vitest';
-import { type DesktopWindow, hostBinary } from '../support/desktop-session';
+import { describe, expect, it } from 'vitest';
 import {
   clearVault,
   control,
@@ -10,22 +9,13 @@ import {
   readVault,
   signIn,
   useDesktopPortalUnderTest,
+  windowsPerTest,
   waitForPath,
   waitForText,
 } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
-let win: DesktopWindow | undefined;
-
-afterEach(async () => {
-  await win?.close().catch(() => undefined);
-  win = undefined;
-});
-
-async function openWindow(): Promise<DesktopWindow> {
-  win = await local.driver.newSession(hostBinary);
-  return win;
-}
+const openWindow = windowsPerTest(local);
 
 describe('logging in as an organisation admin from the desktop window', () => {
   it('binds the organisation, survives a restart and returns to the administration when stopped', async () => {
@@ -40,7 +30,6 @@ describe('logging in as an organisation admin from the desktop window', () => {
     const stored = await readVault();
     expect(stored).toMatch(/^\{"slug":"studio-north","token":"[^"]+"\}$/);
     await first.close();
-    win = undefined;
 
     const second = await openWindow();
     await portalShown(second);
@@ -53,7 +42,6 @@ describe('logging in as an organisation admin from the desktop window', () => {
     await waitForText(second, 'Create new');
     expect(await readVault()).toBeNull();
     await second.close();
-    win = undefined;
 
     const third = await openWindow();
     await waitForPath(third, '/login');

@@ -1,7 +1,7 @@
 // Changing the organisation's slug in the desktop window: the vault's binding follows before the
 // window moves, so the next start opens the portal at the new address instead of a dead one.
-import { afterEach, describe, expect, it } from 'vitest';
-import { type DesktopWindow, hostBinary } from '../support/desktop-session';
+import { describe, expect, it } from 'vitest';
+import { type DesktopWindow } from '../support/desktop-session';
 import {
   clearVault,
   control,
@@ -9,21 +9,12 @@ import {
   readVault,
   signIn,
   useDesktopPortalUnderTest,
+  windowsPerTest,
   waitForPath,
 } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
-let win: DesktopWindow | undefined;
-
-afterEach(async () => {
-  await win?.close().catch(() => undefined);
-  win = undefined;
-});
-
-async function openWindow(): Promise<DesktopWindow> {
-  win = await local.driver.newSession(hostBinary);
-  return win;
-}
+const openWindow = windowsPerTest(local);
 
 async function openOrganizationSettings(target: DesktopWindow): Promise<string> {
   const menu = await target.waitFor<Record<string, string>>(
@@ -60,7 +51,6 @@ describe('the slug in the desktop window', () => {
     );
     expect(await readVault()).toMatch(/^\{"slug":"north-studio","token":"[^"]+"\}$/);
     await first.close();
-    win = undefined;
 
     const second = await openWindow();
     // A cold start of the window under load can take a while before the page even runs.

@@ -1,7 +1,7 @@
 // The desktop session end to end: the real host under WebKitWebDriver, the real local server
 // (on the port the built user interface expects), and the Secret Service holding the vault.
-import { afterEach, describe, expect, it } from 'vitest';
-import { type DesktopWindow, hostBinary, keepScreenshot } from '../support/desktop-session';
+import { describe, expect, it } from 'vitest';
+import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
 import {
   clearVault,
   control,
@@ -9,23 +9,14 @@ import {
   readVault,
   signIn as signInWith,
   useDesktopPortalUnderTest,
+  windowsPerTest,
   waitForPath,
   waitForText,
 } from '../support/desktop-steps';
 
 const UNAUTHORIZED_TEXT = 'Please sign in again.';
 const local = useDesktopPortalUnderTest();
-let win: DesktopWindow | undefined;
-
-afterEach(async () => {
-  await win?.close().catch(() => undefined);
-  win = undefined;
-});
-
-async function openWindow(): Promise<DesktopWindow> {
-  win = await local.driver.newSession(hostBinary);
-  return win;
-}
+const openWindow = windowsPerTest(local);
 
 const signIn = (target: DesktopWindow, email: string) => signInWith(target, local.server, email);
 
@@ -58,7 +49,6 @@ describe('the desktop session', () => {
     await first.waitFor(`return document.querySelector('main table tbody tr') !== null;`, 'the listed files');
     await keepScreenshot('desktop-portal.png');
     await first.close();
-    win = undefined;
 
     const second = await openWindow();
     await portalShown(second);

@@ -1,7 +1,7 @@
 // Steps a person takes in the desktop window, shared by the desktop end-to-end tests.
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
-import { afterAll, beforeAll } from 'vitest';
+import { afterAll, afterEach, beforeAll } from 'vitest';
 import { WebDriver, hostBinary, type DesktopWindow } from './desktop-session';
 import { startLocalServer, type LocalServer } from './local-server';
 
@@ -58,6 +58,23 @@ export function useDesktopPortalUnderTest(): DesktopPortalUnderTest {
     await clearVault();
   });
   return portal;
+}
+
+/**
+ * For tests that start the host more than once: each call opens a new window of the host, and the
+ * windows a test opened and left open are closed after it, so the next test starts afresh.
+ */
+export function windowsPerTest(portal: DesktopPortalUnderTest): () => Promise<DesktopWindow> {
+  const opened: DesktopWindow[] = [];
+  afterEach(async () => {
+    // A window the test closed itself answers with an error, which does not matter here.
+    for (const window of opened.splice(0)) await window.close().catch(() => undefined);
+  });
+  return async () => {
+    const window = await portal.driver.newSession(hostBinary);
+    opened.push(window);
+    return window;
+  };
 }
 
 /** The first button, link or menu entry whose text is exactly `text`. */
