@@ -2,23 +2,9 @@ import { fireEvent, render, screen } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { LocaleProvider } from '../../../foundation/base/locale-provider';
 import { MediaControls } from './media-controls';
-import type { PlaybackState } from './use-playback';
+import { playbackStandIn } from '../../../testing/playback-stand-in';
 
-const playback: PlaybackState = {
-  currentTimeMs: 0,
-  durationMs: 10_000,
-  playing: false,
-  seek: () => undefined,
-  play: () => undefined,
-  pause: () => undefined,
-  muted: false,
-  volume: 1,
-  toggle: () => undefined,
-  setMuted: () => undefined,
-  setVolume: () => undefined,
-  metadataLoaded: true,
-  failed: false,
-};
+const playback = playbackStandIn();
 
 describe('the timeline background', () => {
   it('follows the pointer over the seek slider that covers it, and forgets it on leaving', () => {

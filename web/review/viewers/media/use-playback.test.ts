@@ -1,6 +1,7 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useMeasuredTimeline, type PlaybackState } from './use-playback';
+import { useMeasuredTimeline } from './use-playback';
+import { playbackStandIn } from '../../../testing/playback-stand-in';
 
 /** A ResizeObserver the test drives: `resizeTo` sets the width and reports it. */
 class DrivenObserver {
@@ -21,21 +22,7 @@ class DrivenObserver {
   }
 }
 
-const playback: PlaybackState = {
-  currentTimeMs: 1_000,
-  durationMs: 10_000,
-  playing: false,
-  seek: () => undefined,
-  play: () => undefined,
-  pause: () => undefined,
-  muted: false,
-  volume: 1,
-  toggle: () => undefined,
-  setMuted: () => undefined,
-  setVolume: () => undefined,
-  metadataLoaded: true,
-  failed: false,
-};
+const playback = playbackStandIn({ currentTimeMs: 1_000 });
 
 describe('the playback with its measured timeline', () => {
   beforeEach(() => {
