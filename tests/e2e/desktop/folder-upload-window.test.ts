@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { describe, expect, it } from 'vitest';
 import { dispatchFolderDrop } from '../support/folder-drop';
-import { control, useDesktopPortalUnderTest, waitForPath } from '../support/desktop-steps';
+import { openFirstProject, useDesktopPortalUnderTest } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
 
@@ -31,12 +31,7 @@ describe('folder upload in the desktop window', () => {
   it('rebuilds a dropped folder on the project page and uploads its files', async () => {
     const win = await local.signedInWindow();
 
-    await win.click(await control(win, 'Clients'));
-    await waitForPath(win, '/clients');
-    await win.waitFor(`return !!document.querySelector('main [data-testid=client-row] a');`, 'the client rows');
-    await win.click(await win.findCss('main [data-testid=client-row] a'));
-    await win.waitFor(`return !!document.querySelector('main [data-testid=project-card] a');`, 'the project cards');
-    await win.click(await win.findCss('main [data-testid=project-card] a'));
+    await openFirstProject(win);
     const projectId = await win.waitFor<string>(
       `return location.pathname.match(/^\\/clients\\/[^/]+\\/projects\\/([^/]+)$/)?.[1];`,
       'the project page',

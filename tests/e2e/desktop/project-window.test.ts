@@ -2,7 +2,7 @@
 // in the title bar, the tabs, the add menu and the file table in the page body.
 import { describe, expect, it } from 'vitest';
 import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
-import { control, useDesktopPortalUnderTest, waitForPath } from '../support/desktop-steps';
+import { openFirstProject, useDesktopPortalUnderTest } from '../support/desktop-steps';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
@@ -24,12 +24,7 @@ describe('the project page in the desktop window', () => {
   it('shows the tabs and the add menu in the page and the breadcrumb in the title bar', async () => {
     win = await local.signedInWindow();
 
-    await win.click(await control(win, 'Clients'));
-    await waitForPath(win, '/clients');
-    await win.waitFor(`return !!document.querySelector('main [data-testid=client-row] a');`, 'the client rows');
-    await win.click(await win.findCss('main [data-testid=client-row] a'));
-    await win.waitFor(`return !!document.querySelector('main [data-testid=project-card] a');`, 'the project cards');
-    await win.click(await win.findCss('main [data-testid=project-card] a'));
+    await openFirstProject(win);
     await win.waitFor(`return /^\\/clients\\/[^/]+\\/projects\\/[^/]+$/.test(location.pathname);`, 'the project page');
     await win.waitFor(
       `return document.querySelectorAll('main [data-testid=file-browser-row]').length > 0;`,

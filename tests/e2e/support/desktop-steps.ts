@@ -110,6 +110,16 @@ export async function portalShown(target: DesktopWindow): Promise<void> {
   await waitForText(target, 'All files');
 }
 
+/** From the portal, opens the first client's first project through the Clients page. */
+export async function openFirstProject(target: DesktopWindow): Promise<void> {
+  await target.click(await control(target, 'Clients'));
+  await waitForPath(target, '/clients');
+  await target.waitFor(`return !!document.querySelector('main [data-testid=client-row] a');`, 'the client rows');
+  await target.click(await target.findCss('main [data-testid=client-row] a'));
+  await target.waitFor(`return !!document.querySelector('main [data-testid=project-card] a');`, 'the project cards');
+  await target.click(await target.findCss('main [data-testid=project-card] a'));
+}
+
 /** Opens the side rail's user menu and picks "Check for updates"; answers the notice shown. */
 export async function checkForUpdates(target: DesktopWindow): Promise<string> {
   // Every notice of a check replaces the one before it in place, so the notice of the previous
