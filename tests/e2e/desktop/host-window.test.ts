@@ -26,6 +26,15 @@ const scratch = mkdtempSync(join(tmpdir(), 'vellumdesk-desktop-test-'));
 const openedLog = join(scratch, 'opened.log');
 writeFileSync(join(scratch, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${openedLog}'\n`);
 chmodSync(join(scratch, 'xdg-open'), 0o755);
+const openedSoFar = () => (existsSync(openedLog) ? readFileSync(openedLog, 'utf8') : '');
+// The log exists as soon as the shell opens it for appending, before the address is written.
+async function waitUntilOpened(fragment: string): Promise<string> {
+  const deadline = Date.now() + 10_000;
+  while (!openedSoFar().includes(fragment) && Date.now() < deadline) {
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return openedSoFar();
+}
 const driverEnv = { ...process.env, PATH: `${scratch}:${process.env.PATH}` };
 
 let driver: WebDriver;
@@ -213,9 +222,8 @@ describe('the shell serving a fixture site', () => {
       [`${remoteOrigin}/report.pdf`],
     );
     await win.click(await win.findCss('#external'));
-    const deadline = Date.now() + 5000;
-    while (!existsSync(openedLog) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
-    expect(readFileSync(openedLog, 'utf8').trim().split('\n')).toContain(`${remoteOrigin}/report.pdf`);
+    const opened = await waitUntilOpened('/report.pdf');
+    expect(opened.trim().split('\n')).toContain(`${remoteOrigin}/report.pdf`);
     expect(await win.url()).toBe('vellumdesk://localhost/');
     expect(await win.invoke('window_is_fullscreen')).toEqual({ ok: true, value: false });
   });
@@ -249,16 +257,12 @@ describe('the shell serving a fixture site', () => {
       [`${remoteOrigin}/after-click`],
     );
     await win.click(await win.findCss('#after'));
-    const openedSoFar = () => (existsSync(openedLog) ? readFileSync(openedLog, 'utf8') : '');
-    const deadline = Date.now() + 5000;
-    while (!openedSoFar().includes('/after-click') && Date.now() < deadline) {
-      await new Promise((r) => setTimeout(r, 100));
-    }
-    const opened = openedSoFar();
+    const opened = await waitUntilOpened('/after-click');
     expect(opened).toContain(`${remoteOrigin}/after-click`);
     expect(opened).not.toContain('/scripted');
     expect(opened).not.toContain('/popup');
     // The window went back to its own page rather than showing the outside one.
+    const deadline = Date.now() + 5000;
     let shown = await win.url();
     while (shown !== 'vellumdesk://localhost/' && Date.now() < deadline) {
       await new Promise((r) => setTimeout(r, 100));
