@@ -1,5 +1,6 @@
-// A reload in Chromium asks for the screen's data as soon as the membership is known, before the
-// screen's own module is in, and the screen then shows that answer without asking again.
+// The reads a page makes as it opens, in Chromium: a reload asks for the screen's data as soon as
+// the membership is known, before the screen's own module is in, and the screen then shows that
+// answer without asking again; a file opened from its row reads only what the row does not hold.
 import type { Page, Request } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { usePortalUnderTest } from '../support/browser';
@@ -56,6 +57,38 @@ describe('a reload', () => {
     } finally {
       page.off('request', onRequest);
       await page.unroute(modulePattern);
+    }
+  });
+});
+
+describe('a file opened from its row', () => {
+  it.each([
+    { name: "the admin's files list", path: async () => '/files' },
+    { name: "a project's folder", path: projectPagePath },
+  ])('in $name reads its versions, not the file the row holds', async ({ path }) => {
+    const page = await local.browser.signedInPage(ADMIN);
+    await page.goto(`${local.server.organizationUrl()}/files`);
+    await page.goto(`${local.server.organizationUrl()}${await path(page)}`);
+    const link = page.getByTestId('file-browser-row').locator('a[href*="/files/file/"]').first();
+    const fileName = (await link.textContent())!;
+
+    const reads: string[] = [];
+    const onRequest = (request: Request) => {
+      const { pathname } = new URL(request.url());
+      if (request.method() === 'GET' && pathname.startsWith('/api/portal/files/')) reads.push(pathname);
+    };
+    page.on('request', onRequest);
+    try {
+      const versionsRead = page.waitForResponse((response) => response.url().endsWith('/versions'));
+      await link.click();
+      await page.getByRole('heading', { name: fileName }).waitFor();
+      await versionsRead;
+      const fileId = new URL(page.url()).pathname.split('/').pop()!;
+      const readsOf = (pathname: string) => reads.filter((read) => read === pathname).length;
+      expect(readsOf(`/api/portal/files/${fileId}`)).toBe(0);
+      expect(readsOf(`/api/portal/files/${fileId}/versions`)).toBe(1);
+    } finally {
+      page.off('request', onRequest);
     }
   });
 });
