@@ -6,8 +6,9 @@
 #   startup  start-up and memory beside MiniBrowser and Chromium in app mode
 #            (BENCH_STARTUP_RUNS=3 for fewer runs)
 #   reload   reload to content of the admin's files list and a client's project page
-#            (BENCH_RELOAD_RUNS=3 for fewer runs; BENCH_RELOAD_COMPARE_WEB=<another built UI
-#            folder> alternates that UI with this one, reload for reload, in the same windows)
+#            (BENCH_RELOAD_RUNS=3 for fewer runs; another build side by side, reload for
+#            reload: BENCH_RELOAD_COMPARE_WEB=<its built UI folder> in Chromium,
+#            BENCH_RELOAD_COMPARE_HOST=<its host binary> in the desktop window)
 # The local server listens on 8443, as the desktop window expects: run it where that port is
 # free. Not part of make test.
 #   scripts/bench-page.sh NAME          (starts its own private desktop session)

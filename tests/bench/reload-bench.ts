@@ -1,9 +1,10 @@
 // Reload to content in the desktop window and in Chromium, for the pages people reload most: the
 // demo admin's files list and a client's project page. Each reload is timed from the start of its
 // navigation to the first painted frame with the file rows, and the median run's requests are
-// listed with their timings. With BENCH_RELOAD_COMPARE_WEB set to another built UI folder, the
-// server's UI is switched between that build and this one before every reload, so both are
-// measured side by side in the same windows under the same load.
+// listed with their timings. Another build can be measured side by side, reload for reload under
+// the same load: BENCH_RELOAD_COMPARE_WEB=<another built UI folder> for Chromium (the server's UI
+// is switched between the two before every reload) and BENCH_RELOAD_COMPARE_HOST=<another host
+// binary> for the desktop window, whose UI is built into the host (a window of each, in turn).
 // Run by `scripts/bench-page.sh reload` inside a desktop session.
 import { mkdtemp, rename, rm, symlink } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -44,21 +45,31 @@ const scenarios: Scenario[] = [
   },
 ];
 
+/** One build under measurement: the page it is reloaded in, and how to make it the one served. */
+interface Variant {
+  label: string;
+  target: ReloadTarget;
+  select(): Promise<void>;
+}
+
+const THIS_BUILD = 'this build';
+const compared = (what: string) => `compared (${what})`;
+
 /** The UI the server serves, switchable between builds through a link the server reads it by. */
-interface Builds {
+interface ServedBuilds {
   webDir: string;
   labels: string[];
   use(index: number): Promise<void>;
   remove(): Promise<void>;
 }
 
-async function switchableBuilds(): Promise<Builds> {
+async function servedBuilds(): Promise<ServedBuilds> {
   const dirs = [resolve(repoRoot, 'dist/web')];
-  const labels = ['this build'];
-  const compared = process.env.BENCH_RELOAD_COMPARE_WEB;
-  if (compared) {
-    dirs.push(resolve(compared));
-    labels.push(`compared (${compared})`);
+  const labels = [THIS_BUILD];
+  const other = process.env.BENCH_RELOAD_COMPARE_WEB;
+  if (other) {
+    dirs.push(resolve(other));
+    labels.push(compared(other));
   }
   const root = await mkdtemp(join(tmpdir(), 'vellumdesk-bench-reload-'));
   const webDir = join(root, 'web');
@@ -88,22 +99,22 @@ function timeline(runs: readonly ReloadFigures[]): string[] {
   ];
 }
 
-/** Reloads `target` RELOADS times per build, alternating builds, after one warm-up reload each. */
-async function measureReloads(target: ReloadTarget, builds: Builds): Promise<string[]> {
-  const runs = builds.labels.map(() => [] as ReloadFigures[]);
-  for (let index = 0; index < builds.labels.length; index++) {
-    await builds.use(index);
-    await reloadToContent(target);
+/** Reloads each variant RELOADS times, alternating, after one warm-up reload each. */
+async function measureReloads(variants: readonly Variant[]): Promise<string[]> {
+  const runs = variants.map(() => [] as ReloadFigures[]);
+  for (const variant of variants) {
+    await variant.select();
+    await reloadToContent(variant.target);
   }
   for (let reload = 0; reload < RELOADS; reload++) {
-    for (let index = 0; index < builds.labels.length; index++) {
-      await builds.use(index);
-      runs[index]!.push(await reloadToContent(target));
+    for (const [index, variant] of variants.entries()) {
+      await variant.select();
+      runs[index]!.push(await reloadToContent(variant.target));
     }
   }
-  await builds.use(0);
+  await variants[0]!.select();
   const lines: string[] = [];
-  for (const [index, label] of builds.labels.entries()) {
+  for (const [index, { label }] of variants.entries()) {
     const times = runs[index]!.map((run) => run.contentMs);
     const bound = runs[index]!.some((run) => run.upperBound) ? '≤ ' : '';
     lines.push(
@@ -139,7 +150,7 @@ async function openScenario(target: ReloadTarget, scenario: Scenario): Promise<v
   await until(target, contentShownAt(address), `${scenario.name} at ${address}`);
 }
 
-async function inChromium(server: LocalServer, builds: Builds, scenario: Scenario): Promise<string[]> {
+async function inChromium(server: LocalServer, builds: ServedBuilds, scenario: Scenario): Promise<string[]> {
   const browser = await launchBrowserFor(server);
   try {
     const page = await browser.signedInPage(scenario.email);
@@ -147,33 +158,48 @@ async function inChromium(server: LocalServer, builds: Builds, scenario: Scenari
     await page.goto(`${server.organizationUrl()}/files`);
     const target = chromiumTarget(page);
     await openScenario(target, scenario);
-    return await measureReloads(target, builds);
+    return await measureReloads(
+      builds.labels.map((label, index) => ({ label, target, select: () => builds.use(index) })),
+    );
   } finally {
     await browser.close();
   }
 }
 
-async function inDesktopWindow(driver: WebDriver, server: LocalServer, builds: Builds, scenario: Scenario) {
+/**
+ * A window of this build's host, and of the compared host when there is one, each on the
+ * scenario's page. The first signs in; the next opens with the session it stored.
+ */
+async function inDesktopWindows(driver: WebDriver, server: LocalServer, scenario: Scenario): Promise<string[]> {
+  const hosts = [{ label: THIS_BUILD, binary: hostBinary }];
+  const other = process.env.BENCH_RELOAD_COMPARE_HOST;
+  if (other) hosts.push({ label: compared(other), binary: resolve(other) });
   await clearVault();
-  const win = await driver.newSession(hostBinary);
+  const windows: DesktopWindow[] = [];
   try {
-    await win.setWindowRect(VIEW);
-    await signIn(win, server, scenario.email);
-    const target = desktopTarget(win);
-    await until(
-      target,
-      `return location.pathname !== '/login' && document.querySelector('main') !== null;`,
-      'the portal',
-    );
-    await openScenario(target, scenario);
-    return await measureReloads(target, builds);
+    const variants: Variant[] = [];
+    for (const { label, binary } of hosts) {
+      const win = await driver.newSession(binary);
+      windows.push(win);
+      await win.setWindowRect(VIEW);
+      if (windows.length === 1) await signIn(win, server, scenario.email);
+      const target = desktopTarget(win);
+      await until(
+        target,
+        `return location.pathname !== '/login' && document.querySelector('main') !== null;`,
+        'the portal',
+      );
+      await openScenario(target, scenario);
+      variants.push({ label, target, select: async () => {} });
+    }
+    return await measureReloads(variants);
   } finally {
-    await win.close().catch(() => undefined);
+    for (const win of windows) await win.close().catch(() => undefined);
   }
 }
 
 it('measures reload to content in the desktop window and in Chromium', async () => {
-  const builds = await switchableBuilds();
+  const builds = await servedBuilds();
   const server = await startLocalServer({ port: DESKTOP_PORT, webDir: builds.webDir });
   const sections: string[] = [];
   let driver: WebDriver | undefined;
@@ -183,7 +209,7 @@ it('measures reload to content in the desktop window and in Chromium', async () 
       await measureSection(sections, `Chromium, ${scenario.name}`, () => inChromium(server, builds, scenario));
       const desktop = driver;
       await measureSection(sections, `Desktop window, ${scenario.name}`, () =>
-        inDesktopWindow(desktop, server, builds, scenario),
+        inDesktopWindows(desktop, server, scenario),
       );
     }
   } finally {
