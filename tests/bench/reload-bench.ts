@@ -168,17 +168,21 @@ async function inChromium(server: LocalServer, builds: ServedBuilds, scenario: S
 
 /**
  * A window of this build's host, and of the compared host when there is one, each on the
- * scenario's page. The first signs in; the next opens with the session it stored.
+ * scenario's page and through its own driver (a driver runs one window at a time). The first
+ * signs in; the next opens with the session it stored.
  */
-async function inDesktopWindows(driver: WebDriver, server: LocalServer, scenario: Scenario): Promise<string[]> {
+async function inDesktopWindows(server: LocalServer, scenario: Scenario): Promise<string[]> {
   const hosts = [{ label: THIS_BUILD, binary: hostBinary }];
   const other = process.env.BENCH_RELOAD_COMPARE_HOST;
   if (other) hosts.push({ label: compared(other), binary: resolve(other) });
   await clearVault();
+  const drivers: WebDriver[] = [];
   const windows: DesktopWindow[] = [];
   try {
     const variants: Variant[] = [];
     for (const { label, binary } of hosts) {
+      const driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: server.tls.certFile });
+      drivers.push(driver);
       const win = await driver.newSession(binary);
       windows.push(win);
       await win.setWindowRect(VIEW);
@@ -195,6 +199,7 @@ async function inDesktopWindows(driver: WebDriver, server: LocalServer, scenario
     return await measureReloads(variants);
   } finally {
     for (const win of windows) await win.close().catch(() => undefined);
+    for (const driver of drivers) await driver.stop();
   }
 }
 
@@ -202,18 +207,12 @@ it('measures reload to content in the desktop window and in Chromium', async () 
   const builds = await servedBuilds();
   const server = await startLocalServer({ port: DESKTOP_PORT, webDir: builds.webDir });
   const sections: string[] = [];
-  let driver: WebDriver | undefined;
   try {
-    driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: server.tls.certFile });
     for (const scenario of scenarios) {
       await measureSection(sections, `Chromium, ${scenario.name}`, () => inChromium(server, builds, scenario));
-      const desktop = driver;
-      await measureSection(sections, `Desktop window, ${scenario.name}`, () =>
-        inDesktopWindows(desktop, server, scenario),
-      );
+      await measureSection(sections, `Desktop window, ${scenario.name}`, () => inDesktopWindows(server, scenario));
     }
   } finally {
-    await driver?.stop();
     await server.stop();
     await clearVault();
     await builds.remove();

@@ -9,7 +9,7 @@ vi.mock('sonner', () => ({ toast: { error: vi.fn() } }));
 vi.mock('../base/error-reporting', () => ({ reportError: vi.fn() }));
 
 /** What the stand-in server answers, by method; anything else answers an empty list. */
-const answers = vi.hoisted(() => ({ current: {} as Record<string, unknown> }));
+const answers = vi.hoisted(() => ({ current: new Map<string, unknown>() }));
 const calls = vi.hoisted(() => [] as string[]);
 let releaseMembership = () => {};
 
@@ -20,7 +20,7 @@ vi.mock('../../api/api-client', () => ({
       get: (_target, method: string) => async () => {
         calls.push(method);
         if (method === 'getMyMembership') await new Promise<void>((resolve) => (releaseMembership = resolve));
-        return method in answers.current ? answers.current[method] : [];
+        return answers.current.has(method) ? answers.current.get(method) : [];
       },
     },
   ),
@@ -63,7 +63,10 @@ describe('the portal opening', () => {
       reads: [],
     },
   ])('asks for the membership and branding at once, then the screen: $name', async ({ address, membership, reads }) => {
-    answers.current = { getMyMembership: membership, getOrganizationBranding: null };
+    answers.current = new Map<string, unknown>([
+      ['getMyMembership', membership],
+      ['getOrganizationBranding', null],
+    ]);
     startPortalOpening(queryClient, createRoutes('portal'), { pathname: address, search: '' });
     await vi.advanceTimersByTimeAsync(0);
     // Nothing waits for the session: both are under way before any answer.
