@@ -61,6 +61,61 @@ describe('a reload', () => {
   });
 });
 
+describe('a reload with a session', () => {
+  it('asks for the membership while the session is still being read', async () => {
+    const page = await local.browser.signedInPage(ADMIN);
+    await page.goto(`${local.server.organizationUrl()}/files`);
+    await page.getByTestId('file-browser-row').first().waitFor();
+
+    const events: string[] = [];
+    let membershipAsked = () => {};
+    const asked = new Promise<void>((resolve) => (membershipAsked = resolve));
+    const onRequest = (request: Request) => {
+      if (new URL(request.url()).pathname !== '/api/portal/me') return;
+      events.push('membership requested');
+      membershipAsked();
+    };
+    page.on('request', onRequest);
+    // Held until the membership is asked for: a page that asked only after the session's answer
+    // would be let through after HOLD_MS and come second.
+    const sessionPattern = '**/api/auth/get-session*';
+    await page.route(sessionPattern, async (route) => {
+      await Promise.race([asked, new Promise((resolve) => setTimeout(resolve, HOLD_MS))]);
+      events.push('session answered');
+      await route.continue();
+    });
+    try {
+      await page.reload();
+      await page.getByTestId('file-browser-row').first().waitFor();
+      expect(events.slice(0, 2)).toEqual(['membership requested', 'session answered']);
+    } finally {
+      page.off('request', onRequest);
+      await page.unroute(sessionPattern);
+    }
+  });
+
+  it('that has ended opens the sign-in screen, and the refused reads show no notice', async () => {
+    const page = await local.browser.signedInPage(ADMIN);
+    await page.goto(`${local.server.organizationUrl()}/files`);
+    await page.getByTestId('file-browser-row').first().waitFor();
+    await page.context().clearCookies();
+
+    // The membership read is refused, tried once more, and refused again.
+    let refusals = 0;
+    const refusedTwice = new Promise<void>((resolve) => {
+      page.on('response', (response) => {
+        if (new URL(response.url()).pathname === '/api/portal/me' && response.status() === 401 && ++refusals === 2) {
+          resolve();
+        }
+      });
+    });
+    await page.reload();
+    await page.waitForURL((url) => url.pathname === '/login');
+    await refusedTwice;
+    expect(await page.locator('[data-sonner-toast]').count()).toBe(0);
+  });
+});
+
 describe('a file opened from its row', () => {
   it.each([
     { name: "the admin's files list", path: async () => '/files' },
