@@ -193,7 +193,9 @@ async function inDesktopWindows(server: LocalServer, scenario: Scenario): Promis
         `return location.pathname !== '/login' && document.querySelector('main') !== null;`,
         'the portal',
       );
-      await openScenario(target, scenario);
+      await openScenario(target, scenario).catch((error: unknown) => {
+        throw new Error(`${label}: ${String(error)}`);
+      });
       variants.push({ label, target, select: async () => {} });
     }
     return await measureReloads(variants);

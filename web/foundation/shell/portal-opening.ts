@@ -2,9 +2,10 @@ import type { QueryClient } from '@tanstack/react-query';
 import { matchRoutes, type RouteObject } from 'react-router';
 import { portalQueries } from '../../api/portal-queries';
 import { planRead, prefetchReads } from '../../api/prefetch-reads';
+import type { Membership } from '../../api/records/membership';
 import { readStoredLocale, resolveLocale } from '../base/locale';
+import { openingReadsOf } from './opening-reads';
 import { portalRoutes } from './routes';
-import { startOpeningReads, whenMembershipKnown } from './use-opening-reads';
 
 /**
  * Starts the portal's first reads as the application mounts, beside the session read instead of
@@ -24,10 +25,11 @@ export function startPortalOpening(
   // The user's own language is not known before the session; it only words error messages.
   const locale = resolveLocale(null, readStoredLocale(), navigator.language);
   const queries = portalQueries(locale);
-  prefetchReads(queryClient, [planRead(queries.myMembership()), planRead(queries.portalBranding())]);
   const opening = {
     matches: matches.map(({ params, route }) => ({ params, handle: route.handle as unknown })),
     search: new URLSearchParams(location.search),
   };
-  whenMembershipKnown(queryClient, (membership) => startOpeningReads(queryClient, opening, membership, locale));
+  const screenReads = (membership: Membership | null) =>
+    membership ? openingReadsOf(opening.matches, { search: opening.search, membership, queries }) : [];
+  prefetchReads(queryClient, [planRead(queries.myMembership(), screenReads), planRead(queries.portalBranding())]);
 }

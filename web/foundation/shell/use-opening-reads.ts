@@ -11,7 +11,7 @@ import { openingReadsOf } from './opening-reads';
 const membershipHash = hashKey(queryKeys.myMembership);
 
 /** The address a page opened at: its matched routes with their parameters, and its query. */
-export interface Opening {
+interface Opening {
   matches: readonly { params: Params; handle?: unknown }[];
   search: URLSearchParams;
 }
@@ -21,7 +21,7 @@ export interface Opening {
  * as its answer lands, ahead of the render that answer causes. Never for a user without one.
  * Answers a function that stops waiting.
  */
-export function whenMembershipKnown(queryClient: QueryClient, onKnown: (membership: Membership) => void): () => void {
+function whenMembershipKnown(queryClient: QueryClient, onKnown: (membership: Membership) => void): () => void {
   const known = queryClient.getQueryData<Membership | null>(queryKeys.myMembership);
   if (known !== undefined) {
     if (known) onKnown(known);
@@ -38,7 +38,7 @@ export function whenMembershipKnown(queryClient: QueryClient, onKnown: (membersh
 }
 
 /** Starts the first reads of the screens `opening` shows, through the cache. */
-export function startOpeningReads(queryClient: QueryClient, opening: Opening, membership: Membership, locale: Locale) {
+function startOpeningReads(queryClient: QueryClient, opening: Opening, membership: Membership, locale: Locale) {
   const queries = portalQueries(locale);
   prefetchReads(queryClient, openingReadsOf(opening.matches, { search: opening.search, membership, queries }));
 }
