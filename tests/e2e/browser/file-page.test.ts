@@ -171,6 +171,28 @@ describe('closing a viewer', () => {
     for (let opening = 2; opening <= 10; opening++) await openAndClose();
     expect(await liveNodes()).toBeLessThanOrEqual(first * 1.1);
   });
+
+  const NETWORK_EMPTY = 0;
+  const HAVE_NOTHING = 0;
+  it.each([
+    ['teaser.mp4', 'video'],
+    ['voiceover.mp3', 'audio'],
+  ])('lets go of the media data of %s at once, before any collection', async (name, selector) => {
+    const file = `/files/file/${await demoFileId(name)}`;
+    const page = await local.browser.signedInPage(ADMIN);
+    await page.goto(`${local.server.organizationUrl()}${file}`);
+    // Held from here, the element outlives its page as it would until a collection finds it.
+    const media = await page.locator(selector).elementHandle();
+    await page.waitForFunction((element) => (element as HTMLMediaElement).readyState >= 1, media);
+
+    await moveTo(page, '/files');
+    await page.getByText('All files').first().waitFor();
+    const held = await media!.evaluate((element) => {
+      const { networkState, readyState } = element as HTMLMediaElement;
+      return { networkState, readyState };
+    });
+    expect(held).toEqual({ networkState: NETWORK_EMPTY, readyState: HAVE_NOTHING });
+  });
 });
 
 describe('untrusted Markdown', () => {
