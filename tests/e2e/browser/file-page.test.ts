@@ -2,7 +2,7 @@
 // file, the PDF's page modes and zoom, untrusted Markdown and Word stay inert, and a client's decision.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Page } from 'playwright-core';
+import type { ElementHandle, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { PortalFile } from '../../../web/api/records/files';
 import { usePortalUnderTest } from '../support/browser';
@@ -182,15 +182,12 @@ describe('closing a viewer', () => {
     const page = await local.browser.signedInPage(ADMIN);
     await page.goto(`${local.server.organizationUrl()}${file}`);
     // Held from here, the element outlives its page as it would until a collection finds it.
-    const media = await page.locator(selector).elementHandle();
-    await page.waitForFunction((element) => (element as HTMLMediaElement).readyState >= 1, media);
+    const media = (await page.locator(selector).elementHandle()) as ElementHandle<HTMLMediaElement>;
+    await page.waitForFunction((element) => element.readyState >= 1, media);
 
     await moveTo(page, '/files');
     await page.getByText('All files').first().waitFor();
-    const held = await media!.evaluate((element) => {
-      const { networkState, readyState } = element as HTMLMediaElement;
-      return { networkState, readyState };
-    });
+    const held = await media.evaluate(({ networkState, readyState }) => ({ networkState, readyState }));
     expect(held).toEqual({ networkState: NETWORK_EMPTY, readyState: HAVE_NOTHING });
   });
 });

@@ -1,6 +1,6 @@
 import { render } from '@testing-library/react';
 import { StrictMode, useRef } from 'react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 import { useMediaRelease } from './use-media-release';
 
 const SOURCE = '/api/files/versions/v1/content';
@@ -8,12 +8,20 @@ const SOURCE = '/api/files/versions/v1/content';
 function Player({ kind }: { kind: 'video' | 'audio' }) {
   const media = useRef<HTMLVideoElement & HTMLAudioElement>(null);
   useMediaRelease(media, SOURCE);
-  return kind === 'video' ? <video ref={media} src={SOURCE} /> : <audio ref={media} src={SOURCE} />;
+  return kind === 'video' ? (
+    <video ref={media} src={SOURCE}>
+      <track kind="captions" />
+    </video>
+  ) : (
+    <audio ref={media} src={SOURCE}>
+      <track kind="captions" />
+    </audio>
+  );
 }
 
 describe('releasing a media element when its viewer closes', () => {
-  let load: ReturnType<typeof vi.spyOn>;
-  let pause: ReturnType<typeof vi.spyOn>;
+  let load: MockInstance<HTMLMediaElement['load']>;
+  let pause: MockInstance<HTMLMediaElement['pause']>;
   beforeEach(() => {
     // jsdom plays nothing: these only record the calls.
     load = vi.spyOn(HTMLMediaElement.prototype, 'load').mockImplementation(() => undefined);
@@ -31,7 +39,7 @@ describe('releasing a media element when its viewer closes', () => {
     expect(element.hasAttribute('src')).toBe(false);
     expect(pause).toHaveBeenCalled();
     // Loading without a source is what lets go of the decoder and the data.
-    expect(load.mock.invocationCallOrder.at(-1)!).toBeGreaterThan(pause.mock.invocationCallOrder.at(-1)!);
+    expect(load.mock.invocationCallOrder.at(-1)).toBeGreaterThan(pause.mock.invocationCallOrder.at(-1) ?? Infinity);
   });
 
   it("keeps a playable source through development's second effect run", () => {

@@ -17,7 +17,7 @@ export function useMediaRelease(media: RefObject<HTMLMediaElement | null>, sourc
     const element = media.current;
     if (!element) return;
     // Effects run twice in development: the second run finds the source taken by the release.
-    if (element.getAttribute('src') !== source) element.src = source;
+    if (element.getAttribute('src') !== source) element.setAttribute('src', source);
     return () => releaseMedia(element);
   }, [media, source]);
 }
