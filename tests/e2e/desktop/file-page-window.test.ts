@@ -82,6 +82,11 @@ describe('the viewers in the desktop window', () => {
       'the video metadata',
       30_000,
     );
+    // The player shows the length the element knows: five seconds, not the 0:00 of a lost length.
+    await win.waitFor(
+      `return document.querySelector('media-duration-display')?.shadowRoot?.querySelector('slot')?.textContent === '0:05';`,
+      'the duration shown',
+    );
     await win.click(await win.findCss('media-fullscreen-button[aria-label="Enter fullscreen"]'));
     await win.waitFor(
       `return !!document.querySelector('media-fullscreen-button[aria-label="Exit fullscreen"]');`,

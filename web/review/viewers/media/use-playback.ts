@@ -1,5 +1,6 @@
-import { useEffect, useMemo, useSyncExternalStore, type RefObject } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useSyncExternalStore, type RefObject } from 'react';
 import type { MediaPlayback } from '../viewer-overlays';
+import { holdSeekableUntilMetadata, reloadWhenLengthLost } from './media-length';
 import { useElementWidth } from './use-element-width';
 
 /** The playback with what the viewers themselves need; the player's controls keep the rest. */
@@ -44,6 +45,18 @@ function snapshotOf(element: HTMLMediaElement | null): string {
  * events fired before the first render's listeners (metadata from the cache) are not missed.
  */
 export function usePlayback(media: RefObject<HTMLMediaElement | null>): PlaybackState {
+  // Within the commit that places the element: the player's controller first asks for the
+  // seekable range once the commit has ended.
+  useLayoutEffect(() => {
+    const element = media.current;
+    if (!element) return;
+    const giveBack = holdSeekableUntilMetadata(element);
+    const stopWatching = reloadWhenLengthLost(element);
+    return () => {
+      giveBack();
+      stopWatching();
+    };
+  }, [media]);
   const subscribe = useMemo(() => subscriberOf(media), [media]);
   const tick = useSyncExternalStore(subscribe, () => snapshotOf(media.current));
 
