@@ -4,7 +4,8 @@
 #    against curl with a plain static file server over TLS on the same machine (a small Python
 #    server: sendfile-free reads and writes in 1 MiB blocks), as a throughput ratio, with the
 #    server's resident memory before and at its peak; rounds alternate which side goes first
-#    and the medians are compared;
+#    and the medians are compared, and the best rounds (the static server's speed swings most
+#    on a loaded virtual machine);
 #  - listFolderContents of a folder holding 1,000 files at 50 connections with wrk, plain and
 #    with gzip taken as browsers take it.
 # Not part of make test.
@@ -155,8 +156,9 @@ for label, ours, plain, cpu in (("Upload", up, plain_up, up_cpu), ("Download", d
     rates = " ".join(f"{mb / o:.0f}/{mb / p:.0f}" for o, p in zip(ours, plain))
     print(f"{label}: storage service {mb / statistics.median(ours):.0f} MB/s, static server "
           f"{mb / statistics.median(plain):.0f} MB/s (medians), ratio "
-          f"{statistics.median(plain) / statistics.median(ours):.2f}x (goal >= 0.8x); server CPU "
-          f"{statistics.median(cpu) * 1000 / mb:.2f} ms per MB; rounds (ours/static MB/s): {rates}")
+          f"{statistics.median(plain) / statistics.median(ours):.2f}x (goal >= 0.8x), best against "
+          f"best {min(plain) / min(ours):.2f}x; server CPU {statistics.median(cpu) * 1000 / mb:.2f} "
+          f"ms per MB; rounds (ours/static MB/s): {rates}")
 print(f"Server RSS: {before / 1024:.1f} MB before, peak {peak / 1024:.1f} MB, "
       f"growth {(peak - before) / 1024:.1f} MB (goal < 32 MB)")
 PYTHON
