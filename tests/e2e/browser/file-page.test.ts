@@ -2,7 +2,7 @@
 // file, the PDF's page modes and zoom, untrusted Markdown and Word stay inert, and a client's decision.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Page } from 'playwright-core';
+import type { ElementHandle, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { PortalFile } from '../../../web/api/records/files';
 import { usePortalUnderTest } from '../support/browser';
@@ -170,6 +170,25 @@ describe('closing a viewer', () => {
     expect(started.filter((url) => url.includes('waveform-worker'))).toHaveLength(1);
     for (let opening = 2; opening <= 10; opening++) await openAndClose();
     expect(await liveNodes()).toBeLessThanOrEqual(first * 1.1);
+  });
+
+  const NETWORK_EMPTY = 0;
+  const HAVE_NOTHING = 0;
+  it.each([
+    ['teaser.mp4', 'video'],
+    ['voiceover.mp3', 'audio'],
+  ])('lets go of the media data of %s at once, before any collection', async (name, selector) => {
+    const file = `/files/file/${await demoFileId(name)}`;
+    const page = await local.browser.signedInPage(ADMIN);
+    await page.goto(`${local.server.organizationUrl()}${file}`);
+    // Held from here, the element outlives its page as it would until a collection finds it.
+    const media = (await page.locator(selector).elementHandle()) as ElementHandle<HTMLMediaElement>;
+    await page.waitForFunction((element) => element.readyState >= 1, media);
+
+    await moveTo(page, '/files');
+    await page.getByText('All files').first().waitFor();
+    const held = await media.evaluate(({ networkState, readyState }) => ({ networkState, readyState }));
+    expect(held).toEqual({ networkState: NETWORK_EMPTY, readyState: HAVE_NOTHING });
   });
 });
 

@@ -3,6 +3,7 @@ import { readWaveform, writeWaveform } from '../preview-storage';
 import { waveformAllowed } from '../waveform';
 import { computeWaveform } from '../waveform-source';
 import { MediaControls } from './media-controls';
+import { useMediaRelease } from './use-media-release';
 import { useMeasuredTimeline, usePlayback, useSpaceToggles } from './use-playback';
 import type { MediaViewerProps } from './video-viewer';
 import { WaveformTimeline } from './waveform-timeline';
@@ -42,6 +43,7 @@ export function AudioViewer({ url, versionId, overlays, onFailed }: MediaViewerP
   const audio = useRef<HTMLAudioElement>(null);
   const timeline = useRef<HTMLDivElement>(null);
   const playback = useMeasuredTimeline(usePlayback(audio), timeline);
+  useMediaRelease(audio, source);
   const waveform = useWaveform(source, versionId, playback.durationMs);
   useSpaceToggles(playback.toggle);
   useEffect(() => {

@@ -7,6 +7,7 @@ import { readDimensions, writeDimensions } from '../preview-storage';
 import type { ViewerOverlays } from '../viewer-overlays';
 import { MediaControls } from './media-controls';
 import { useFullscreen } from './use-fullscreen';
+import { useMediaRelease } from './use-media-release';
 import { usePointerActive } from './use-idle-pointer';
 import { useMeasuredTimeline, usePlayback, useSpaceToggles } from './use-playback';
 
@@ -32,6 +33,7 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
   const player = useRef<HTMLDivElement>(null);
   const timeline = useRef<HTMLDivElement>(null);
   const playback = useMeasuredTimeline(usePlayback(video), timeline);
+  useMediaRelease(video, source);
   const fullscreen = useFullscreen(player);
   const [waited, setWaited] = useState(false);
   const [overControls, setOverControls] = useState(false);
