@@ -3,11 +3,13 @@
 #  - a 200 MB file uploaded (PUT to a signed address) and downloaded through the storage service,
 #    against curl with a plain static file server over TLS on the same machine (a small Python
 #    server: sendfile-free reads and writes in 1 MiB blocks), as a throughput ratio, with the
-#    server's resident memory before and at its peak;
+#    server's resident memory before and at its peak; rounds alternate which side goes first
+#    and the medians are compared, and the best rounds (the static server's speed swings most
+#    on a loaded virtual machine);
 #  - listFolderContents of a folder holding 1,000 files at 50 connections with wrk, plain and
 #    with gzip taken as browsers take it.
 # Not part of make test.
-#   scripts/bench-files.sh [MEGABYTES] [DURATION]   (default 200 and 20s)
+#   scripts/bench-files.sh [MEGABYTES] [DURATION] [ROUNDS]   (default 200, 20s and 3)
 # BENCH_FILES_SERVER=PROGRAM benchmarks another build of the server (before and after a change).
 # BENCH_FILES_PROFILE=FILE also records the server with perf over twenty listings.
 set -euo pipefail
@@ -15,6 +17,7 @@ cd "$(dirname "$0")/.."
 . scripts/lib/local-server.sh
 megabytes=${1:-200}
 duration=${2:-20s}
+rounds=${3:-3}
 binary=${BENCH_FILES_SERVER:-build/server/vellumdesk-server}
 [ -x "$binary" ] || { echo "build the server first (make native)" >&2; exit 1; }
 for tool in wrk sqlite3 python3 openssl; do
@@ -59,27 +62,9 @@ fi
 bench_folder=$(api -X POST -d "{\"name\":\"Bench\",\"parentFolderId\":\"$project_folder\"}" \
   "$portal/api/portal/folders" | json 'd["id"]')
 
-echo "== Storage service: a ${megabytes} MB file beside a static file server (load $(cut -d' ' -f1 /proc/loadavg))"
+echo "== Storage service: a ${megabytes} MB file beside a static file server, $rounds rounds (load $(cut -d' ' -f1 /proc/loadavg))"
 head -c "$((megabytes * 1048576))" /dev/urandom >"$work/big.bin"
 rss_before=$(memory VmRSS)
-
-ticket=$(api -X POST -d "{\"fileName\":\"big.mp4\",\"contentType\":\"video/mp4\",\"folderId\":\"$bench_folder\"}" \
-  "$portal/api/portal/files/upload-url")
-upload_url=$(echo "$ticket" | json 'd["uploadUrl"]')
-method=$(echo "$ticket" | json 'd["method"]')
-headers=()
-while IFS= read -r header; do headers+=(-H "$header"); done < <(echo "$ticket" | json '"\n".join(k+": "+v for k,v in d["headers"].items())')
-cpu_before=$(cpu_seconds)
-upload_seconds=$(timed "${tls[@]}" -X "$method" "${headers[@]}" --data-binary "@$work/big.bin" "$upload_url")
-upload_cpu=$(python3 -c "print($(cpu_seconds) - $cpu_before)")
-confirm=$(echo "$ticket" | json 'json.dumps({"storageKey":d["storageKey"],"fileId":d["fileId"],"fileVersionId":d["fileVersionId"],"fileName":"big.mp4","contentType":"video/mp4","folderId":"'"$bench_folder"'"})')
-api -X POST -d "$confirm" "$portal/api/portal/files/upload-confirm" >/dev/null
-version=$(echo "$ticket" | json 'd["fileVersionId"]')
-download_url=$(api "$portal/api/portal/versions/$version/download-url" | json 'd["url"]')
-cpu_before=$(cpu_seconds)
-download_seconds=$(timed "${tls[@]}" "$download_url")
-download_cpu=$(python3 -c "print($(cpu_seconds) - $cpu_before)")
-rss_peak=$(memory VmHWM)
 
 # The static server answers GET and PUT under its folder over TLS with a throwaway certificate.
 mkdir -p "$work/static"
@@ -124,19 +109,56 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 static="https://127.0.0.1:$(cat "$work/static.port")"
-plain_upload_seconds=$(timed --cacert "$work/static.pem" -X PUT --data-binary "@$work/big.bin" "$static/big.bin")
-plain_download_seconds=$(timed --cacert "$work/static.pem" "$static/big.bin")
 
-python3 - "$megabytes" "$upload_seconds" "$plain_upload_seconds" "$download_seconds" \
-  "$plain_download_seconds" "$rss_before" "$rss_peak" "$upload_cpu" "$download_cpu" <<'PYTHON'
-import sys
+# One round: the storage service's upload and download, then the static server's (or the
+# other way round, every second round). Each side's file is removed after its download, so
+# that both write into page cache the machine already uses: on a virtual machine the first
+# touch of fresh memory costs more than the copy, and would go to whichever side ran later.
+storage_round() {
+  local round=$1 ticket upload_url method headers=() confirm version download_url key cpu_before
+  ticket=$(api -X POST -d "{\"fileName\":\"big-$round.mp4\",\"contentType\":\"video/mp4\",\"folderId\":\"$bench_folder\"}" \
+    "$portal/api/portal/files/upload-url")
+  upload_url=$(echo "$ticket" | json 'd["uploadUrl"]')
+  method=$(echo "$ticket" | json 'd["method"]')
+  while IFS= read -r header; do headers+=(-H "$header"); done < <(echo "$ticket" | json '"\n".join(k+": "+v for k,v in d["headers"].items())')
+  cpu_before=$(cpu_seconds)
+  upload_seconds+=("$(timed "${tls[@]}" -X "$method" "${headers[@]}" --data-binary "@$work/big.bin" "$upload_url")")
+  upload_cpu+=("$(python3 -c "print($(cpu_seconds) - $cpu_before)")")
+  confirm=$(echo "$ticket" | json 'json.dumps({"storageKey":d["storageKey"],"fileId":d["fileId"],"fileVersionId":d["fileVersionId"],"fileName":"big-'"$round"'.mp4","contentType":"video/mp4","folderId":"'"$bench_folder"'"})')
+  api -X POST -d "$confirm" "$portal/api/portal/files/upload-confirm" >/dev/null
+  version=$(echo "$ticket" | json 'd["fileVersionId"]')
+  download_url=$(api "$portal/api/portal/versions/$version/download-url" | json 'd["url"]')
+  cpu_before=$(cpu_seconds)
+  download_seconds+=("$(timed "${tls[@]}" "$download_url")")
+  download_cpu+=("$(python3 -c "print($(cpu_seconds) - $cpu_before)")")
+  key=$(echo "$ticket" | json 'd["storageKey"]')
+  rm -f "$work/data/storage/objects/$key"
+}
+static_round() {
+  plain_upload_seconds+=("$(timed --cacert "$work/static.pem" -X PUT --data-binary "@$work/big.bin" "$static/big.bin")")
+  plain_download_seconds+=("$(timed --cacert "$work/static.pem" "$static/big.bin")")
+  rm -f "$work/static/big.bin"
+}
+upload_seconds=() upload_cpu=() download_seconds=() download_cpu=()
+plain_upload_seconds=() plain_download_seconds=()
+for round in $(seq 1 "$rounds"); do
+  if [ $((round % 2)) = 1 ]; then storage_round "$round"; static_round; else static_round; storage_round "$round"; fi
+done
+rss_peak=$(memory VmHWM)
+
+python3 - "$megabytes" "$rss_before" "$rss_peak" "${upload_seconds[*]}" "${plain_upload_seconds[*]}" \
+  "${download_seconds[*]}" "${plain_download_seconds[*]}" "${upload_cpu[*]}" "${download_cpu[*]}" <<'PYTHON'
+import statistics, sys
 mb = float(sys.argv[1])
-up, plain_up, down, plain_down = map(float, sys.argv[2:6])
-before, peak = int(sys.argv[6]), int(sys.argv[7])
-up_cpu, down_cpu = map(float, sys.argv[8:10])
+before, peak = int(sys.argv[2]), int(sys.argv[3])
+up, plain_up, down, plain_down, up_cpu, down_cpu = ([float(x) for x in a.split()] for a in sys.argv[4:10])
 for label, ours, plain, cpu in (("Upload", up, plain_up, up_cpu), ("Download", down, plain_down, down_cpu)):
-    print(f"{label}: storage service {mb / ours:.0f} MB/s, static server {mb / plain:.0f} MB/s, "
-          f"ratio {plain / ours:.2f}x (goal >= 0.8x); server CPU {cpu * 1000 / mb:.2f} ms per MB")
+    rates = " ".join(f"{mb / o:.0f}/{mb / p:.0f}" for o, p in zip(ours, plain))
+    print(f"{label}: storage service {mb / statistics.median(ours):.0f} MB/s, static server "
+          f"{mb / statistics.median(plain):.0f} MB/s (medians), ratio "
+          f"{statistics.median(plain) / statistics.median(ours):.2f}x (goal >= 0.8x), best against "
+          f"best {min(plain) / min(ours):.2f}x; server CPU {statistics.median(cpu) * 1000 / mb:.2f} "
+          f"ms per MB; rounds (ours/static MB/s): {rates}")
 print(f"Server RSS: {before / 1024:.1f} MB before, peak {peak / 1024:.1f} MB, "
       f"growth {(peak - before) / 1024:.1f} MB (goal < 32 MB)")
 PYTHON

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -10,6 +11,7 @@
 
 #include "http/file_response.h"
 #include "http_client.h"
+#include "tls/local_authority.h"
 
 namespace vellumdesk::testing {
 namespace {
@@ -17,6 +19,19 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::size_t kUploadLimit = 1000;
+constexpr std::size_t kLargeUploadLimit = 8 * 1024 * 1024;
+
+// Bytes that never repeat within a TLS record or a transfer piece, so that a piece lost,
+// doubled or reordered shows.
+std::string patterned(std::size_t size, unsigned seed = 1) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = seed * 2654435761u + 1;
+  for (auto& byte : bytes) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
 
 // Keeps what a streamed route received and how its body ended.
 struct UploadLog {
@@ -83,16 +98,18 @@ class RecordingSink : public http::BodySink {
   UploadLog& log_;
 };
 
-// A transport with small limits and short deadlines, serving plain HTTP with a few routes:
-// /upload streams into an UploadLog, /file answers with a file, /refused answers before the
-// body, /held waits for the test to release it, anything else echoes the body's size.
-class HttpServerTest : public ::testing::Test {
+// A transport with small limits and short deadlines, serving plain HTTP or TLS (the test's
+// parameter) with a few routes: /upload streams into an UploadLog, /file answers with a file,
+// /refused answers before the body, /held waits for the test to release it, anything else
+// echoes the body's size.
+class HttpServerTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/vellumdesk-http-test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     directory_ = pattern;
     std::ofstream(directory_ / "digits.txt") << "0123456789";
+    if (GetParam()) certificate_ = tls::ensure_local_certificate(directory_ / "tls", "localhost");
     start({});
   }
 
@@ -115,6 +132,9 @@ class HttpServerTest : public ::testing::Test {
               if (request.path == "/file") {
                 return *http::file_response(directory_ / "digits.txt", "text/plain", request);
               }
+              if (request.path == "/large-file") {
+                return *http::file_response(directory_ / "large.bin", "text/plain", request);
+              }
               http::Response response;
               response.content_type = "text/plain";
               response.body = request.method + " " + std::to_string(request.body.size());
@@ -130,8 +150,8 @@ class HttpServerTest : public ::testing::Test {
         .plan_body =
             [this](http::Request& head) {
               http::BodyPlan plan;
-              if (head.path == "/upload") {
-                plan.limit = kUploadLimit;
+              if (head.path == "/upload" || head.path == "/large-upload") {
+                plan.limit = head.path == "/upload" ? kUploadLimit : kLargeUploadLimit;
                 plan.sink = std::make_unique<RecordingSink>(log_);
               } else if (head.path == "/refused") {
                 plan.answer = http::Response{.status = 403, .body = "no"};
@@ -139,7 +159,9 @@ class HttpServerTest : public ::testing::Test {
               return plan;
             },
     };
-    server_ = std::make_unique<http::HttpServer>(std::move(handlers), std::nullopt, limits);
+    std::optional<http::TlsFiles> tls;
+    if (certificate_) tls = http::TlsFiles{certificate_->cert_file, certificate_->key_file};
+    server_ = std::make_unique<http::HttpServer>(std::move(handlers), tls, limits);
     port_ = server_->bind("127.0.0.1", 0);
     thread_ = std::thread([this] { server_->serve(); });
   }
@@ -151,7 +173,12 @@ class HttpServerTest : public ::testing::Test {
   }
 
   Endpoint endpoint(const std::string& source = "") const {
-    return Endpoint{.port = port_, .source_address = source};
+    Endpoint endpoint{.port = port_, .source_address = source};
+    if (certificate_) {
+      endpoint.ca_file = certificate_->ca_file;
+      endpoint.tls_host = "localhost";
+    }
+    return endpoint;
   }
 
   Reply exchange(const std::string& bytes) {
@@ -161,6 +188,7 @@ class HttpServerTest : public ::testing::Test {
   }
 
   std::filesystem::path directory_;
+  std::optional<tls::LocalCertificate> certificate_;
   UploadLog log_;
   HeldHandler hold_;
   std::unique_ptr<http::HttpServer> server_;
@@ -185,7 +213,7 @@ std::string upload_head(bool is_chunked, std::size_t length) {
                      : "Content-Length: " + std::to_string(length) + "\r\n\r\n");
 }
 
-TEST_F(HttpServerTest, StreamedBodiesReachTheSinkUpToTheirOwnLimit) {
+TEST_P(HttpServerTest, StreamedBodiesReachTheSinkUpToTheirOwnLimit) {
   struct Case {
     const char* name;
     bool is_chunked;
@@ -227,7 +255,61 @@ TEST_F(HttpServerTest, StreamedBodiesReachTheSinkUpToTheirOwnLimit) {
             413);
 }
 
-TEST_F(HttpServerTest, ACutOffUploadIsReportedToItsSink) {
+// Sizes around a TLS record (16 KB), a transfer piece (256 KB) and a few pieces, in both
+// directions; bodies with a length and chunked.
+TEST_P(HttpServerTest, LargeBodiesAndFilesArriveWholeAcrossRecordAndPieceBoundaries) {
+  const std::size_t sizes[] = {1, 16'383, 16'384, 16'385, 262'143, 262'144, 262'145, 3'145'735};
+  for (const std::size_t size : sizes) {
+    const std::string bytes = patterned(size, static_cast<unsigned>(size));
+    for (const bool is_chunked : {false, true}) {
+      const std::string name = std::to_string(size) + (is_chunked ? " chunked" : " sized");
+      log_.received.clear();
+      log_.end.reset();
+      std::string head = upload_head(is_chunked, size);
+      head.replace(head.find("/upload"), 7, "/large-upload");
+      const auto reply = exchange(head + (is_chunked ? chunked(bytes, 100'000) : bytes));
+      EXPECT_EQ(reply.status, 201) << name;
+      ASSERT_TRUE(log_.wait_for_end(10s)) << name;
+      EXPECT_EQ(*log_.end, http::BodyEnd::complete) << name;
+      EXPECT_TRUE(log_.received == bytes) << name << ": " << log_.received.size() << " bytes";
+    }
+
+    std::ofstream(directory_ / "large.bin", std::ios::binary) << bytes;
+    const auto whole = exchange("GET /large-file HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(whole.status, 200) << size;
+    EXPECT_TRUE(whole.body == bytes) << size << ": " << whole.body.size() << " bytes";
+    const std::size_t first = size / 3;
+    const auto part =
+        exchange("GET /large-file HTTP/1.1\r\nHost: x\r\nRange: bytes=" + std::to_string(first) +
+                 "-\r\n\r\n");
+    EXPECT_EQ(part.status, 206) << size;
+    EXPECT_TRUE(part.body == bytes.substr(first)) << size << ": " << part.body.size() << " bytes";
+  }
+}
+
+// The next request may follow a body at once, in the same packets: reading the body straight
+// into its pieces must stop at its end.
+TEST_P(HttpServerTest, ARequestRightBehindALargeBodyIsServedToo) {
+  for (const std::size_t size : {std::size_t{10}, std::size_t{300'000}}) {
+    log_.received.clear();
+    log_.end.reset();
+    const std::string bytes = patterned(size);
+    RawConnection connection(endpoint());
+    std::string head = upload_head(false, size);
+    head.replace(head.find("/upload"), 7, "/large-upload");
+    ASSERT_TRUE(connection.write(head + bytes +
+                                 "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc"));
+    const auto stored = connection.read_reply();
+    EXPECT_EQ(stored.status, 201) << size;
+    EXPECT_EQ(stored.body, std::to_string(size));
+    const auto next = connection.read_reply();
+    EXPECT_EQ(next.status, 200) << size;
+    EXPECT_EQ(next.body, "POST 3") << size;
+    EXPECT_TRUE(log_.received == bytes) << size;
+  }
+}
+
+TEST_P(HttpServerTest, ACutOffUploadIsReportedToItsSink) {
   {
     RawConnection connection(endpoint());
     connection.write(upload_head(false, kUploadLimit) + std::string(10, 'x'));
@@ -236,7 +318,7 @@ TEST_F(HttpServerTest, ACutOffUploadIsReportedToItsSink) {
   EXPECT_EQ(*log_.end, http::BodyEnd::cut_off);
 }
 
-TEST_F(HttpServerTest, AStreamedUploadIsCutOffWhenItStopsMovingNotWhenItIsSlow) {
+TEST_P(HttpServerTest, AStreamedUploadIsCutOffWhenItStopsMovingNotWhenItIsSlow) {
   stop();
   start({.transfer_stall = 300ms});
 
@@ -262,7 +344,7 @@ TEST_F(HttpServerTest, AStreamedUploadIsCutOffWhenItStopsMovingNotWhenItIsSlow) 
   EXPECT_EQ(*log_.end, http::BodyEnd::cut_off);
 }
 
-TEST_F(HttpServerTest, ASinkThatStopsAnswersAndTheRouteCanRefuseBeforeTheBody) {
+TEST_P(HttpServerTest, ASinkThatStopsAnswersAndTheRouteCanRefuseBeforeTheBody) {
   log_.refuse_writes = true;
   const auto refused = exchange(upload_head(false, 10) + std::string(10, 'x'));
   EXPECT_EQ(refused.status, 507);
@@ -274,7 +356,7 @@ TEST_F(HttpServerTest, ASinkThatStopsAnswersAndTheRouteCanRefuseBeforeTheBody) {
   EXPECT_EQ(early.body, "no");
 }
 
-TEST_F(HttpServerTest, FilesAreSentWholeOrByRange) {
+TEST_P(HttpServerTest, FilesAreSentWholeOrByRange) {
   struct Case {
     const char* range;  // nullptr: no Range header
     int status;
@@ -315,7 +397,7 @@ TEST_F(HttpServerTest, FilesAreSentWholeOrByRange) {
   EXPECT_TRUE(head.body.empty());
 }
 
-TEST_F(HttpServerTest, OversizedHeadsAreRefusedWith431) {
+TEST_P(HttpServerTest, OversizedHeadsAreRefusedWith431) {
   std::string many = "GET / HTTP/1.1\r\nHost: x\r\n";
   for (int i = 0; i < 21; ++i) many += "X-" + std::to_string(i) + ": 1\r\n";
   EXPECT_EQ(exchange(many + "\r\n").status, 431);
@@ -325,7 +407,7 @@ TEST_F(HttpServerTest, OversizedHeadsAreRefusedWith431) {
   EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
 }
 
-TEST_F(HttpServerTest, KeepAliveCarriesSeveralRequestsAndMalformedOnesGet400) {
+TEST_P(HttpServerTest, KeepAliveCarriesSeveralRequestsAndMalformedOnesGet400) {
   RawConnection connection(endpoint());
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(connection.write("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc"));
@@ -340,7 +422,7 @@ TEST_F(HttpServerTest, KeepAliveCarriesSeveralRequestsAndMalformedOnesGet400) {
       400);
 }
 
-TEST_F(HttpServerTest, SlowAndIdleConnectionsAreClosedAtTheirDeadlines) {
+TEST_P(HttpServerTest, SlowAndIdleConnectionsAreClosedAtTheirDeadlines) {
   stop();
   start({.request_head_deadline = 300ms, .keep_alive_idle = 300ms});
 
@@ -357,7 +439,7 @@ TEST_F(HttpServerTest, SlowAndIdleConnectionsAreClosedAtTheirDeadlines) {
   EXPECT_LT(std::chrono::steady_clock::now() - began, 2s);
 }
 
-TEST_F(HttpServerTest, AHandlerThatTakesLongHoldsUpOnlyItsOwnConnection) {
+TEST_P(HttpServerTest, AHandlerThatTakesLongHoldsUpOnlyItsOwnConnection) {
   RawConnection held(endpoint());
   held.write("GET /held HTTP/1.1\r\nHost: x\r\n\r\n");
   ASSERT_TRUE(hold_.wait_until_entered(5s));
@@ -374,7 +456,7 @@ TEST_F(HttpServerTest, AHandlerThatTakesLongHoldsUpOnlyItsOwnConnection) {
   EXPECT_EQ(held.read_reply().status, 200);
 }
 
-TEST_F(HttpServerTest, OneAddressCannotTakeMoreThanItsShareOfConnections) {
+TEST_P(HttpServerTest, OneAddressCannotTakeMoreThanItsShareOfConnections) {
   stop();
   start({.max_connections_per_address = 3});
   std::vector<std::unique_ptr<RawConnection>> held;
@@ -383,20 +465,34 @@ TEST_F(HttpServerTest, OneAddressCannotTakeMoreThanItsShareOfConnections) {
     held.back()->write("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(held.back()->read_reply().status, 200);
   }
-  RawConnection extra(endpoint("127.0.0.2"));
-  EXPECT_TRUE(extra.closed_within(2s));
+  // Over TLS the close already ends the handshake.
+  const auto closed_at_once = [this] {
+    try {
+      RawConnection extra(endpoint("127.0.0.2"));
+      return extra.closed_within(2s);
+    } catch (const std::exception&) {
+      return true;
+    }
+  };
+  EXPECT_TRUE(closed_at_once());
   EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
 
   held.pop_back();
   // The slot comes back once the server has seen the close.
   Reply again;
   for (int i = 0; i < 50 && again.status == 0; ++i) {
-    RawConnection retry(endpoint("127.0.0.2"), 200ms);
-    retry.write("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
-    again = retry.read_reply();
+    try {
+      RawConnection retry(endpoint("127.0.0.2"), 200ms);
+      retry.write("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+      again = retry.read_reply();
+    } catch (const std::exception&) {
+    }
   }
   EXPECT_EQ(again.status, 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, HttpServerTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Tls" : "Plain"; });
 
 }  // namespace
 }  // namespace vellumdesk::testing

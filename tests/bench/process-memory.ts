@@ -25,14 +25,18 @@ function processes(): ProcessEntry[] {
   return entries;
 }
 
-/** Resident (RSS) and proportional (PSS, shared pages counted by their share) sizes in KiB. */
-function memoryKib(pid: number): { pss: number; rss: number } {
+/**
+ * Resident (RSS), proportional (PSS, shared pages counted by their share) and private (USS, pages
+ * no other process maps) sizes in KiB. PSS moves whenever another program maps or drops the same
+ * libraries; USS does not, so it is the one to compare over time on a shared machine.
+ */
+function memoryKib(pid: number): { pss: number; rss: number; uss: number } {
   try {
     const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
     const field = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
-    return { pss: field('Pss'), rss: field('Rss') };
+    return { pss: field('Pss'), rss: field('Rss'), uss: field('Private_Clean') + field('Private_Dirty') };
   } catch {
-    return { pss: 0, rss: 0 };
+    return { pss: 0, rss: 0, uss: 0 };
   }
 }
 
@@ -64,17 +68,20 @@ export function descendantsPssMib(matching: RegExp): number {
   return Math.round(kib / 1024);
 }
 
-/** A whole process tree's memory: summed PSS and RSS in MiB, and how many processes it holds. */
-export function treeMemory(root: number): { pssMib: number; rssMib: number; processes: number } {
+/** A whole process tree's memory: summed PSS, RSS and USS in MiB, and how many processes it holds. */
+export function treeMemory(root: number): { pssMib: number; rssMib: number; ussMib: number; processes: number } {
   const pids = tree(root, processes());
   let pss = 0;
   let rss = 0;
+  let uss = 0;
   for (const pid of pids) {
     const memory = memoryKib(pid);
     pss += memory.pss;
     rss += memory.rss;
+    uss += memory.uss;
   }
-  return { pssMib: Math.round(pss / 1024), rssMib: Math.round(rss / 1024), processes: pids.size };
+  const mib = (kib: number) => Math.round(kib / 1024);
+  return { pssMib: mib(pss), rssMib: mib(rss), ussMib: mib(uss), processes: pids.size };
 }
 
 /** The newest process descending from this one whose command line matches, if any. */

@@ -38,6 +38,8 @@ interface Target {
   /** Runs a body that hands its answer to `done`. */
   wait<T>(body: string): Promise<T>;
   until(script: string, what: string, timeoutMs?: number): Promise<void>;
+  /** Forces a garbage collection, where the program lets a driver ask for one. */
+  collect?(): Promise<void>;
 }
 
 function windowTarget(win: DesktopWindow, pid: number): Target {
@@ -123,6 +125,7 @@ async function timeStart(target: Target, withContent: boolean): Promise<Start> {
 interface Memory {
   pssMib: number;
   rssMib: number;
+  ussMib: number;
   processes: number;
 }
 
@@ -131,20 +134,41 @@ async function idleMemory(target: Target): Promise<Memory> {
   return treeMemory(target.pid);
 }
 
-/** Opens the files of the files list one after another and closes each; memory after the first and the last. */
-async function openAndCloseFiles(target: Target): Promise<{ first: Memory; last: Memory; distinct: number }> {
+/**
+ * Memory between file openings, read the same way each time: after the same rest and, where the
+ * program lets a driver force one (Chromium), a garbage collection, so that garbage not yet
+ * collected is not counted as kept.
+ */
+async function settledMemory(target: Target): Promise<Memory> {
+  await sleep(SETTLE_MS);
+  await target.collect?.();
+  return treeMemory(target.pid);
+}
+
+interface FileOpenings {
+  first: Memory;
+  /** After each distinct file was opened once: every viewer has loaded its code by then. */
+  round: Memory;
+  last: Memory;
+  distinct: number;
+}
+
+/** Opens the files of the files list one after another and closes each, reading the memory on the way. */
+async function openAndCloseFiles(target: Target): Promise<FileOpenings> {
   const links = await target.run<string[]>(probe.fileLinks);
   if (links.length === 0) throw new Error('the files list links to no file');
-  let first: Memory | undefined;
-  for (let opening = 0; opening < FILE_OPENINGS; opening++) {
-    const path = links[opening % links.length]!;
+  const distinct = Math.min(links.length, FILE_OPENINGS);
+  const readings: Partial<FileOpenings> = { distinct };
+  for (let opening = 1; opening <= FILE_OPENINGS; opening++) {
+    const path = links[(opening - 1) % links.length]!;
     await target.run(probe.moveTo(path));
     await target.until(probe.fileShown(path), `the file page ${path}`);
     await target.run(probe.moveTo('/files'));
     await target.until(probe.filesListShown, 'the files list');
-    if (opening === 0) first = await idleMemory(target);
+    if (opening === 1) readings.first = await settledMemory(target);
+    if (opening === distinct) readings.round = await settledMemory(target);
   }
-  return { first: first!, last: await idleMemory(target), distinct: Math.min(links.length, FILE_OPENINGS) };
+  return { ...readings, last: await settledMemory(target) } as FileOpenings;
 }
 
 // --- The desktop window and MiniBrowser, through WebKitWebDriver ---
@@ -200,8 +224,12 @@ async function openAppWindow(url: string, profile: string, server: LocalServer):
     const page =
       context.pages().find((candidate) => candidate.url() !== 'about:blank') ?? (await context.waitForEvent('page'));
     const connected = browser;
+    const devtools = await context.newCDPSession(page);
     return {
       ...pageTarget(page, child.pid!),
+      collect: async () => {
+        await devtools.send('HeapProfiler.collectGarbage');
+      },
       page,
       async close() {
         // A clean shutdown, so that the profile keeps its cookies for the next start.
@@ -231,7 +259,7 @@ interface Column {
   content?: number[];
   contentBound?: boolean;
   idle?: Memory;
-  files?: { first: Memory; last: Memory; distinct: number };
+  files?: FileOpenings;
 }
 
 function report(desktop: Column, mini: Column, app: Column, loadAtStart: string): string {
@@ -274,16 +302,19 @@ function report(desktop: Column, mini: Column, app: Column, loadAtStart: string)
     ['desktop window', desktop],
     ['Chromium app', app],
   ] as const) {
-    const files = column.files!;
+    const { first, round, last, distinct } = column.files!;
     lines.push(
-      `${label}: PSS ${files.first.pssMib} MiB after the first file opened and closed, ${files.last.pssMib} MiB after ${FILE_OPENINGS}` +
-        ` (${files.distinct} distinct files): ${ratio(files.last.pssMib, files.first.pssMib)} (goal ≤ 1.2×);` +
-        ` RSS ${files.first.rssMib} → ${files.last.rssMib} MiB`,
+      `${label}: private memory (USS) ${first.ussMib} MiB after the first file opened and closed, ${round.ussMib} after` +
+        ` ${distinct} (each distinct file once), ${last.ussMib} after ${FILE_OPENINGS}:` +
+        ` ${ratio(last.ussMib, first.ussMib)} (goal ≤ 1.2×), ${ratio(last.ussMib, round.ussMib)} after the first round;` +
+        ` PSS ${first.pssMib} → ${round.pssMib} → ${last.pssMib} MiB, RSS ${first.rssMib} → ${round.rssMib} → ${last.rssMib} MiB`,
     );
   }
   lines.push(
     '(MiniBrowser ignores a start address under automation: its start → first paint includes one WebDriver',
-    ' navigation. "≤" marks a time read when the content was already there at the first look.)',
+    ' navigation. "≤" marks a time read when the content was already there at the first look. Memory over',
+    ` file openings is read ${SETTLE_MS / 1000} s after each, after a forced collection in Chromium; WebDriver offers`,
+    ' none for the desktop window, which collects on its own timing.)',
   );
   return lines.join('\n');
 }

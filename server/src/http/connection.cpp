@@ -6,7 +6,6 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/redirect_error.hpp>
-#include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -23,6 +22,7 @@
 
 #include "http/file_range_body.h"
 #include "http/request_target.h"
+#include "http/tls_stream.h"
 
 namespace vellumdesk::http {
 namespace {
@@ -77,14 +77,13 @@ bool is_malformed(const boost::system::error_code& error) {
          error != bhttp::error::end_of_stream && error != bhttp::error::partial_message;
 }
 
-// Asio asks OpenSSL to free a connection's record buffers whenever they are empty: small idle
-// connections, but two allocations per 16 KB record on a long transfer. While a large body moves
-// the buffers are kept.
+// The TLS stream asks OpenSSL to free a connection's record buffers whenever they are empty: small
+// idle connections, but two allocations per 16 KB record on a long transfer. While a large body
+// moves the buffers are kept.
 class KeptRecordBuffers {
  public:
   explicit KeptRecordBuffers(beast::tcp_stream&) {}
-  explicit KeptRecordBuffers(asio::ssl::stream<beast::tcp_stream>& stream)
-      : ssl_(stream.native_handle()) {
+  explicit KeptRecordBuffers(TlsStream& stream) : ssl_(stream.native_handle()) {
     SSL_clear_mode(ssl_, SSL_MODE_RELEASE_BUFFERS);
   }
   ~KeptRecordBuffers() {
@@ -268,11 +267,54 @@ class Connection {
 
   awaitable<BodyEnd> read_into_sink(bhttp::request_parser<bhttp::empty_body>& head, BodySink& sink,
                                     std::size_t limit) {
-    bhttp::request_parser<bhttp::buffer_body> parser{std::move(head)};
-    parser.body_limit(limit);
     const KeptRecordBuffers kept(stream_);
-    const auto end = co_await watched(pump_body(parser, sink));
+    std::optional<BodyEnd> end;
+    if (const auto length = head.content_length(); length && !head.chunked()) {
+      end = co_await watched(pump_sized_body(*length, sink));
+    } else {
+      bhttp::request_parser<bhttp::buffer_body> parser{std::move(head)};
+      parser.body_limit(limit);
+      end = co_await watched(pump_body(parser, sink));
+    }
     co_return end.value_or(BodyEnd::cut_off);
+  }
+
+  // Hands a piece to the sink on a worker; false when the sink refused it.
+  awaitable<bool> to_sink(BodySink& sink, std::string_view piece) {
+    const bool taken = co_await on_worker(context_.workers, [&] {
+      try {
+        return sink.write(piece);
+      } catch (const std::exception&) {
+        return false;
+      }
+    });
+    ++progress_;
+    co_return taken;
+  }
+
+  // A body of known length (already checked against the limit) needs no parser: it is read
+  // straight into the piece, whole socket reads at a time, after what came with the head.
+  awaitable<BodyEnd> pump_sized_body(std::uint64_t length, BodySink& sink) {
+    std::vector<char> piece(
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, kStreamPieceBytes)));
+    std::uint64_t left = length;
+    while (left > 0) {
+      const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece.size()));
+      std::size_t filled = asio::buffer_copy(asio::buffer(piece.data(), room), buffer_.data());
+      buffer_.consume(filled);
+      while (filled < room) {
+        beast::error_code error;
+        const std::size_t read =
+            co_await stream_.async_read_some(asio::buffer(piece.data() + filled, room - filled),
+                                             asio::redirect_error(use_awaitable, error));
+        if (error) co_return BodyEnd::cut_off;
+        filled += read;
+        progress_ += read;
+      }
+      if (!co_await to_sink(sink, {piece.data(), filled})) co_return BodyEnd::refused;
+      left -= filled;
+    }
+    co_return BodyEnd::complete;
   }
 
   awaitable<BodyEnd> pump_body(bhttp::request_parser<bhttp::buffer_body>& parser, BodySink& sink) {
@@ -281,15 +323,7 @@ class Connection {
     for (;;) {
       const bool done = parser.is_done();
       if (filled > 0 && (done || filled == piece.size())) {
-        const bool taken = co_await on_worker(context_.workers, [&] {
-          try {
-            return sink.write({piece.data(), filled});
-          } catch (const std::exception&) {
-            return false;
-          }
-        });
-        if (!taken) co_return BodyEnd::refused;
-        ++progress_;
+        if (!co_await to_sink(sink, {piece.data(), filled})) co_return BodyEnd::refused;
         filled = 0;
       }
       if (done) co_return BodyEnd::complete;
@@ -450,15 +484,13 @@ awaitable<void> serve_plain_connection(asio::ip::tcp::socket socket, ConnectionC
 awaitable<void> serve_tls_connection(asio::ip::tcp::socket socket, asio::ssl::context& tls,
                                      ConnectionContext context, ConnectionSlots::Slot slot,
                                      std::string remote_address) {
-  asio::ssl::stream<beast::tcp_stream> stream(beast::tcp_stream(std::move(socket)), tls);
   try {
+    TlsStream stream(beast::tcp_stream(std::move(socket)), tls.native_handle());
     beast::error_code error;
     beast::get_lowest_layer(stream).expires_after(context.limits.tls_handshake_deadline);
-    co_await stream.async_handshake(asio::ssl::stream_base::server,
-                                    asio::redirect_error(use_awaitable, error));
+    co_await stream.async_handshake(asio::redirect_error(use_awaitable, error));
     if (error) co_return;
-    Connection<asio::ssl::stream<beast::tcp_stream>> connection(stream, context,
-                                                                std::move(remote_address), true);
+    Connection<TlsStream> connection(stream, context, std::move(remote_address), true);
     co_await connection.serve();
     beast::get_lowest_layer(stream).expires_after(kTlsShutdownLimit);
     co_await stream.async_shutdown(asio::redirect_error(use_awaitable, error));

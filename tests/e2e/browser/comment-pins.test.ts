@@ -94,8 +94,9 @@ describe('a moment pin on a video', () => {
       .poll(() => video.evaluate((node: HTMLVideoElement) => node.duration), { timeout: 15_000 })
       .toBeGreaterThan(3);
 
-    // To 2.5 s on the timeline, as dragging its handle there would.
-    await page.getByRole('slider', { name: 'Seek' }).fill('2500');
+    // To 2.5 s on the timeline, as dragging its handle there would; the slider runs from 0 to 1.
+    const duration = await video.evaluate((node: HTMLVideoElement) => node.duration);
+    await page.getByRole('slider', { name: 'Seek' }).fill(String(2.5 / duration));
     await expect.poll(() => video.evaluate((node: HTMLVideoElement) => node.currentTime)).toBeCloseTo(2.5, 1);
     const composer = page.locator('[data-moment-composer]');
     await composer.getByText('0:02', { exact: true }).waitFor();

@@ -2,7 +2,7 @@
 // file, the PDF's page modes and zoom, untrusted Markdown and Word stay inert, and a client's decision.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Page } from 'playwright-core';
+import type { ElementHandle, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { PortalFile } from '../../../web/api/records/files';
 import { usePortalUnderTest } from '../support/browser';
@@ -109,8 +109,34 @@ describe('the viewers', () => {
     await expect
       .poll(() => video.evaluate((node: HTMLVideoElement) => node.duration), { timeout: 15_000 })
       .toBeGreaterThan(0);
+    const paused = () => video.evaluate((node: HTMLVideoElement) => node.paused);
     await page.getByRole('button', { name: 'Play' }).click();
     await page.getByRole('button', { name: 'Pause' }).waitFor();
+    expect(await paused()).toBe(false);
+    // Space anywhere on the page pauses and plays again; the player's own keys are off, so once.
+    await page.locator('body').press('Space');
+    await expect.poll(paused).toBe(true);
+    await page.getByRole('button', { name: 'Play' }).waitFor();
+    await page.locator('body').press('Space');
+    await expect.poll(paused).toBe(false);
+
+    // Muting is the player's, and stays out of local storage, which holds only the app's settings.
+    await page.getByRole('button', { name: 'Mute' }).click();
+    await page.getByRole('button', { name: 'Unmute' }).waitFor();
+    expect(await video.evaluate((node: HTMLVideoElement) => node.muted)).toBe(true);
+    expect(
+      await page.evaluate(() => Object.keys(localStorage).filter((key) => !key.startsWith('vellumdesk:'))),
+    ).toEqual([]);
+
+    // In a browser, full screen is the document's, of the player, with the browser's own controls.
+    await page.getByRole('button', { name: 'Enter fullscreen' }).click();
+    await expect
+      .poll(() => page.evaluate(() => document.fullscreenElement?.tagName.toLowerCase() ?? null))
+      .toBe('media-controller');
+    await expect.poll(() => video.evaluate((node: HTMLVideoElement) => node.controls)).toBe(true);
+    await page.evaluate(() => document.exitFullscreen());
+    await expect.poll(() => video.evaluate((node: HTMLVideoElement) => node.controls)).toBe(false);
+    await page.getByRole('button', { name: 'Enter fullscreen' }).waitFor();
   });
 
   it('draws the waveform of an audio recording, lighter up to the pointer over the timeline', async () => {
@@ -127,6 +153,38 @@ describe('the viewers', () => {
     await expect.poll(() => hovered.count()).toBeGreaterThan(10);
     await page.mouse.move(box.x + box.width / 2, box.y + box.height + 200);
     await expect.poll(() => hovered.count()).toBe(0);
+  });
+});
+
+describe('a video that will not load', () => {
+  /** Opens the demo video with its bytes from storage answered by `answer`, or never answered. */
+  async function openVideoServed(answer: Buffer | null): Promise<Page> {
+    const teaserId = await demoFileId('teaser.mp4');
+    const page = await local.browser.signedInPage(ADMIN);
+    await page.route('**/*', async (route) => {
+      const request = route.request();
+      if (request.resourceType() !== 'media' || !request.url().includes('/storage/')) return route.continue();
+      if (answer) await route.fulfill({ status: 200, contentType: 'video/mp4', body: answer });
+      // Otherwise left unanswered: the metadata never arrives.
+    });
+    await page.goto(`${local.server.organizationUrl()}/files/file/${teaserId}`);
+    return page;
+  }
+
+  it('gives way to the no-preview card with its download when the bytes are no video', async () => {
+    const page = await openVideoServed(Buffer.from('this is not a video'));
+    const area = page.getByTestId('preview-area');
+    await area.getByText('No preview available').waitFor();
+    await area.getByRole('button', { name: 'Download' }).waitFor();
+    expect(await area.locator('video').count()).toBe(0);
+  });
+
+  it('shows the player after four seconds when the metadata never arrives', async () => {
+    const page = await openVideoServed(null);
+    const area = page.getByTestId('preview-area');
+    await area.getByText('Loading preview...').waitFor();
+    await area.getByRole('button', { name: 'Play' }).waitFor({ state: 'visible', timeout: 15_000 });
+    expect(await area.getByText('Loading preview...').count()).toBe(0);
   });
 });
 
@@ -170,6 +228,25 @@ describe('closing a viewer', () => {
     expect(started.filter((url) => url.includes('waveform-worker'))).toHaveLength(1);
     for (let opening = 2; opening <= 10; opening++) await openAndClose();
     expect(await liveNodes()).toBeLessThanOrEqual(first * 1.1);
+  });
+
+  const NETWORK_EMPTY = 0;
+  const HAVE_NOTHING = 0;
+  it.each([
+    ['teaser.mp4', 'video'],
+    ['voiceover.mp3', 'audio'],
+  ])('lets go of the media data of %s at once, before any collection', async (name, selector) => {
+    const file = `/files/file/${await demoFileId(name)}`;
+    const page = await local.browser.signedInPage(ADMIN);
+    await page.goto(`${local.server.organizationUrl()}${file}`);
+    // Held from here, the element outlives its page as it would until a collection finds it.
+    const media = (await page.locator(selector).elementHandle()) as ElementHandle<HTMLMediaElement>;
+    await page.waitForFunction((element) => element.readyState >= 1, media);
+
+    await moveTo(page, '/files');
+    await page.getByText('All files').first().waitFor();
+    const held = await media.evaluate(({ networkState, readyState }) => ({ networkState, readyState }));
+    expect(held).toEqual({ networkState: NETWORK_EMPTY, readyState: HAVE_NOTHING });
   });
 });
 

@@ -82,16 +82,21 @@ describe('the viewers in the desktop window', () => {
       'the video metadata',
       30_000,
     );
-    await win.click(await win.findCss('button[aria-label="Enter fullscreen"]'));
+    // The player shows the length the element knows: five seconds, not the 0:00 of a lost length.
     await win.waitFor(
-      `return !!document.querySelector('button[aria-label="Exit fullscreen"]');`,
+      `return document.querySelector('media-duration-display')?.shadowRoot?.querySelector('slot')?.textContent === '0:05';`,
+      'the duration shown',
+    );
+    await win.click(await win.findCss('media-fullscreen-button[aria-label="Enter fullscreen"]'));
+    await win.waitFor(
+      `return !!document.querySelector('media-fullscreen-button[aria-label="Exit fullscreen"]');`,
       'the full-screen control',
     );
     await expect
       .poll(async () => (await win!.invoke('window_is_fullscreen')).ok && (await win!.invoke('window_is_fullscreen')))
       .toEqual({ ok: true, value: true });
     await keepScreenshot('file-page-video-fullscreen.png');
-    await win.click(await win.findCss('button[aria-label="Exit fullscreen"]'));
+    await win.click(await win.findCss('media-fullscreen-button[aria-label="Exit fullscreen"]'));
     await expect.poll(async () => win!.invoke('window_is_fullscreen')).toEqual({ ok: true, value: false });
 
     await openFile(win, 'voiceover.mp3');

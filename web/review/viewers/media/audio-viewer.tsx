@@ -1,8 +1,10 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useId, useRef, useState } from 'react';
 import { readWaveform, writeWaveform } from '../preview-storage';
 import { waveformAllowed } from '../waveform';
 import { computeWaveform } from '../waveform-source';
 import { MediaControls } from './media-controls';
+import { noStoredPreferences, usePlayerLanguage } from './player-elements';
+import { useMediaRelease } from './use-media-release';
 import { useMeasuredTimeline, usePlayback, useSpaceToggles } from './use-playback';
 import type { MediaViewerProps } from './video-viewer';
 import { WaveformTimeline } from './waveform-timeline';
@@ -39,9 +41,12 @@ function useWaveform(url: string, versionId: string, durationMs: number | null):
 /** An audio player: a card with the waveform timeline, the markers and the controls. */
 export function AudioViewer({ url, versionId, overlays, onFailed }: MediaViewerProps) {
   const [source] = useState(url);
+  const controllerId = useId();
+  const lang = usePlayerLanguage();
   const audio = useRef<HTMLAudioElement>(null);
   const timeline = useRef<HTMLDivElement>(null);
   const playback = useMeasuredTimeline(usePlayback(audio), timeline);
+  useMediaRelease(audio, source);
   const waveform = useWaveform(source, versionId, playback.durationMs);
   useSpaceToggles(playback.toggle);
   useEffect(() => {
@@ -52,13 +57,19 @@ export function AudioViewer({ url, versionId, overlays, onFailed }: MediaViewerP
 
   return (
     <div className="mx-auto flex w-full max-w-4xl flex-col gap-3 p-6">
-      {/* A recording under review comes without captions; its comments describe it. */}
-      {/* eslint-disable-next-line jsx-a11y/media-has-caption */}
-      <audio ref={audio} src={source} preload="metadata" />
+      {/* The player's controller holds the element and drives the controls of the card below;
+          its own keys are off, Space is handled for the whole page above. */}
+      <media-controller id={controllerId} lang={lang} audio nohotkeys {...noStoredPreferences} className="hidden">
+        {/* A recording under review comes without captions; its comments describe it. */}
+        {/* eslint-disable-next-line jsx-a11y/media-has-caption */}
+        <audio ref={audio} slot="media" src={source} preload="metadata" />
+      </media-controller>
       <div className="rounded-xl border bg-background p-4 shadow-sm">
         <MediaControls
+          controllerId={controllerId}
           playback={playback}
           markers={overlays.timelineMarkers ?? []}
+          markerShape="dot"
           timelineRef={timeline}
           tallTimeline
           renderTimelineBackground={

@@ -1,22 +1,25 @@
-import { MaximizeIcon, MinimizeIcon, PauseIcon, PlayIcon, Volume2Icon, VolumeXIcon } from 'lucide-react';
-import { useState, type ReactNode, type RefObject } from 'react';
-import { useT } from '../../../foundation/base/use-t';
-import { Button } from '../../../ui/button';
+import { useEffect, useRef, useState, type CSSProperties, type ReactNode, type RefObject } from 'react';
 import { cn } from '../../../ui/cn';
 import type { TimelineMarker } from '../viewer-overlays';
-import { formatMediaTime, mediaEn, mediaNl } from './media-texts';
+import { playerTheme, usePlayerLanguage } from './player-elements';
+import type { FullscreenState } from './use-fullscreen';
 import type { PlaybackState } from './use-playback';
 
 interface MediaControlsProps {
+  /** The id of the player's `media-controller`, which the controls drive. */
+  controllerId: string;
   playback: PlaybackState;
   markers: readonly TimelineMarker[];
+  /** Thin lines across the timeline (video), or dots in a row below it (audio). */
+  markerShape: 'line' | 'dot';
   /**
    * Draws what lies behind the timeline (the audio waveform), given where the pointer is over it
-   * as a fraction of its width (null when it is not); a plain bar otherwise.
+   * as a fraction of its width (null when it is not); the player's plain bar otherwise.
    */
   renderTimelineBackground?: (hoverFraction: number | null) => ReactNode;
   tallTimeline?: boolean;
-  fullscreen?: { active: boolean; toggle: () => void };
+  /** Absent for audio, which has no full screen. */
+  fullscreen?: FullscreenState;
   className?: string;
   /** Given the timeline element, so that the player can measure it. */
   timelineRef?: RefObject<HTMLDivElement | null>;
@@ -29,99 +32,135 @@ const markerTone: Record<TimelineMarker['tone'], string> = {
   draft: 'bg-primary/50 ring-2 ring-primary',
 };
 
-/** Timeline with markers, play, mute with volume, the times and full screen. */
+/** Over a drawn background the seek slider keeps only its handle, the playhead. */
+const overBackground = {
+  '--media-range-track-background': 'transparent',
+  '--media-range-track-pointer-background': 'transparent',
+  '--media-range-bar-color': 'transparent',
+  '--media-range-thumb-height': '100%',
+  '--media-range-thumb-width': '2px',
+  '--media-range-thumb-border-radius': '1px',
+} as CSSProperties;
+
+/** The player's controls: timeline with markers, play, mute with volume, the times and full screen. */
 export function MediaControls({
+  controllerId,
   playback,
   markers,
+  markerShape,
   renderTimelineBackground,
   tallTimeline,
   fullscreen,
   className,
   timelineRef,
 }: MediaControlsProps) {
-  const t = useT(mediaEn, mediaNl);
+  const locale = usePlayerLanguage();
   const durationMs = playback.durationMs ?? 0;
-  const percentOf = (timeMs: number) => (durationMs > 0 ? Math.min(100, (timeMs / durationMs) * 100) : 0);
+  const percentOf = (timeMs: number) => (durationMs > 0 ? Math.min(100, Math.max(0, (timeMs / durationMs) * 100)) : 0);
   // Read on the timeline itself: the seek slider lies over the background and takes the pointer.
   const [hoverFraction, setHoverFraction] = useState<number | null>(null);
+  const background = renderTimelineBackground?.(hoverFraction);
+  const markerButton = (marker: TimelineMarker, place: string, mark: string) => (
+    <button
+      key={marker.id}
+      type="button"
+      aria-label={marker.label}
+      onClick={marker.onSelect}
+      className={cn('absolute -translate-x-1/2', place)}
+      style={{ left: `${percentOf(marker.timeMs)}%` }}
+    >
+      <span className={cn('block size-full', mark, markerTone[marker.tone])} />
+    </button>
+  );
+
   return (
-    <div className={cn('flex flex-col gap-2', className)}>
+    // Keyed by the language: the player reads its labels when a control is created.
+    <div key={locale} style={playerTheme} className={cn('flex flex-col gap-2', className)}>
       <div
         ref={timelineRef}
-        className={cn('relative', tallTimeline ? 'h-20' : 'h-4')}
+        className={cn('relative', tallTimeline ? 'h-20' : 'h-5')}
         onPointerMove={(event) => setHoverFraction(fractionAcross(event.currentTarget, event.clientX))}
         onPointerLeave={() => setHoverFraction(null)}
       >
-        {renderTimelineBackground?.(hoverFraction) ?? (
-          <div className="absolute inset-x-0 top-1/2 h-1 -translate-y-1/2 rounded bg-muted">
-            <div className="h-full rounded bg-primary" style={{ width: `${percentOf(playback.currentTimeMs)}%` }} />
-          </div>
-        )}
-        <input
-          type="range"
-          aria-label={t.seek}
-          min={0}
-          max={Math.max(durationMs, 1)}
-          step={100}
-          value={Math.min(playback.currentTimeMs, Math.max(durationMs, 1))}
-          onChange={(event) => playback.seek(Number(event.target.value))}
-          className="absolute inset-0 size-full cursor-pointer opacity-0"
+        {background}
+        <media-time-range
+          mediacontroller={controllerId}
+          className="absolute inset-0 size-full"
+          style={background ? overBackground : undefined}
         />
+        {markerShape === 'line' &&
+          markers.map((marker) => markerButton(marker, 'inset-y-0 z-10 w-3 px-[5px]', 'rounded-sm'))}
       </div>
-      {markers.length > 0 && (
+      {markerShape === 'dot' && markers.length > 0 && (
         <div className="relative h-3">
-          {markers.map((marker) => (
-            <button
-              key={marker.id}
-              type="button"
-              aria-label={marker.label}
-              onClick={marker.onSelect}
-              className={cn('absolute top-0 size-3 -translate-x-1/2 rounded-full', markerTone[marker.tone])}
-              style={{ left: `${percentOf(marker.timeMs)}%` }}
-            />
-          ))}
+          {markers.map((marker) => markerButton(marker, 'top-0 size-3', 'rounded-full'))}
         </div>
       )}
       <div className="flex items-center gap-1">
-        <Button variant="ghost" size="icon" aria-label={playback.playing ? t.pause : t.play} onClick={playback.toggle}>
-          {playback.playing ? <PauseIcon aria-hidden="true" /> : <PlayIcon aria-hidden="true" />}
-        </Button>
+        <media-play-button mediacontroller={controllerId} className="rounded-md p-2 hover:bg-accent" />
         <div className="group flex items-center">
-          <Button
-            variant="ghost"
-            size="icon"
-            aria-label={playback.muted ? t.unmute : t.mute}
-            onClick={() => playback.setMuted(!playback.muted)}
-          >
-            {playback.muted ? <VolumeXIcon aria-hidden="true" /> : <Volume2Icon aria-hidden="true" />}
-          </Button>
-          <input
-            type="range"
-            aria-label={t.volume}
-            min={0}
-            max={1}
-            step={0.05}
-            value={playback.muted ? 0 : playback.volume}
-            onChange={(event) => playback.setVolume(Number(event.target.value))}
+          <media-mute-button mediacontroller={controllerId} className="rounded-md p-2 hover:bg-accent" />
+          <media-volume-range
+            mediacontroller={controllerId}
             className="w-0 opacity-0 transition-all group-focus-within:w-20 group-focus-within:opacity-100 group-hover:w-20 group-hover:opacity-100"
           />
         </div>
-        <span className="px-2 text-xs text-muted-foreground tabular-nums">
-          {formatMediaTime(playback.currentTimeMs / 1000)} / {formatMediaTime(durationMs / 1000)}
+        <span className="flex items-center px-2 text-muted-foreground tabular-nums">
+          {/* Not a button: it would switch to the remaining time, and the row shows time / duration. */}
+          <media-time-display mediacontroller={controllerId} notoggle className="p-0" />
+          <span aria-hidden="true" className="text-xs whitespace-pre">
+            {' / '}
+          </span>
+          <media-duration-display mediacontroller={controllerId} className="p-0" />
         </span>
-        {fullscreen && (
-          <Button
-            variant="ghost"
-            size="icon"
-            className="ml-auto"
-            aria-label={fullscreen.active ? t.exitFullscreen : t.enterFullscreen}
-            onClick={fullscreen.toggle}
-          >
-            {fullscreen.active ? <MinimizeIcon aria-hidden="true" /> : <MaximizeIcon aria-hidden="true" />}
-          </Button>
-        )}
+        {fullscreen && <FullscreenButton controllerId={controllerId} fullscreen={fullscreen} />}
       </div>
     </div>
+  );
+}
+
+type FullscreenButtonElement = HTMLElement & {
+  mediaIsFullscreen: boolean;
+  mediaFullscreenUnavailable: string | undefined;
+};
+
+/**
+ * The player's full-screen button. In a browser it asks the document for full screen as it
+ * always does; in the desktop host its requests are taken before the player sees them and turned
+ * into the window's full screen, and it is told the window's state.
+ */
+function FullscreenButton({ controllerId, fullscreen }: { controllerId: string; fullscreen: FullscreenState }) {
+  const holder = useRef<HTMLSpanElement>(null);
+  const button = useRef<FullscreenButtonElement>(null);
+  const { windowMode, active, set } = fullscreen;
+
+  useEffect(() => {
+    const target = holder.current;
+    if (!windowMode || !target) return;
+    const take = (event: Event) => {
+      event.stopPropagation();
+      set(event.type === 'mediaenterfullscreenrequest');
+    };
+    target.addEventListener('mediaenterfullscreenrequest', take, { capture: true });
+    target.addEventListener('mediaexitfullscreenrequest', take, { capture: true });
+    return () => {
+      target.removeEventListener('mediaenterfullscreenrequest', take, { capture: true });
+      target.removeEventListener('mediaexitfullscreenrequest', take, { capture: true });
+    };
+  }, [windowMode, set]);
+
+  useEffect(() => {
+    const element = button.current;
+    if (!windowMode || !element) return;
+    // The window's full screen is not the document's, so the player would call it unavailable.
+    element.mediaFullscreenUnavailable = undefined;
+    element.mediaIsFullscreen = active;
+  }, [windowMode, active]);
+
+  return (
+    <span ref={holder} className="ml-auto flex">
+      <media-fullscreen-button ref={button} mediacontroller={controllerId} className="rounded-md p-2 hover:bg-accent" />
+    </span>
   );
 }
 

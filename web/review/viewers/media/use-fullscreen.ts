@@ -6,8 +6,8 @@ const OWN_CHANGE_SETTLE_MS = 1_000;
 
 export interface FullscreenState {
   active: boolean;
-  toggle: () => void;
-  exit: () => void;
+  /** Turns full screen on or off. */
+  set: (fullscreen: boolean) => void;
   /** True in the desktop host, where full screen is the window's. */
   windowMode: boolean;
 }
@@ -41,10 +41,13 @@ function useWindowFullscreen(enabled: boolean): FullscreenState {
     invokeHost('window_set_fullscreen', { fullscreen: next }).catch(() => setActive(!next));
   }, []);
 
-  return { active, toggle: () => set(!active), exit: () => set(false), windowMode: true };
+  return { active, set, windowMode: true };
 }
 
-/** Full screen of the player element in a browser, following the document's changes. */
+/**
+ * Full screen of the player element in a browser, following the document's changes (the
+ * player's own button asks the document for it).
+ */
 function useDocumentFullscreen(element: RefObject<HTMLElement | null>): FullscreenState {
   const [active, setActive] = useState(false);
   useEffect(() => {
@@ -53,15 +56,14 @@ function useDocumentFullscreen(element: RefObject<HTMLElement | null>): Fullscre
     document.addEventListener('fullscreenchange', update);
     return () => document.removeEventListener('fullscreenchange', update);
   }, [element]);
-  const exit = () => {
-    if (document.fullscreenElement) void document.exitFullscreen().catch(() => undefined);
-  };
-  return {
-    active,
-    toggle: () => (active ? exit() : void element.current?.requestFullscreen().catch(() => undefined)),
-    exit,
-    windowMode: false,
-  };
+  const set = useCallback(
+    (next: boolean) => {
+      if (!next && document.fullscreenElement) void document.exitFullscreen().catch(() => undefined);
+      if (next) void element.current?.requestFullscreen().catch(() => undefined);
+    },
+    [element],
+  );
+  return { active, set, windowMode: false };
 }
 
 export function useFullscreen(element: RefObject<HTMLElement | null>): FullscreenState {

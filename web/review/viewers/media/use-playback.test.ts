@@ -1,6 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useMeasuredTimeline } from './use-playback';
+import { useMeasuredTimeline, useSpaceToggles } from './use-playback';
 import { playbackStandIn } from '../../../testing/playback-stand-in';
 
 /** A ResizeObserver the test drives: `resizeTo` sets the width and reports it. */
@@ -54,5 +54,37 @@ describe('the playback with its measured timeline', () => {
     const first = result.current;
     rerender();
     expect(result.current).toBe(first);
+  });
+});
+
+describe('the Space key', () => {
+  /** Where the key goes down, as markup placed in the document; the marked element is the target. */
+  it.each<[string, string, { repeat?: boolean; handled?: boolean }, boolean]>([
+    ['the page itself', '<p data-target>text</p>', {}, true],
+    ['a repeat of a held key', '<p data-target>text</p>', { repeat: true }, false],
+    ['a key someone else took', '<p data-target>text</p>', { handled: true }, false],
+    ['a text field', '<input data-target />', {}, false],
+    ['an editable text', '<div contenteditable="true" data-target></div>', {}, false],
+    ['a button of the page', '<button data-target>Save</button>', {}, false],
+    ['the player’s play button', '<media-play-button role="button" data-target></media-play-button>', {}, false],
+    ['the player’s seek slider', '<media-time-range data-target></media-time-range>', {}, false],
+    [
+      'inside a player’s button',
+      '<media-mute-button role="button"><span data-target></span></media-mute-button>',
+      {},
+      false,
+    ],
+  ])('pressed on %s', (_, markup, { repeat = false, handled = false }, toggles) => {
+    const toggle = vi.fn();
+    renderHook(() => useSpaceToggles(toggle));
+    document.body.innerHTML = markup;
+    const target = document.querySelector('[data-target]')!;
+    const event = new KeyboardEvent('keydown', { key: ' ', code: 'Space', repeat, bubbles: true, cancelable: true });
+    if (handled) event.preventDefault();
+    target.dispatchEvent(event);
+    expect(toggle).toHaveBeenCalledTimes(toggles ? 1 : 0);
+    // Toggling takes the key, so that the page does not scroll as well.
+    expect(event.defaultPrevented).toBe(toggles || handled);
+    document.body.innerHTML = '';
   });
 });

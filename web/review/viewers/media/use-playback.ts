@@ -1,13 +1,11 @@
-import { useEffect, useMemo, useSyncExternalStore, type RefObject } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useSyncExternalStore, type RefObject } from 'react';
 import type { MediaPlayback } from '../viewer-overlays';
+import { holdSeekableUntilMetadata, reloadWhenLengthLost } from './media-length';
 import { useElementWidth } from './use-element-width';
 
+/** The playback with what the viewers themselves need; the player's controls keep the rest. */
 export interface PlaybackState extends MediaPlayback {
-  muted: boolean;
-  volume: number;
   toggle: () => void;
-  setMuted: (muted: boolean) => void;
-  setVolume: (volume: number) => void;
   metadataLoaded: boolean;
   failed: boolean;
 }
@@ -18,7 +16,6 @@ const MEDIA_EVENTS = [
   'loadedmetadata',
   'play',
   'pause',
-  'volumechange',
   'seeked',
   'ended',
   'error',
@@ -39,8 +36,8 @@ function subscriberOf(media: RefObject<HTMLMediaElement | null>) {
 /** What the controls show of a media element, as one comparable value. */
 function snapshotOf(element: HTMLMediaElement | null): string {
   if (!element) return '';
-  const { currentTime, duration, paused, ended, muted, volume, readyState, error } = element;
-  return [currentTime, duration, paused, ended, muted, volume, readyState, error?.code ?? ''].join('|');
+  const { currentTime, duration, paused, ended, readyState, error } = element;
+  return [currentTime, duration, paused, ended, readyState, error?.code ?? ''].join('|');
 }
 
 /**
@@ -48,6 +45,18 @@ function snapshotOf(element: HTMLMediaElement | null): string {
  * events fired before the first render's listeners (metadata from the cache) are not missed.
  */
 export function usePlayback(media: RefObject<HTMLMediaElement | null>): PlaybackState {
+  // Within the commit that places the element: the player's controller first asks for the
+  // seekable range once the commit has ended.
+  useLayoutEffect(() => {
+    const element = media.current;
+    if (!element) return;
+    const giveBack = holdSeekableUntilMetadata(element);
+    const stopWatching = reloadWhenLengthLost(element);
+    return () => {
+      giveBack();
+      stopWatching();
+    };
+  }, [media]);
   const subscribe = useMemo(() => subscriberOf(media), [media]);
   const tick = useSyncExternalStore(subscribe, () => snapshotOf(media.current));
 
@@ -59,16 +68,12 @@ export function usePlayback(media: RefObject<HTMLMediaElement | null>): Playback
       currentTimeMs: Math.round((element?.currentTime ?? 0) * 1000),
       durationMs: duration === null ? null : Math.round(duration * 1000),
       playing: element ? !element.paused && !element.ended : false,
-      muted: element?.muted ?? false,
-      volume: element?.volume ?? 1,
       metadataLoaded: (element?.readyState ?? 0) >= 1,
       failed: (element?.error ?? null) !== null,
       seek: (timeMs: number) => seekMedia(media.current, timeMs),
       play: () => void media.current?.play().catch(() => undefined),
       pause: () => media.current?.pause(),
       toggle: () => toggleMedia(media.current),
-      setMuted: (muted: boolean) => muteMedia(media.current, muted),
-      setVolume: (volume: number) => setMediaVolume(media.current, volume),
     };
   }, [tick, media]);
 }
@@ -89,16 +94,6 @@ function toggleMedia(element: HTMLMediaElement | null): void {
   else element.pause();
 }
 
-function muteMedia(element: HTMLMediaElement | null, muted: boolean): void {
-  if (element) element.muted = muted;
-}
-
-function setMediaVolume(element: HTMLMediaElement | null, volume: number): void {
-  if (!element) return;
-  element.volume = Math.min(1, Math.max(0, volume));
-  element.muted = volume === 0;
-}
-
 /** Space anywhere in the document toggles play and pause, except where the key types or presses. */
 export function useSpaceToggles(toggle: () => void): void {
   useEffect(() => {
@@ -113,9 +108,25 @@ export function useSpaceToggles(toggle: () => void): void {
   }, [toggle]);
 }
 
-/** Elements where Space types text or presses a control of their own. */
+/**
+ * Elements where Space types text or presses a control of their own; the player's buttons are
+ * custom elements with the button role, and its sliders are seen from outside as their hosts.
+ */
+const TAKES_SPACE = [
+  'input',
+  'textarea',
+  'select',
+  'button',
+  'a[href]',
+  '[role="button"]',
+  '[role="slider"]',
+  '[role="menuitem"]',
+  'media-time-range',
+  'media-volume-range',
+].join(', ');
+
 export function takesSpace(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
   if (target.isContentEditable) return true;
-  return target.closest('input, textarea, select, button, a[href], [role="slider"], [role="menuitem"]') !== null;
+  return target.closest(TAKES_SPACE) !== null;
 }

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useId, useRef, useState } from 'react';
 import { useT } from '../../../foundation/base/use-t';
 import { cn } from '../../../ui/cn';
 import { ESCAPE_PRIORITY, useEscapeLayer } from '../../file-page/file-review-context';
@@ -6,7 +6,9 @@ import { LoadingSpinner } from '../../file-page/loading-spinner';
 import { readDimensions, writeDimensions } from '../preview-storage';
 import type { ViewerOverlays } from '../viewer-overlays';
 import { MediaControls } from './media-controls';
+import { noStoredPreferences, usePlayerLanguage } from './player-elements';
 import { useFullscreen } from './use-fullscreen';
+import { useMediaRelease } from './use-media-release';
 import { usePointerActive } from './use-idle-pointer';
 import { useMeasuredTimeline, usePlayback, useSpaceToggles } from './use-playback';
 
@@ -28,11 +30,14 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
   const t = useT(en, nl);
   const [source] = useState(url);
   const [stored] = useState(() => readDimensions(versionId));
+  const controllerId = useId();
+  const lang = usePlayerLanguage();
   const video = useRef<HTMLVideoElement>(null);
-  const player = useRef<HTMLDivElement>(null);
+  const controller = useRef<HTMLElement>(null);
   const timeline = useRef<HTMLDivElement>(null);
   const playback = useMeasuredTimeline(usePlayback(video), timeline);
-  const fullscreen = useFullscreen(player);
+  useMediaRelease(video, source);
+  const fullscreen = useFullscreen(controller);
   const [waited, setWaited] = useState(false);
   const [overControls, setOverControls] = useState(false);
   const windowFull = fullscreen.windowMode && fullscreen.active;
@@ -40,7 +45,7 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
   useSpaceToggles(playback.toggle);
   useEscapeLayer(ESCAPE_PRIORITY.fullScreen, () => {
     if (!windowFull) return false;
-    fullscreen.exit();
+    fullscreen.set(false);
     return true;
   });
 
@@ -66,7 +71,6 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
     <div className="flex h-full flex-col">
       {!ready && <LoadingSpinner label={t.loading} className="flex-1" />}
       <div
-        ref={player}
         className={cn(
           'flex flex-col gap-3',
           windowFull ? 'fixed inset-0 z-50 justify-center bg-black p-4' : 'p-6',
@@ -75,14 +79,26 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
           !faded && 'scale-[0.96] opacity-0',
         )}
       >
-        <div
-          className={cn('relative mx-auto w-full', windowFull ? 'min-h-0 flex-1' : 'max-h-[70vh] max-w-5xl')}
+        {/* The player's controller: a tap on the picture plays or pauses. Its own keys are off (Space
+            is the page's, above) and so is its hiding of the pointer: the controls row fades instead. */}
+        <media-controller
+          ref={controller}
+          id={controllerId}
+          lang={lang}
+          nohotkeys
+          {...noStoredPreferences}
+          autohide={-1}
+          className={cn(
+            'relative mx-auto block w-full rounded-lg [--media-background-color:transparent]',
+            windowFull ? 'min-h-0 flex-1' : 'max-h-[70vh] max-w-5xl',
+          )}
           style={stored && !windowFull ? { aspectRatio: `${stored.width} / ${stored.height}` } : undefined}
         >
           {/* The element is the player's picture; the controls below carry the labels. */}
           {/* eslint-disable-next-line jsx-a11y/media-has-caption */}
           <video
             ref={video}
+            slot="media"
             src={source}
             playsInline
             preload="metadata"
@@ -91,12 +107,11 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
             disablePictureInPicture
             disableRemotePlayback
             className="size-full rounded-lg bg-black object-contain"
-            onClick={playback.toggle}
             onLoadedMetadata={(event) =>
               writeDimensions(versionId, event.currentTarget.videoWidth, event.currentTarget.videoHeight)
             }
           />
-        </div>
+        </media-controller>
         <div
           onPointerEnter={() => setOverControls(true)}
           onPointerLeave={() => setOverControls(false)}
@@ -107,10 +122,12 @@ export function VideoViewer({ url, versionId, overlays, onFailed }: MediaViewerP
           )}
         >
           <MediaControls
+            controllerId={controllerId}
             playback={playback}
             markers={overlays.timelineMarkers ?? []}
+            markerShape="line"
             timelineRef={timeline}
-            fullscreen={{ active: fullscreen.active, toggle: fullscreen.toggle }}
+            fullscreen={fullscreen}
           />
           {!windowFull && overlays.renderMediaFooter?.(playback)}
         </div>
