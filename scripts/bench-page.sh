@@ -3,8 +3,12 @@
 # by side, and prints its figures:
 #   viewers  a 500-page PDF in continuous mode and the waveform of a 20-minute recording
 #   browser  the file browser with folders of 5,000 files
-#   startup  start-up, reload and memory beside MiniBrowser and Chromium in app mode
+#   startup  start-up and memory beside MiniBrowser and Chromium in app mode
 #            (BENCH_STARTUP_RUNS=3 for fewer runs)
+#   reload   reload to content of the admin's files list and a client's project page
+#            (BENCH_RELOAD_RUNS=3 for fewer runs; another build side by side, reload for
+#            reload: BENCH_RELOAD_COMPARE_WEB=<its built UI folder> in Chromium,
+#            BENCH_RELOAD_COMPARE_HOST=<its host binary> in the desktop window)
 # The local server listens on 8443, as the desktop window expects: run it where that port is
 # free. Not part of make test.
 #   scripts/bench-page.sh NAME          (starts its own private desktop session)

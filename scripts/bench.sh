@@ -8,8 +8,11 @@ echo
 echo "== Desktop host beside MiniBrowser"
 scripts/bench-host.sh
 echo
-echo "== Start-up, reload and memory beside MiniBrowser and Chromium in app mode"
+echo "== Start-up and memory beside MiniBrowser and Chromium in app mode"
 scripts/bench-page.sh startup
+echo
+echo "== Reload to content: the admin's files list and a client's project page, desktop window and Chromium"
+scripts/bench-page.sh reload
 echo
 echo "== Self-update from check to installed"
 scripts/bench-update.sh

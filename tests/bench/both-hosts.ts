@@ -56,6 +56,19 @@ function desktopTarget(win: DesktopWindow): Target {
 export const ms = (value: number) => `${Math.round(value)} ms`;
 const load = () => loadavg()[0]!.toFixed(2);
 
+/** Runs `measure` and keeps the lines it reports under `title`, with the load average around it. */
+export async function measureSection(sections: string[], title: string, measure: () => Promise<string[]>) {
+  const loadAtStart = load();
+  const lines = await measure();
+  sections.push([`${title} (load average ${loadAtStart} → ${load()})`, ...lines.map((line) => `  ${line}`)].join('\n'));
+}
+
+/** Writes the sections, below an optional heading, to the file named by BENCH_OUT. */
+export async function writeSections(sections: readonly string[], heading?: string): Promise<void> {
+  const out = process.env.BENCH_OUT;
+  if (out) await writeFile(out, `${[...(heading ? [heading] : []), ...sections].join('\n')}\n`);
+}
+
 export interface BothHostsOptions {
   /** An expression describing the page, added to a timeout's message in Chromium. */
   pageState?: string;
@@ -72,13 +85,7 @@ export async function measureInBothHosts(
   options: BothHostsOptions = {},
 ): Promise<void> {
   const sections: string[] = [];
-  const measured = async (target: Target) => {
-    const loadAtStart = load();
-    const lines = await measure(target);
-    sections.push(
-      [`${target.name} (load average ${loadAtStart} → ${load()})`, ...lines.map((line) => `  ${line}`)].join('\n'),
-    );
-  };
+  const measured = (target: Target) => measureSection(sections, target.name, () => measure(target));
   let driver: WebDriver | undefined;
   let win: DesktopWindow | undefined;
   const browser = await launchBrowserFor(server);
@@ -101,7 +108,6 @@ export async function measureInBothHosts(
     await win?.close().catch(() => undefined);
     await driver?.stop();
     await clearVault();
-    const out = process.env.BENCH_OUT;
-    if (out) await writeFile(out, `${sections.join('\n')}\n`);
+    await writeSections(sections);
   }
 }

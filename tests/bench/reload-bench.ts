@@ -1,65 +1,91 @@
-// Reload to content in Chromium for the pages people reload most: the demo admin's files list and
-// a client's project page. With BENCH_RELOAD_COMPARE_WEB set to another built UI, both UIs are
-// measured side by side in one run, reload for reload. Run by scripts/bench-reload.sh.
-import { writeFile } from 'node:fs/promises';
-import { loadavg } from 'node:os';
+// Reload to content in the desktop window and in Chromium, for the pages people reload most: the
+// demo admin's files list and a client's project page. Each reload is timed from the start of its
+// navigation to the first painted frame with the file rows, and the median run's requests are
+// listed with their timings. Another build can be measured side by side, reload for reload under
+// the same load: BENCH_RELOAD_COMPARE_WEB=<another built UI folder> for Chromium (the server's UI
+// is switched between the two before every reload) and BENCH_RELOAD_COMPARE_HOST=<another host
+// binary> for the desktop window, whose UI is built into the host (a window of each, in turn).
+// Run by `scripts/bench-page.sh reload` inside a desktop session.
+import { mkdtemp, rename, rm, symlink } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { it } from 'vitest';
-import { launchBrowserFor, type TestBrowser } from '../e2e/support/browser';
+import { launchBrowserFor } from '../e2e/support/browser';
+import { hostBinary, repoRoot, WebDriver, type DesktopWindow } from '../e2e/support/desktop-session';
+import { clearVault, signIn } from '../e2e/support/desktop-steps';
 import { startLocalServer, type LocalServer } from '../e2e/support/local-server';
-import { FILE_ROWS, reloadToContent, watchContent, type ReloadFigures } from './reload-probes';
+import { moveTo } from './startup-probes';
+import { DESKTOP_PORT, measureSection, ms, writeSections } from './both-hosts';
+import { contentShownAt, reloadToContent, until, type ReloadFigures, type ReloadTarget } from './reload-probes';
 
-const RELOADS = 7;
+const RELOADS = Number(process.env.BENCH_RELOAD_RUNS ?? 7);
 const VIEW = { width: 1280, height: 800 };
+const GOAL_MS = 500;
 
 interface Scenario {
   name: string;
   email: string;
-  /** Opens the page to reload, starting from the portal's landing. */
-  open(page: Page): Promise<void>;
+  /** The address of the page to reload, found from the page the user lands on. */
+  address(target: ReloadTarget): Promise<string>;
 }
 
 const scenarios: Scenario[] = [
-  { name: "the admin's files list", email: 'admin@studio-north.test', open: async () => {} },
+  { name: "the admin's files list", email: 'admin@studio-north.test', address: async () => '/files' },
   {
     name: "a client's project page",
     email: 'client@acme.test',
-    open: async (page) => {
-      await page.getByRole('link', { name: 'Spring campaign' }).first().click();
-      await page.waitForURL((url) => url.pathname.startsWith('/projects/'));
-    },
+    address: (target) =>
+      until<string>(
+        target,
+        `return [...document.querySelectorAll('a[href^="/projects/"]')]
+           .find((link) => link.textContent.trim() === 'Spring campaign')?.getAttribute('href') ?? null;`,
+        "the link to the client's project",
+      ),
   },
 ];
 
-/** One built UI served by its own local server, with a browser trusting it. */
+/** One build under measurement: the page it is reloaded in, and how to make it the one served. */
 interface Variant {
   label: string;
-  server: LocalServer;
-  browser: TestBrowser;
+  target: ReloadTarget;
+  select(): Promise<void>;
 }
 
-async function startVariant(label: string, webDir?: string): Promise<Variant> {
-  const server = await startLocalServer(webDir ? { webDir } : {});
-  return { label, server, browser: await launchBrowserFor(server) };
+const THIS_BUILD = 'this build';
+const compared = (what: string) => `compared (${what})`;
+
+/** The UI the server serves, switchable between builds through a link the server reads it by. */
+interface ServedBuilds {
+  webDir: string;
+  labels: string[];
+  use(index: number): Promise<void>;
+  remove(): Promise<void>;
 }
 
-async function openScenario(variant: Variant, scenario: Scenario): Promise<Page> {
-  const page = await variant.browser.signedInPage(scenario.email);
-  await page.setViewportSize(VIEW);
-  await watchContent(page, FILE_ROWS);
-  await page.goto(`${variant.server.organizationUrl()}/files`);
-  await page.locator(FILE_ROWS).first().waitFor();
-  await scenario.open(page);
-  await page.locator(FILE_ROWS).first().waitFor();
-  return page;
+async function servedBuilds(): Promise<ServedBuilds> {
+  const dirs = [resolve(repoRoot, 'dist/web')];
+  const labels = [THIS_BUILD];
+  const other = process.env.BENCH_RELOAD_COMPARE_WEB;
+  if (other) {
+    dirs.push(resolve(other));
+    labels.push(compared(other));
+  }
+  const root = await mkdtemp(join(tmpdir(), 'vellumdesk-bench-reload-'));
+  const webDir = join(root, 'web');
+  const use = async (index: number) => {
+    // Replaced in one step, so that no request finds the link missing.
+    await symlink(dirs[index]!, `${webDir}.next`);
+    await rename(`${webDir}.next`, webDir);
+  };
+  await use(0);
+  return { webDir, labels, use, remove: () => rm(root, { recursive: true, force: true }) };
 }
 
 const median = (values: readonly number[]) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor((sorted.length - 1) / 2)]!;
 };
-const ms = (value: number) => `${Math.round(value)} ms`;
-const load = () => loadavg()[0]!.toFixed(2);
 
 /** The requests of the run closest to the median, one line each: when it started and ended. */
 function timeline(runs: readonly ReloadFigures[]): string[] {
@@ -67,45 +93,131 @@ function timeline(runs: readonly ReloadFigures[]): string[] {
   const run = runs.find((candidate) => candidate.contentMs === middle)!;
   return [
     ...run.requests.map(
-      ({ path, startMs, endMs }) => `      ${ms(startMs).padStart(7)} → ${ms(endMs).padStart(7)}  ${path.slice(0, 90)}`,
+      ({ path, startMs, endMs }) => `    ${ms(startMs).padStart(7)} → ${ms(endMs).padStart(7)}  ${path.slice(0, 90)}`,
     ),
-    `      ${ms(run.contentMs).padStart(7)}            content painted`,
+    `    ${ms(run.contentMs).padStart(7)}            content painted`,
   ];
 }
 
-it('measures reload to content in Chromium', async () => {
-  const compareWeb = process.env.BENCH_RELOAD_COMPARE_WEB;
-  const variants = [await startVariant('this build')];
-  if (compareWeb) variants.push(await startVariant(`compared (${compareWeb})`, compareWeb));
-  const lines: string[] = [`Reload to content in Chromium, ${RELOADS} reloads each (goal ≤ 500 ms)`];
-  try {
-    for (const scenario of scenarios) {
-      const pages = await Promise.all(variants.map((variant) => openScenario(variant, scenario)));
-      const runs = variants.map(() => [] as ReloadFigures[]);
-      const loadAtStart = load();
-      // One warm-up reload each, then alternating, so both see the same load.
-      for (const page of pages) await reloadToContent(page);
-      for (let reload = 0; reload < RELOADS; reload++) {
-        for (const [index, page] of pages.entries()) runs[index]!.push(await reloadToContent(page));
-      }
-      lines.push(`${scenario.name} (load average ${loadAtStart} → ${load()})`);
-      for (const [index, variant] of variants.entries()) {
-        const contentMs = runs[index]!.map((run) => run.contentMs);
-        lines.push(`  ${variant.label}: median ${ms(median(contentMs))}, runs ${contentMs.map(ms).join(', ')}`);
-        lines.push(...timeline(runs[index]!));
-      }
-      if (variants.length === 2) {
-        const ratio = median(runs[0]!.map((run) => run.contentMs)) / median(runs[1]!.map((run) => run.contentMs));
-        lines.push(`  ratio this build / compared: ${ratio.toFixed(2)}`);
-      }
-    }
-  } finally {
-    for (const { browser, server } of variants) {
-      await browser.close();
-      await server.stop();
+/** Reloads each variant RELOADS times, alternating, after one warm-up reload each. */
+async function measureReloads(variants: readonly Variant[]): Promise<string[]> {
+  const runs = variants.map(() => [] as ReloadFigures[]);
+  for (const variant of variants) {
+    await variant.select();
+    await reloadToContent(variant.target);
+  }
+  for (let reload = 0; reload < RELOADS; reload++) {
+    for (const [index, variant] of variants.entries()) {
+      await variant.select();
+      runs[index]!.push(await reloadToContent(variant.target));
     }
   }
-  const text = lines.join('\n') + '\n';
-  if (process.env.BENCH_RELOAD_OUT) await writeFile(process.env.BENCH_RELOAD_OUT, text);
-  else process.stdout.write(text);
+  await variants[0]!.select();
+  const lines: string[] = [];
+  for (const [index, { label }] of variants.entries()) {
+    const times = runs[index]!.map((run) => run.contentMs);
+    const bound = runs[index]!.some((run) => run.upperBound) ? '≤ ' : '';
+    lines.push(
+      `${label}: median ${bound}${ms(median(times))} (goal ≤ ${GOAL_MS} ms), runs ${times.map(ms).join(', ')}`,
+    );
+    lines.push(...timeline(runs[index]!));
+  }
+  if (runs.length === 2) {
+    const ratio = median(runs[0]!.map((run) => run.contentMs)) / median(runs[1]!.map((run) => run.contentMs));
+    lines.push(`ratio this build / compared: ${ratio.toFixed(2)}`);
+  }
+  return lines;
+}
+
+function chromiumTarget(page: Page): ReloadTarget {
+  return {
+    run: (script) => page.evaluate(`(() => { ${script} })()`),
+    wait: (body) => page.evaluate(`new Promise((done) => { ${body} })`),
+  };
+}
+
+function desktopTarget(win: DesktopWindow): ReloadTarget {
+  return {
+    run: (script) => win.execute(script),
+    wait: (body) => win.executeAsync(`const done = arguments[arguments.length - 1]; ${body}`),
+  };
+}
+
+/** Opens the scenario's page in a target that has just landed in the portal, signed in. */
+async function openScenario(target: ReloadTarget, scenario: Scenario): Promise<void> {
+  const address = await scenario.address(target);
+  await target.run(moveTo(address));
+  await until(target, contentShownAt(address), `${scenario.name} at ${address}`);
+}
+
+async function inChromium(server: LocalServer, builds: ServedBuilds, scenario: Scenario): Promise<string[]> {
+  const browser = await launchBrowserFor(server);
+  try {
+    const page = await browser.signedInPage(scenario.email);
+    await page.setViewportSize(VIEW);
+    await page.goto(`${server.organizationUrl()}/files`);
+    const target = chromiumTarget(page);
+    await openScenario(target, scenario);
+    return await measureReloads(
+      builds.labels.map((label, index) => ({ label, target, select: () => builds.use(index) })),
+    );
+  } finally {
+    await browser.close();
+  }
+}
+
+/**
+ * A window of this build's host, and of the compared host when there is one, each on the
+ * scenario's page and through its own driver (a driver runs one window at a time). The first
+ * signs in; the next opens with the session it stored.
+ */
+async function inDesktopWindows(server: LocalServer, scenario: Scenario): Promise<string[]> {
+  const hosts = [{ label: THIS_BUILD, binary: hostBinary }];
+  const other = process.env.BENCH_RELOAD_COMPARE_HOST;
+  if (other) hosts.push({ label: compared(other), binary: resolve(other) });
+  await clearVault();
+  const drivers: WebDriver[] = [];
+  const windows: DesktopWindow[] = [];
+  try {
+    const variants: Variant[] = [];
+    for (const { label, binary } of hosts) {
+      const driver = await WebDriver.start({ ...process.env, VELLUMDESK_LOCAL_CERT: server.tls.certFile });
+      drivers.push(driver);
+      const win = await driver.newSession(binary);
+      windows.push(win);
+      await win.setWindowRect(VIEW);
+      if (windows.length === 1) await signIn(win, server, scenario.email);
+      const target = desktopTarget(win);
+      await until(
+        target,
+        `return location.pathname !== '/login' && document.querySelector('main') !== null;`,
+        'the portal',
+      );
+      await openScenario(target, scenario).catch((error: unknown) => {
+        throw new Error(`${label}: ${String(error)}`);
+      });
+      variants.push({ label, target, select: async () => {} });
+    }
+    return await measureReloads(variants);
+  } finally {
+    for (const win of windows) await win.close().catch(() => undefined);
+    for (const driver of drivers) await driver.stop();
+  }
+}
+
+it('measures reload to content in the desktop window and in Chromium', async () => {
+  const builds = await servedBuilds();
+  const server = await startLocalServer({ port: DESKTOP_PORT, webDir: builds.webDir });
+  const sections: string[] = [];
+  try {
+    for (const scenario of scenarios) {
+      await measureSection(sections, `Chromium, ${scenario.name}`, () => inChromium(server, builds, scenario));
+      await measureSection(sections, `Desktop window, ${scenario.name}`, () => inDesktopWindows(server, scenario));
+    }
+  } finally {
+    await server.stop();
+    await clearVault();
+    await builds.remove();
+    await writeSections(sections, `Reload to content, ${RELOADS} reloads per build after a warm-up`);
+  }
 });

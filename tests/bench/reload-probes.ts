@@ -1,9 +1,13 @@
-// Reload to content in Chromium: how long after a reload a page shows its content, and which
-// requests it made on the way, relative to the start of the navigation.
-import type { Page } from 'playwright-core';
+// Reload to content, the same way in the desktop window and in Chromium: scripts run inside the
+// page as function bodies (the waiting one hands its answer to `done`, which the caller binds:
+// WebDriver's asynchronous callback, or a promise's resolve), and the driving steps over them.
 
-/** What a portal page counts as content: the file browser's first row. */
-export const FILE_ROWS = '[data-testid="file-browser-row"]';
+/** A page in either host, driven by function bodies run in it. */
+export interface ReloadTarget {
+  run<T>(script: string): Promise<T>;
+  /** Runs a body that hands its answer to `done`. */
+  wait<T>(body: string): Promise<T>;
+}
 
 /** One request of the reloaded page, in milliseconds from the start of its navigation. */
 export interface TimedRequest {
@@ -13,49 +17,74 @@ export interface TimedRequest {
 }
 
 export interface ReloadFigures {
-  /** From the start of the navigation to the first frame painted with the content in it. */
+  /** From the start of the navigation to the first painted frame with the content in it. */
   contentMs: number;
+  /** The content was there at the first look: `contentMs` is then only an upper bound. */
+  upperBound: boolean;
   /** The page's API requests and scripts, in the order they started. */
   requests: TimedRequest[];
 }
 
-/**
- * Installed before any of the page's own scripts: watches every frame for `selector` and keeps
- * the time of the first frame that has it, plus one task for the frame's paint.
- */
-const watchForContent = (selector: string) => {
-  const state = window as unknown as { __contentMs?: number };
-  delete state.__contentMs;
-  const frame = () => {
-    if (document.querySelector(selector)) setTimeout(() => (state.__contentMs = performance.now()), 0);
-    else requestAnimationFrame(frame);
-  };
-  requestAnimationFrame(frame);
-};
+/** What a portal page counts as content: the file browser's first row. */
+const FILE_ROWS = '[data-testid="file-browser-row"]';
 
-const readRequests = () =>
-  performance
-    .getEntriesByType('resource')
-    .map((entry) => entry as PerformanceResourceTiming)
+/** The document's time origin: a new one tells that the reload has happened. */
+const timeOrigin = `return performance.timeOrigin;`;
+
+/** Starts a reload and answers at once. */
+const startReload = `setTimeout(() => location.reload(), 0); return true;`;
+
+/**
+ * Calls `done` once the file rows are in a painted frame (the frame, then one task for its
+ * paint), with the time since the navigation started and the requests made until then.
+ */
+const afterContentPainted = `
+  let looks = 0;
+  const requests = () => performance.getEntriesByType('resource')
     .map((entry) => ({ url: new URL(entry.name), startMs: entry.startTime, endMs: entry.responseEnd }))
     .filter(({ url }) => url.pathname.startsWith('/api/') || url.pathname.endsWith('.js'))
-    .map(({ url, startMs, endMs }) => ({ path: url.pathname + url.search, startMs, endMs }));
+    .map(({ url, startMs, endMs }) => ({ path: url.pathname + url.search, startMs, endMs }))
+    .sort((a, b) => a.startMs - b.startMs);
+  const frame = () => {
+    looks++;
+    if (document.querySelector('${FILE_ROWS}') !== null) {
+      setTimeout(() => done({ contentMs: performance.now(), upperBound: looks === 1, requests: requests() }), 0);
+    } else {
+      requestAnimationFrame(frame);
+    }
+  };
+  requestAnimationFrame(frame);`;
 
-/** Prepares `page` so that every later navigation records its content time. */
-export async function watchContent(page: Page, selector: string): Promise<void> {
-  await page.addInitScript(watchForContent, selector);
+/** True once the page at `path` shows its file rows. */
+export const contentShownAt = (path: string) =>
+  `return location.pathname === ${JSON.stringify(path)} && document.querySelector('${FILE_ROWS}') !== null;`;
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** Asks `script` until it answers something truthy; a page between two documents answers nothing. */
+export async function until<T>(target: ReloadTarget, script: string, what: string, timeoutMs = 60_000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const answer = await target.run<T>(script).catch(() => undefined);
+    if (answer) return answer;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(10);
+  }
 }
 
-/** Reloads `page` (prepared by `watchContent`) and times it until its content is painted. */
-export async function reloadToContent(page: Page, timeoutMs = 30_000): Promise<ReloadFigures> {
-  await page.reload({ waitUntil: 'commit' });
-  // Polled from here: the portal's content policy forbids the page evaluating strings itself.
+/** Reloads the page and times it until its file rows are painted. */
+export async function reloadToContent(target: ReloadTarget, timeoutMs = 60_000): Promise<ReloadFigures> {
+  const before = await target.run<number>(timeOrigin);
+  await target.run(startReload);
+  await until(target, `return performance.timeOrigin !== ${before};`, 'the reloaded document', timeoutMs);
   const deadline = Date.now() + timeoutMs;
-  let contentMs: number | undefined;
-  while ((contentMs = await page.evaluate(() => (window as { __contentMs?: number }).__contentMs)) === undefined) {
-    if (Date.now() > deadline) throw new Error(`no content at ${page.url()} within ${timeoutMs} ms`);
-    await new Promise((resolve) => setTimeout(resolve, 25));
+  for (;;) {
+    try {
+      return await target.wait<ReloadFigures>(afterContentPainted);
+    } catch (error) {
+      // The new document may still be replacing the old one.
+      if (Date.now() > deadline) throw error;
+      await sleep(10);
+    }
   }
-  const requests = await page.evaluate(readRequests);
-  return { contentMs, requests: requests.sort((a, b) => a.startMs - b.startMs) };
 }

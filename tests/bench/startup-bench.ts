@@ -1,7 +1,7 @@
-// Start-up, reload and memory of the desktop window beside WebKitGTK's own MiniBrowser and
-// Chromium in app mode, all on the same built UI from the same local server: process start to
-// first paint and to the demo admin's files list, reload to the files list, and the memory of
-// each whole process tree when idle after sign-in and after opening and closing 50 files.
+// Start-up and memory of the desktop window beside WebKitGTK's own MiniBrowser and Chromium in
+// app mode, all on the same built UI from the same local server: process start to first paint and
+// to the demo admin's files list, and the memory of each whole process tree when idle after
+// sign-in and after opening and closing 50 files. Reloads are timed by reload-bench.ts.
 // Run by `scripts/bench-page.sh startup` inside a desktop session.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -91,7 +91,6 @@ async function firstPaint(target: Target): Promise<number> {
 
 interface Shown {
   at: number;
-  sinceNavigation: number;
   atFirstLook: boolean;
 }
 
@@ -121,24 +120,6 @@ async function timeStart(target: Target, withContent: boolean): Promise<Start> {
   if (!withContent) return { paintMs };
   const shown = await filesListPainted(target);
   return { paintMs, contentMs: shown.at - startedAt, contentUpperBound: shown.atFirstLook };
-}
-
-interface Reload {
-  ms: number;
-  upperBound: boolean;
-}
-
-async function timeReloads(target: Target): Promise<Reload[]> {
-  const reloads: Reload[] = [];
-  for (let run = 0; run < RUNS; run++) {
-    const before = await target.run<number>(probe.timeOrigin);
-    await target.run(probe.reload);
-    await target.until(`return performance.timeOrigin !== ${before};`, 'the reloaded document');
-    const shown = await filesListPainted(target);
-    reloads.push({ ms: shown.sinceNavigation, upperBound: shown.atFirstLook });
-    await sleep(500);
-  }
-  return reloads;
 }
 
 interface Memory {
@@ -277,7 +258,6 @@ interface Column {
   paint?: number[];
   content?: number[];
   contentBound?: boolean;
-  reload?: Reload[];
   idle?: Memory;
   files?: FileOpenings;
 }
@@ -291,14 +271,10 @@ function report(desktop: Column, mini: Column, app: Column, loadAtStart: string)
     if (!values) return '—';
     return `${key === 'content' && column.contentBound ? '≤ ' : ''}${ms(median(values))}`;
   };
-  const reloads = (column: Column) =>
-    column.reload
-      ? `${column.reload.some((r) => r.upperBound) ? '≤ ' : ''}${ms(median(column.reload.map((r) => r.ms)))}`
-      : '—';
   const memory = (value: Memory | undefined, key: 'pssMib' | 'rssMib') => (value ? `${value[key]} MiB` : '—');
   const desktopPaint = median(desktop.paint!);
   const lines = [
-    `Median of ${RUNS} starts and reloads each; load average ${loadAtStart} → ${load()}`,
+    `Median of ${RUNS} starts each; load average ${loadAtStart} → ${load()}`,
     row('', ['desktop window', 'MiniBrowser', 'Chromium app']),
     row(
       'process start → first paint (sign-in)',
@@ -306,7 +282,6 @@ function report(desktop: Column, mini: Column, app: Column, loadAtStart: string)
       `${ratio(desktopPaint, median(mini.paint!))} MiniBrowser (goal ≤ 0.8×)`,
     ),
     row('process start → files list (signed in)', [times(desktop, 'content'), '—', times(app, 'content')]),
-    row('reload → files list', [reloads(desktop), '—', reloads(app)], 'goal ≤ 500 ms in both'),
     row(
       'idle after sign-in: PSS of the tree',
       [memory(desktop.idle, 'pssMib'), memory(mini.idle, 'pssMib'), memory(app.idle, 'pssMib')],
@@ -344,7 +319,7 @@ function report(desktop: Column, mini: Column, app: Column, loadAtStart: string)
   return lines.join('\n');
 }
 
-it('measures start-up, reload and memory beside MiniBrowser and Chromium in app mode', async () => {
+it('measures start-up and memory beside MiniBrowser and Chromium in app mode', async () => {
   const server = await startLocalServer({ port: PORT });
   const loadAtStart = load();
   const desktop: Column = { paint: [], content: [] };
@@ -381,14 +356,13 @@ it('measures start-up, reload and memory beside MiniBrowser and Chromium in app 
       await window.close();
     }
 
-    // Signed in: memory at rest, 50 files opened and closed, reloads; then starts with the stored session.
+    // Signed in: memory at rest, 50 files opened and closed; then starts with the stored session.
     const host = await openWindow(driver, hostBinary, hostProcess);
     await signIn(host.win, server, ADMIN);
     await portalShown(host.win);
     await host.until(probe.filesListShown, 'the files list');
     desktop.idle = await idleMemory(host);
     desktop.files = await openAndCloseFiles(host);
-    desktop.reload = await timeReloads(host);
     await host.win.close();
     for (let run = 0; run < RUNS; run++) {
       const window = await openWindow(driver, hostBinary, hostProcess);
@@ -415,7 +389,6 @@ it('measures start-up, reload and memory beside MiniBrowser and Chromium in app 
     await first.until(probe.filesListShown, 'the files list');
     app.idle = await idleMemory(first);
     app.files = await openAndCloseFiles(first);
-    app.reload = await timeReloads(first);
     await first.close();
     for (let run = 0; run < RUNS; run++) {
       const window = await openAppWindow(`${server.organizationUrl()}/files`, signedInProfile, server);

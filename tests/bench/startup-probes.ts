@@ -1,5 +1,5 @@
 // Scripts run inside the page (in the desktop window, MiniBrowser and Chromium alike) to time
-// start-up and reloads. Each is a function body; the waiting ones hand their answer to `done`,
+// start-up. Each is a function body; the waiting ones hand their answer to `done`,
 // which the caller binds (WebDriver's asynchronous callback, or a promise's resolve).
 
 const ROWS = `document.querySelector('[data-testid="file-browser-row"]')`;
@@ -15,8 +15,8 @@ export const firstPaintAt = `
 
 /**
  * Calls `done` once the files list's rows are in a painted frame: with the epoch time of that
- * frame, the time since the document's navigation started, and whether they were already there
- * at the first look (the time is then only an upper bound).
+ * frame, and whether they were already there at the first look (the time is then only an upper
+ * bound).
  */
 export const afterFilesListPainted = `
   let looks = 0;
@@ -25,7 +25,6 @@ export const afterFilesListPainted = `
     if (location.pathname === '/files' && ${ROWS} !== null) {
       setTimeout(() => done({
         at: performance.timeOrigin + performance.now(),
-        sinceNavigation: performance.now(),
         atFirstLook: looks === 1,
       }), 0);
     } else {
@@ -33,12 +32,6 @@ export const afterFilesListPainted = `
     }
   };
   requestAnimationFrame(frame);`;
-
-/** The document's time origin: a new one tells that a reload has happened. */
-export const timeOrigin = `return performance.timeOrigin;`;
-
-/** Starts a reload and answers at once. */
-export const reload = `setTimeout(() => location.reload(), 0); return true;`;
 
 /** The addresses of the files the files list links to, in its order. */
 export const fileLinks = `

@@ -7,12 +7,13 @@ import { queryClient } from '../../api/query-client';
 import { UploadCard } from '../../shared/uploads/upload-card';
 import { Toaster } from '../../ui/toaster';
 import { TooltipProvider } from '../../ui/tooltip';
-import { useAuthSession } from './use-auth-session';
+import { startSessionRead, useAuthSession } from './use-auth-session';
 import { buildConfig } from '../base/build-config';
 import { isDesktop } from '../base/desktop-bridge';
 import { LocaleProvider } from '../base/locale-provider';
 import { chooseRouteSet } from './route-set';
 import { preloadScreens } from './lazy-screen';
+import { startPortalOpening } from './portal-opening';
 import { createRoutes } from './routes';
 import { hasBoundSlug } from '../../api/session-state';
 import { ThemeProvider, useTheme } from '../base/theme-provider';
@@ -50,7 +51,8 @@ type AppRouter = ReturnType<typeof createBrowserRouter>;
 
 /**
  * Mounts the application. The route set is chosen here, once per page, and not when the module
- * loads: the module may load while the desktop session is still being read.
+ * loads: the module may load while the desktop session is still being read. The screen's module,
+ * the session and the portal's first reads all start here, side by side.
  */
 export function mountApplication(element: HTMLElement): void {
   const routeSet = chooseRouteSet({
@@ -61,6 +63,8 @@ export function mountApplication(element: HTMLElement): void {
   });
   const routes = createRoutes(routeSet);
   preloadScreens(routes, window.location.pathname);
+  startSessionRead();
+  startPortalOpening(queryClient, routes, window.location);
   const router = createBrowserRouter(routes);
   createRoot(element).render(
     <StrictMode>

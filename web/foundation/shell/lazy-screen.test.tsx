@@ -1,9 +1,10 @@
-import { act, cleanup, render, screen } from '@testing-library/react';
+import { act, cleanup, render, renderHook, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { Suspense, useState, type ReactNode } from 'react';
 import type { RouteObject } from 'react-router';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { lazyScreen, preloadScreens } from './lazy-screen';
+import { RELOAD_ATTEMPT_KEY } from '../base/load-module-with-reload';
+import { lazyScreen, preloadScreens, useOpeningScreensLoaded } from './lazy-screen';
 
 afterEach(cleanup);
 
@@ -30,7 +31,7 @@ const inBoundary = (node: ReactNode) => <Suspense fallback={<p>loading</p>}>{nod
 describe('lazyScreen', () => {
   it('renders a preloaded screen in the first commit, without the fallback', async () => {
     const { Screen, arrive } = screenModule();
-    Screen.preload();
+    void Screen.preload();
     arrive();
     await act(async () => {});
     render(inBoundary(<Screen label="files" />));
@@ -50,7 +51,7 @@ describe('lazyScreen', () => {
 });
 
 function screenStandIn() {
-  return Object.assign(() => null, { preload: vi.fn() });
+  return Object.assign(() => null, { preload: vi.fn(() => Promise.resolve()) });
 }
 
 describe('preloadScreens', () => {
@@ -80,5 +81,34 @@ describe('preloadScreens', () => {
     preloadScreens(routes, location);
     for (const screen of [Layout, Files, Clients])
       expect(screen.preload).toHaveBeenCalledTimes(loaded.includes(screen) ? 1 : 0);
+  });
+});
+
+describe('useOpeningScreensLoaded', () => {
+  afterEach(() => sessionStorage.clear());
+
+  it.each([
+    { name: 'they arrive', settle: (module: { arrive: () => void; fail: () => void }) => module.arrive() },
+    {
+      // The page already reloaded once for a missing module: the screen reports the failure.
+      name: 'one fails for good',
+      settle: (module: { fail: () => void }) => {
+        sessionStorage.setItem(RELOAD_ATTEMPT_KEY, '1');
+        module.fail();
+      },
+    },
+  ])('turns true only once the opening screens are in or $name', async ({ settle }) => {
+    let arrive = () => {};
+    let fail = () => {};
+    const module = new Promise<{ Counter: typeof Counter }>((resolve, reject) => {
+      arrive = () => resolve({ Counter });
+      fail = () => reject(new Error('offline'));
+    });
+    const Screen = lazyScreen(() => module, 'Counter');
+    preloadScreens([{ path: '/files', element: <Screen label="files" /> }], '/files');
+    const { result } = renderHook(() => useOpeningScreensLoaded());
+    expect(result.current).toBe(false);
+    await act(async () => settle({ arrive, fail }));
+    expect(result.current).toBe(true);
   });
 });

@@ -1,4 +1,4 @@
-import { isValidElement, lazy, useState, type ComponentProps, type ComponentType } from 'react';
+import { isValidElement, lazy, useEffect, useState, type ComponentProps, type ComponentType } from 'react';
 import { matchRoutes, type RouteObject } from 'react-router';
 import { loadModuleWithReload } from '../base/load-module-with-reload';
 
@@ -34,16 +34,48 @@ export function lazyScreen<Name extends string, Module extends Record<Name, Comp
     }));
     return <Component {...props} />;
   }
-  return Object.assign(Screen, { preload: () => void loadOnce().catch(() => {}) });
+  /** Starts the module; settles once it is in or failed (a failure is left to the screen). */
+  const preload = () =>
+    loadOnce().then(
+      () => {},
+      () => {},
+    );
+  return Object.assign(Screen, { preload });
 }
+
+/** Whether the screen modules the page opened at are in; see `useOpeningScreensLoaded`. */
+const openingScreens = { loaded: true, settled: Promise.resolve() };
 
 /**
  * Starts fetching the screen modules of the routes that match `location`, so that they load
  * while the session and the membership are read instead of after them.
  */
 export function preloadScreens(routes: RouteObject[], location: string): void {
+  const loads: Promise<unknown>[] = [];
   for (const { route } of matchRoutes(routes, location) ?? []) {
     const screen = isValidElement(route.element) ? (route.element.type as { preload?: unknown }) : null;
-    if (typeof screen?.preload === 'function') (screen.preload as () => void)();
+    if (typeof screen?.preload === 'function') loads.push((screen.preload as () => Promise<unknown>)());
   }
+  openingScreens.loaded = false;
+  openingScreens.settled = Promise.all(loads).then(() => {
+    openingScreens.loaded = true;
+  });
+}
+
+/**
+ * False until the screen modules started by `preloadScreens` are in (or failed). A gate that
+ * waits for it before showing the opening screen commits no loading placeholder in between,
+ * after which React would hold the content back for a fixed 300 ms.
+ */
+export function useOpeningScreensLoaded(): boolean {
+  const [loaded, setLoaded] = useState(openingScreens.loaded);
+  useEffect(() => {
+    if (loaded) return;
+    let current = true;
+    void openingScreens.settled.then(() => current && setLoaded(true));
+    return () => {
+      current = false;
+    };
+  }, [loaded]);
+  return loaded;
 }

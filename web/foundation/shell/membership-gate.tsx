@@ -11,6 +11,7 @@ import { useLocale } from '../base/locale-provider';
 import { portalThemeStyle } from './portal-theme';
 import { signOutWithNotice } from './session-actions';
 import { useT } from '../base/use-t';
+import { useOpeningScreensLoaded } from './lazy-screen';
 import { useOpeningReads } from './use-opening-reads';
 
 const en = {
@@ -58,6 +59,7 @@ export function MembershipGate() {
   const branding = useQuery(queries.portalBranding());
   const { refetch } = membership;
   useOpeningReads(locale);
+  const screensLoaded = useOpeningScreensLoaded();
 
   useEffect(() => {
     const retryWhenOnline = () => void refetch();
@@ -69,6 +71,8 @@ export function MembershipGate() {
   const branded = portalTheme !== undefined;
 
   if (membership.isPending) return null;
+  // The page's first screen shows once its module is in, without a placeholder before it.
+  if (!screensLoaded && membership.data) return null;
   // Only a first load that fails shows a card: a failed re-read keeps the portal on the last
   // good membership, and the cache's toast says what failed.
   if (membership.data === undefined) {

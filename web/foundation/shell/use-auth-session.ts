@@ -23,3 +23,12 @@ export function useAuthSession(): { session: AuthSession | null; isPending: bool
   const session = useMemo(() => asAuthSession(data), [data]);
   return { session, isPending: isPending && !answered };
 }
+
+/**
+ * Starts reading the session now instead of when the application first renders and subscribes
+ * to it; that subscription then shares this read. The listener lasts as long as the page, as
+ * the application's own does.
+ */
+export function startSessionRead(): void {
+  authClient.$store.atoms.session?.listen(() => {});
+}

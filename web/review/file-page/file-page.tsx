@@ -44,8 +44,8 @@ export function FilePage({ fileId, viewMode }: FilePageProps) {
   const { locale } = useLocale();
   const membership = usePortalMembership();
   const isAdmin = membership.role === 'admin';
-  // A row the browser put into the cache shows at once and is read again.
-  const file = useQuery({ ...portalQueries(locale).file(fileId), refetchOnMount: 'always' });
+  // A row the browser put into the cache shows at once; it is read again when stale, as any key.
+  const file = useQuery(portalQueries(locale).file(fileId));
   const location = useLocation();
   const navigate = useNavigate();
   const back: BackTarget = file.data

@@ -150,6 +150,18 @@ describe('the folder view', () => {
     expect(document.activeElement).toBe(field);
   });
 
+  it('opens a file with its row in the cache, as old as the list it came from', async () => {
+    const { queryClient, router } = showFolder({ folders: [], files: [file('f1', 'a.txt', { folderId: 'sub' })] });
+    await screen.findAllByTestId('file-browser-row');
+    const listedAt = queryClient.getQueryState(['files', 'folder', 'root'])!.dataUpdatedAt;
+    await new Promise((resolve) => setTimeout(resolve, 5));
+    await user.click(screen.getByRole('link', { name: 'a.txt' }));
+    expect(router.state.location.pathname).toBe('/files/file/f1');
+    const seeded = queryClient.getQueryState<PortalFile>(['file', 'f1'])!;
+    expect(seeded.data).toMatchObject({ id: 'f1', name: 'a.txt', folderId: 'root' });
+    expect(seeded.dataUpdatedAt).toBe(listedAt);
+  });
+
   it('shows the not-found card for a folder the viewer may not see', async () => {
     vi.spyOn(apiClient, 'listFolderContents').mockResolvedValue({ error: { code: 'folder_not_found' } });
     vi.spyOn(apiClient, 'getFolderPath').mockResolvedValue([]);

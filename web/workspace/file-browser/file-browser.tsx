@@ -276,12 +276,17 @@ function BrowserView({
   });
   const fileLink = (file: PortalFile) => ({
     to: filePageAddress(file.id, location.search, flat ? location.pathname + location.search : null),
+    // The row is as old as its list: the file page reads the file again only once that is stale.
     onOpen: () =>
-      queryClient.setQueryData(queryKeys.file(file.id), {
-        ...file,
-        folderId: flat ? file.folderId : (shownFolderId ?? file.folderId),
-        location: file.location ?? (folderLocation ? { ...folderLocation } : null),
-      }),
+      queryClient.setQueryData(
+        queryKeys.file(file.id),
+        {
+          ...file,
+          folderId: flat ? file.folderId : (shownFolderId ?? file.folderId),
+          location: file.location ?? (folderLocation ? { ...folderLocation } : null),
+        },
+        { updatedAt: contents.listedAt },
+      ),
   });
   const projectLink = (file: PortalFile) => {
     const at = file.location;

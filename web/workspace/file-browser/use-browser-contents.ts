@@ -13,6 +13,8 @@ export interface BrowserContents {
   files: readonly PortalFile[];
   /** The crumbs down to the shown folder; empty for flat lists and the top level. */
   path: readonly FolderPathEntry[];
+  /** When the shown list was read (ms since the epoch); 0 before it is in. */
+  listedAt: number;
   /** Fetches the failed reads again. */
   retry: () => void;
 }
@@ -51,6 +53,7 @@ export function useBrowserContents({
     folders: flat ? NO_FOLDERS : (contents.data?.folders ?? NO_FOLDERS),
     files: (flat ? flatList.data : contents.data?.files) ?? NO_FILES,
     path: flat ? NO_PATH : (path.data ?? NO_PATH),
+    listedAt: (flat ? flatList : contents).dataUpdatedAt,
     retry: () => {
       for (const read of reads) if (read.isError) void read.refetch();
     },
