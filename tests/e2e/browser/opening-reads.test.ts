@@ -18,6 +18,40 @@ async function projectPagePath(page: Page): Promise<string> {
   return `/clients/${client.id}/projects/${project.id}`;
 }
 
+/**
+ * Reloads the page with the responses matching `held` kept back until a request for `awaited`
+ * starts (or HOLD_MS has passed), and answers the order of the two: a page that sent `awaited`
+ * only after a `held` response would be let through after HOLD_MS and come second.
+ */
+async function reloadHolding(
+  page: Page,
+  held: { url: string | RegExp; event: string },
+  awaited: { pathname: string; event: string },
+): Promise<string[]> {
+  const events: string[] = [];
+  let requested = () => {};
+  const asked = new Promise<void>((resolve) => (requested = resolve));
+  const onRequest = (request: Request) => {
+    if (new URL(request.url()).pathname !== awaited.pathname) return;
+    events.push(awaited.event);
+    requested();
+  };
+  page.on('request', onRequest);
+  await page.route(held.url, async (route) => {
+    await Promise.race([asked, new Promise((resolve) => setTimeout(resolve, HOLD_MS))]);
+    events.push(held.event);
+    await route.continue();
+  });
+  try {
+    await page.reload();
+    await page.getByTestId('file-browser-row').first().waitFor();
+    return events;
+  } finally {
+    page.off('request', onRequest);
+    await page.unroute(held.url);
+  }
+}
+
 describe('a reload', () => {
   it.each([
     { name: "the admin's files list", module: 'files-route', read: '/api/portal/all-files' },
@@ -33,31 +67,12 @@ describe('a reload', () => {
     await page.goto(`${local.server.organizationUrl()}${path}`);
     await page.getByTestId('file-browser-row').first().waitFor();
 
-    const events: string[] = [];
-    let readStarted = () => {};
-    const started = new Promise<void>((resolve) => (readStarted = resolve));
-    const onRequest = (request: Request) => {
-      if (new URL(request.url()).pathname !== read) return;
-      events.push('data requested');
-      readStarted();
-    };
-    page.on('request', onRequest);
-    // Held until the data is asked for: a screen that asked only once its module is in would
-    // be let through after HOLD_MS and come second.
-    const modulePattern = new RegExp(`/assets/${module}-[\\w-]+\\.js$`);
-    await page.route(modulePattern, async (route) => {
-      await Promise.race([started, new Promise((resolve) => setTimeout(resolve, HOLD_MS))]);
-      events.push('module served');
-      await route.continue();
-    });
-    try {
-      await page.reload();
-      await page.getByTestId('file-browser-row').first().waitFor();
-      expect(events).toEqual(['data requested', 'module served']);
-    } finally {
-      page.off('request', onRequest);
-      await page.unroute(modulePattern);
-    }
+    const events = await reloadHolding(
+      page,
+      { url: new RegExp(`/assets/${module}-[\\w-]+\\.js$`), event: 'module served' },
+      { pathname: read, event: 'data requested' },
+    );
+    expect(events).toEqual(['data requested', 'module served']);
   });
 });
 
@@ -67,31 +82,12 @@ describe('a reload with a session', () => {
     await page.goto(`${local.server.organizationUrl()}/files`);
     await page.getByTestId('file-browser-row').first().waitFor();
 
-    const events: string[] = [];
-    let membershipAsked = () => {};
-    const asked = new Promise<void>((resolve) => (membershipAsked = resolve));
-    const onRequest = (request: Request) => {
-      if (new URL(request.url()).pathname !== '/api/portal/me') return;
-      events.push('membership requested');
-      membershipAsked();
-    };
-    page.on('request', onRequest);
-    // Held until the membership is asked for: a page that asked only after the session's answer
-    // would be let through after HOLD_MS and come second.
-    const sessionPattern = '**/api/auth/get-session*';
-    await page.route(sessionPattern, async (route) => {
-      await Promise.race([asked, new Promise((resolve) => setTimeout(resolve, HOLD_MS))]);
-      events.push('session answered');
-      await route.continue();
-    });
-    try {
-      await page.reload();
-      await page.getByTestId('file-browser-row').first().waitFor();
-      expect(events.slice(0, 2)).toEqual(['membership requested', 'session answered']);
-    } finally {
-      page.off('request', onRequest);
-      await page.unroute(sessionPattern);
-    }
+    const events = await reloadHolding(
+      page,
+      { url: '**/api/auth/get-session*', event: 'session answered' },
+      { pathname: '/api/portal/me', event: 'membership requested' },
+    );
+    expect(events.slice(0, 2)).toEqual(['membership requested', 'session answered']);
   });
 
   it('that has ended opens the sign-in screen, and the refused reads show no notice', async () => {
