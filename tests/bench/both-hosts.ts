@@ -8,49 +8,26 @@ import { launchBrowserFor } from '../e2e/support/browser';
 import { hostBinary, WebDriver, type DesktopWindow } from '../e2e/support/desktop-session';
 import { clearVault, portalShown, signIn } from '../e2e/support/desktop-steps';
 import type { LocalServer } from '../e2e/support/local-server';
+import { chromiumDriver, windowDriver, type PageDriver } from './page-driver';
 
 export const ADMIN = 'admin@studio-north.test';
 /** The desktop window's page has no port of its own: the server must listen on the built one. */
 export const DESKTOP_PORT = 8443;
 const VIEW = { width: 1280, height: 800 };
 
-/** A page in one of the two hosts, driven by function bodies run in it. */
-export interface Target {
+/** A page in one of the two hosts, with the processes that hold its content. */
+export interface Target extends PageDriver {
   name: string;
   /** Which descendant processes hold the page's content. */
   contentProcess: RegExp;
-  run<T>(script: string): Promise<T>;
-  until(script: string, what: string, timeoutMs?: number): Promise<void>;
 }
 
 function chromiumTarget(page: Page, pageState?: string): Target {
-  return {
-    name: 'Chromium',
-    contentProcess: /--type=renderer/,
-    run: (script) => page.evaluate(`(() => { ${script} })()`),
-    // Polled from here: the portal's content policy forbids the page evaluating strings itself.
-    until: async (script, what, timeoutMs = 60_000) => {
-      const deadline = Date.now() + timeoutMs;
-      while (!(await page.evaluate(`(() => { ${script} })()`))) {
-        if (Date.now() > deadline) {
-          const state = pageState ? `: ${await page.evaluate<string>(pageState)}` : '';
-          throw new Error(`timed out waiting for ${what}${state}`);
-        }
-        await new Promise((resolve) => setTimeout(resolve, 20));
-      }
-    },
-  };
+  return { name: 'Chromium', contentProcess: /--type=renderer/, ...chromiumDriver(page, pageState) };
 }
 
 function desktopTarget(win: DesktopWindow): Target {
-  return {
-    name: 'Desktop window',
-    contentProcess: /WebKitWebProcess/,
-    run: (script) => win.execute(script),
-    until: async (script, what, timeoutMs = 60_000) => {
-      await win.waitFor(script, what, timeoutMs);
-    },
-  };
+  return { name: 'Desktop window', contentProcess: /WebKitWebProcess/, ...windowDriver(win) };
 }
 
 export const ms = (value: number) => `${Math.round(value)} ms`;

@@ -9,15 +9,15 @@
 import { mkdtemp, rename, rm, symlink } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import type { Page } from 'playwright-core';
 import { it } from 'vitest';
 import { launchBrowserFor } from '../e2e/support/browser';
 import { hostBinary, repoRoot, WebDriver, type DesktopWindow } from '../e2e/support/desktop-session';
 import { clearVault, signIn } from '../e2e/support/desktop-steps';
 import { startLocalServer, type LocalServer } from '../e2e/support/local-server';
 import { moveTo } from './startup-probes';
-import { DESKTOP_PORT, measureSection, ms, writeSections } from './both-hosts';
-import { contentShownAt, reloadToContent, until, type ReloadFigures, type ReloadTarget } from './reload-probes';
+import { ADMIN, DESKTOP_PORT, measureSection, ms, writeSections } from './both-hosts';
+import { chromiumDriver, windowDriver, type PageDriver } from './page-driver';
+import { contentShownAt, reloadToContent, type ReloadFigures } from './reload-probes';
 
 const RELOADS = Number(process.env.BENCH_RELOAD_RUNS ?? 7);
 const VIEW = { width: 1280, height: 800 };
@@ -27,17 +27,16 @@ interface Scenario {
   name: string;
   email: string;
   /** The address of the page to reload, found from the page the user lands on. */
-  address(target: ReloadTarget): Promise<string>;
+  address(target: PageDriver): Promise<string>;
 }
 
 const scenarios: Scenario[] = [
-  { name: "the admin's files list", email: 'admin@studio-north.test', address: async () => '/files' },
+  { name: "the admin's files list", email: ADMIN, address: async () => '/files' },
   {
     name: "a client's project page",
     email: 'client@acme.test',
     address: (target) =>
-      until<string>(
-        target,
+      target.until<string>(
         `return [...document.querySelectorAll('a[href^="/projects/"]')]
            .find((link) => link.textContent.trim() === 'Spring campaign')?.getAttribute('href') ?? null;`,
         "the link to the client's project",
@@ -48,7 +47,7 @@ const scenarios: Scenario[] = [
 /** One build under measurement: the page it is reloaded in, and how to make it the one served. */
 interface Variant {
   label: string;
-  target: ReloadTarget;
+  target: PageDriver;
   select(): Promise<void>;
 }
 
@@ -129,25 +128,11 @@ async function measureReloads(variants: readonly Variant[]): Promise<string[]> {
   return lines;
 }
 
-function chromiumTarget(page: Page): ReloadTarget {
-  return {
-    run: (script) => page.evaluate(`(() => { ${script} })()`),
-    wait: (body) => page.evaluate(`new Promise((done) => { ${body} })`),
-  };
-}
-
-function desktopTarget(win: DesktopWindow): ReloadTarget {
-  return {
-    run: (script) => win.execute(script),
-    wait: (body) => win.executeAsync(`const done = arguments[arguments.length - 1]; ${body}`),
-  };
-}
-
 /** Opens the scenario's page in a target that has just landed in the portal, signed in. */
-async function openScenario(target: ReloadTarget, scenario: Scenario): Promise<void> {
+async function openScenario(target: PageDriver, scenario: Scenario): Promise<void> {
   const address = await scenario.address(target);
   await target.run(moveTo(address));
-  await until(target, contentShownAt(address), `${scenario.name} at ${address}`);
+  await target.until(contentShownAt(address), `${scenario.name} at ${address}`);
 }
 
 async function inChromium(server: LocalServer, builds: ServedBuilds, scenario: Scenario): Promise<string[]> {
@@ -156,7 +141,7 @@ async function inChromium(server: LocalServer, builds: ServedBuilds, scenario: S
     const page = await browser.signedInPage(scenario.email);
     await page.setViewportSize(VIEW);
     await page.goto(`${server.organizationUrl()}/files`);
-    const target = chromiumTarget(page);
+    const target = chromiumDriver(page);
     await openScenario(target, scenario);
     return await measureReloads(
       builds.labels.map((label, index) => ({ label, target, select: () => builds.use(index) })),
@@ -187,9 +172,8 @@ async function inDesktopWindows(server: LocalServer, scenario: Scenario): Promis
       windows.push(win);
       await win.setWindowRect(VIEW);
       if (windows.length === 1) await signIn(win, server, scenario.email);
-      const target = desktopTarget(win);
-      await until(
-        target,
+      const target = windowDriver(win);
+      await target.until(
         `return location.pathname !== '/login' && document.querySelector('main') !== null;`,
         'the portal',
       );

@@ -2,12 +2,7 @@
 // page as function bodies (the waiting one hands its answer to `done`, which the caller binds:
 // WebDriver's asynchronous callback, or a promise's resolve), and the driving steps over them.
 
-/** A page in either host, driven by function bodies run in it. */
-export interface ReloadTarget {
-  run<T>(script: string): Promise<T>;
-  /** Runs a body that hands its answer to `done`. */
-  wait<T>(body: string): Promise<T>;
-}
+import type { PageDriver } from './page-driver';
 
 /** One request of the reloaded page, in milliseconds from the start of its navigation. */
 export interface TimedRequest {
@@ -61,22 +56,11 @@ export const contentShownAt = (path: string) =>
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-/** Asks `script` until it answers something truthy; a page between two documents answers nothing. */
-export async function until<T>(target: ReloadTarget, script: string, what: string, timeoutMs = 60_000): Promise<T> {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const answer = await target.run<T>(script).catch(() => undefined);
-    if (answer) return answer;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(10);
-  }
-}
-
 /** Reloads the page and times it until its file rows are painted. */
-export async function reloadToContent(target: ReloadTarget, timeoutMs = 60_000): Promise<ReloadFigures> {
+export async function reloadToContent(target: PageDriver, timeoutMs = 60_000): Promise<ReloadFigures> {
   const before = await target.run<number>(timeOrigin);
   await target.run(startReload);
-  await until(target, `return performance.timeOrigin !== ${before};`, 'the reloaded document', timeoutMs);
+  await target.until(`return performance.timeOrigin !== ${before};`, 'the reloaded document', timeoutMs);
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     try {

@@ -14,6 +14,7 @@ import { signInInBrowser } from '../e2e/support/browser';
 import { DesktopWindow, hostBinary, WebDriver } from '../e2e/support/desktop-session';
 import { clearVault, portalShown, signIn } from '../e2e/support/desktop-steps';
 import { startLocalServer, type LocalServer } from '../e2e/support/local-server';
+import { chromiumDriver, windowDriver, type PageDriver } from './page-driver';
 import { newestDescendantMatching, startedAtEpochMs, treeMemory } from './process-memory';
 import * as probe from './startup-probes';
 
@@ -30,46 +31,16 @@ const SETTLE_MS = 3_000;
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-/** A page in one of the three programs, driven by function bodies run in it. */
-interface Target {
+/** A page in one of the three programs, with the process whose tree's memory counts. */
+interface Target extends PageDriver {
   /** The program's own process, the root of the tree whose memory counts. */
   pid: number;
-  run<T>(script: string): Promise<T>;
-  /** Runs a body that hands its answer to `done`. */
-  wait<T>(body: string): Promise<T>;
-  until(script: string, what: string, timeoutMs?: number): Promise<void>;
   /** Forces a garbage collection, where the program lets a driver ask for one. */
   collect?(): Promise<void>;
 }
 
-function windowTarget(win: DesktopWindow, pid: number): Target {
-  return {
-    pid,
-    run: (script) => win.execute(script),
-    wait: (body) => win.executeAsync(`const done = arguments[arguments.length - 1]; ${body}`),
-    until: async (script, what, timeoutMs = 60_000) => {
-      await win.waitFor(script, what, timeoutMs);
-    },
-  };
-}
-
-function pageTarget(page: Page, pid: number): Target {
-  const run = <T>(script: string) => page.evaluate<T>(`(() => { ${script} })()`);
-  return {
-    pid,
-    run,
-    wait: (body) => page.evaluate(`new Promise((done) => { ${body} })`),
-    // Polled from here: the portal's content policy forbids the page evaluating strings itself.
-    until: async (script, what, timeoutMs = 60_000) => {
-      const deadline = Date.now() + timeoutMs;
-      for (;;) {
-        if (await run<boolean>(script).catch(() => false)) return;
-        if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-        await sleep(20);
-      }
-    },
-  };
-}
+const windowTarget = (win: DesktopWindow, pid: number): Target => ({ pid, ...windowDriver(win) });
+const pageTarget = (page: Page, pid: number): Target => ({ pid, ...chromiumDriver(page) });
 
 /** The newest process below this one whose command line matches: the program WebDriver started. */
 function startedProgram(matching: RegExp): number {
