@@ -4,7 +4,7 @@
 // sign-in and after opening and closing 50 files. Reloads are timed by reload-bench.ts.
 // Run by `scripts/bench-page.sh startup` inside a desktop session.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { appendFile, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium, type Browser, type Page } from 'playwright-core';
@@ -15,7 +15,7 @@ import { DesktopWindow, hostBinary, WebDriver } from '../e2e/support/desktop-ses
 import { clearVault, portalShown, signIn } from '../e2e/support/desktop-steps';
 import { startLocalServer, type LocalServer } from '../e2e/support/local-server';
 import { chromiumDriver, windowDriver, type PageDriver } from './page-driver';
-import { newestDescendantMatching, startedAtEpochMs, treeMemory } from './process-memory';
+import { newestDescendantMatching, startedAtEpochMs, treeMemory, treeMemoryBreakdown } from './process-memory';
 import * as probe from './startup-probes';
 
 const ADMIN = 'admin@studio-north.test';
@@ -28,6 +28,9 @@ const CHROMIUM = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
 const PORT = 8443;
 /** How long a window is left alone before its memory is read as idle. */
 const SETTLE_MS = 3_000;
+
+/** Where the memory of each reading is written per process and per mapping kind, if anywhere. */
+const BREAKDOWN = process.env.BENCH_MEMORY_BREAKDOWN;
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -100,9 +103,14 @@ interface Memory {
   processes: number;
 }
 
-async function idleMemory(target: Target): Promise<Memory> {
-  await sleep(SETTLE_MS);
+async function readMemory(target: Target, label: string): Promise<Memory> {
+  if (BREAKDOWN) await appendFile(BREAKDOWN, `== ${label}\n${treeMemoryBreakdown(target.pid)}\n\n`);
   return treeMemory(target.pid);
+}
+
+async function idleMemory(target: Target, label: string): Promise<Memory> {
+  await sleep(SETTLE_MS);
+  return readMemory(target, `${label}: idle after sign-in`);
 }
 
 /**
@@ -110,10 +118,10 @@ async function idleMemory(target: Target): Promise<Memory> {
  * program lets a driver force one (Chromium), a garbage collection, so that garbage not yet
  * collected is not counted as kept.
  */
-async function settledMemory(target: Target): Promise<Memory> {
+async function settledMemory(target: Target, label: string): Promise<Memory> {
   await sleep(SETTLE_MS);
   await target.collect?.();
-  return treeMemory(target.pid);
+  return readMemory(target, label);
 }
 
 interface FileOpenings {
@@ -125,7 +133,7 @@ interface FileOpenings {
 }
 
 /** Opens the files of the files list one after another and closes each, reading the memory on the way. */
-async function openAndCloseFiles(target: Target): Promise<FileOpenings> {
+async function openAndCloseFiles(target: Target, label: string): Promise<FileOpenings> {
   const links = await target.run<string[]>(probe.fileLinks);
   if (links.length === 0) throw new Error('the files list links to no file');
   const distinct = Math.min(links.length, FILE_OPENINGS);
@@ -136,10 +144,14 @@ async function openAndCloseFiles(target: Target): Promise<FileOpenings> {
     await target.until(probe.fileShown(path), `the file page ${path}`);
     await target.run(probe.moveTo('/files'));
     await target.until(probe.filesListShown, 'the files list');
-    if (opening === 1) readings.first = await settledMemory(target);
-    if (opening === distinct) readings.round = await settledMemory(target);
+    const after = `${label}: after ${opening} file openings`;
+    if (opening === 1) readings.first = await settledMemory(target, after);
+    if (opening === distinct) readings.round = await settledMemory(target, after);
   }
-  return { ...readings, last: await settledMemory(target) } as FileOpenings;
+  return {
+    ...readings,
+    last: await settledMemory(target, `${label}: after ${FILE_OPENINGS} file openings`),
+  } as FileOpenings;
 }
 
 // --- The desktop window and MiniBrowser, through WebKitWebDriver ---
@@ -332,8 +344,8 @@ it('measures start-up and memory beside MiniBrowser and Chromium in app mode', a
     await signIn(host.win, server, ADMIN);
     await portalShown(host.win);
     await host.until(probe.filesListShown, 'the files list');
-    desktop.idle = await idleMemory(host);
-    desktop.files = await openAndCloseFiles(host);
+    desktop.idle = await idleMemory(host, 'desktop window');
+    desktop.files = await openAndCloseFiles(host, 'desktop window');
     await host.win.close();
     for (let run = 0; run < RUNS; run++) {
       const window = await openWindow(driver, hostBinary, hostProcess);
@@ -351,15 +363,15 @@ it('measures start-up and memory beside MiniBrowser and Chromium in app mode', a
     await signIn(browser.win, server, ADMIN);
     await portalShown(browser.win);
     await browser.until(probe.filesListShown, 'the files list');
-    mini.idle = await idleMemory(browser);
+    mini.idle = await idleMemory(browser, 'MiniBrowser');
     await browser.win.close();
 
     const signedInProfile = await profile();
     const first = await openAppWindow(`${server.appUrl}/login`, signedInProfile, server);
     await signInInBrowser(first.page, server, ADMIN);
     await first.until(probe.filesListShown, 'the files list');
-    app.idle = await idleMemory(first);
-    app.files = await openAndCloseFiles(first);
+    app.idle = await idleMemory(first, 'Chromium app');
+    app.files = await openAndCloseFiles(first, 'Chromium app');
     await first.close();
     for (let run = 0; run < RUNS; run++) {
       const window = await openAppWindow(`${server.organizationUrl()}/files`, signedInProfile, server);
