@@ -84,6 +84,21 @@ export function treeMemory(root: number): { pssMib: number; rssMib: number; ussM
   return { pssMib: mib(pss), rssMib: mib(rss), ussMib: mib(uss), processes: pids.size };
 }
 
+/** The processor time, user and system, the whole tree has used so far, in milliseconds. */
+export function treeCpuMs(root: number): number {
+  let ticks = 0;
+  for (const pid of tree(root, processes())) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return ticks * (1000 / TICKS_PER_SECOND);
+}
+
 /** The newest process descending from this one whose command line matches, if any. */
 export function newestDescendantMatching(matching: RegExp): number | undefined {
   const all = processes();

@@ -15,7 +15,13 @@ import { DesktopWindow, hostBinary, WebDriver } from '../e2e/support/desktop-ses
 import { clearVault, portalShown, signIn } from '../e2e/support/desktop-steps';
 import { startLocalServer, type LocalServer } from '../e2e/support/local-server';
 import { chromiumDriver, windowDriver, type PageDriver } from './page-driver';
-import { newestDescendantMatching, startedAtEpochMs, treeMemory, treeMemoryBreakdown } from './process-memory';
+import {
+  newestDescendantMatching,
+  startedAtEpochMs,
+  treeCpuMs,
+  treeMemory,
+  treeMemoryBreakdown,
+} from './process-memory';
 import * as probe from './startup-probes';
 
 const ADMIN = 'admin@studio-north.test';
@@ -31,6 +37,8 @@ const SETTLE_MS = 3_000;
 
 /** Where the memory of each reading is written per process and per mapping kind, if anywhere. */
 const BREAKDOWN = process.env.BENCH_MEMORY_BREAKDOWN;
+/** Opens only the files whose names match, to see what one kind of viewer leaves behind. */
+const OPEN_ONLY = process.env.BENCH_OPEN_ONLY ? new RegExp(process.env.BENCH_OPEN_ONLY) : undefined;
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -101,16 +109,25 @@ interface Memory {
   rssMib: number;
   ussMib: number;
   processes: number;
+  /** Processor time the tree used per second of the rest before the reading, in milliseconds. */
+  restingCpuMs: number;
 }
 
-async function readMemory(target: Target, label: string): Promise<Memory> {
+/** Leaves the program alone for the settling time; answers the processor time it used meanwhile. */
+async function rest(target: Target): Promise<number> {
+  const before = treeCpuMs(target.pid);
+  await sleep(SETTLE_MS);
+  return ((treeCpuMs(target.pid) - before) * 1000) / SETTLE_MS;
+}
+
+async function readMemory(target: Target, label: string, restingCpuMs: number): Promise<Memory> {
   if (BREAKDOWN) await appendFile(BREAKDOWN, `== ${label}\n${treeMemoryBreakdown(target.pid)}\n\n`);
-  return treeMemory(target.pid);
+  return { ...treeMemory(target.pid), restingCpuMs };
 }
 
 async function idleMemory(target: Target, label: string): Promise<Memory> {
-  await sleep(SETTLE_MS);
-  return readMemory(target, `${label}: idle after sign-in`);
+  const cpu = await rest(target);
+  return readMemory(target, `${label}: idle after sign-in`, cpu);
 }
 
 /**
@@ -119,9 +136,9 @@ async function idleMemory(target: Target, label: string): Promise<Memory> {
  * collected is not counted as kept.
  */
 async function settledMemory(target: Target, label: string): Promise<Memory> {
-  await sleep(SETTLE_MS);
+  const cpu = await rest(target);
   await target.collect?.();
-  return readMemory(target, label);
+  return readMemory(target, label, cpu);
 }
 
 interface FileOpenings {
@@ -134,8 +151,10 @@ interface FileOpenings {
 
 /** Opens the files of the files list one after another and closes each, reading the memory on the way. */
 async function openAndCloseFiles(target: Target, label: string): Promise<FileOpenings> {
-  const links = await target.run<string[]>(probe.fileLinks);
-  if (links.length === 0) throw new Error('the files list links to no file');
+  const links = (await target.run<{ name: string; href: string }[]>(probe.fileLinks))
+    .filter((link) => !OPEN_ONLY || OPEN_ONLY.test(link.name))
+    .map((link) => link.href);
+  if (links.length === 0) throw new Error('the files list links to no file (to open)');
   const distinct = Math.min(links.length, FILE_OPENINGS);
   const readings: Partial<FileOpenings> = { distinct };
   for (let opening = 1; opening <= FILE_OPENINGS; opening++) {
@@ -255,6 +274,7 @@ function report(desktop: Column, mini: Column, app: Column, loadAtStart: string)
     return `${key === 'content' && column.contentBound ? '≤ ' : ''}${ms(median(values))}`;
   };
   const memory = (value: Memory | undefined, key: 'pssMib' | 'rssMib') => (value ? `${value[key]} MiB` : '—');
+  const cpu = (value: Memory | undefined) => (value ? `${Math.round(value.restingCpuMs)} ms/s` : '—');
   const desktopPaint = median(desktop.paint!);
   const lines = [
     `Median of ${RUNS} starts each; load average ${loadAtStart} → ${load()}`,
@@ -275,6 +295,7 @@ function report(desktop: Column, mini: Column, app: Column, loadAtStart: string)
       [memory(desktop.idle, 'rssMib'), memory(mini.idle, 'rssMib'), memory(app.idle, 'rssMib')],
       `${ratio(desktop.idle!.rssMib, app.idle!.rssMib)} Chromium (goal ≤ 0.5×)`,
     ),
+    row('idle after sign-in: processor time of the tree', [cpu(desktop.idle), cpu(mini.idle), cpu(app.idle)]),
     row('processes in the tree', [
       String(desktop.idle?.processes ?? '—'),
       String(mini.idle?.processes ?? '—'),
@@ -290,7 +311,8 @@ function report(desktop: Column, mini: Column, app: Column, loadAtStart: string)
       `${label}: private memory (USS) ${first.ussMib} MiB after the first file opened and closed, ${round.ussMib} after` +
         ` ${distinct} (each distinct file once), ${last.ussMib} after ${FILE_OPENINGS}:` +
         ` ${ratio(last.ussMib, first.ussMib)} (goal ≤ 1.2×), ${ratio(last.ussMib, round.ussMib)} after the first round;` +
-        ` PSS ${first.pssMib} → ${round.pssMib} → ${last.pssMib} MiB, RSS ${first.rssMib} → ${round.rssMib} → ${last.rssMib} MiB`,
+        ` PSS ${first.pssMib} → ${round.pssMib} → ${last.pssMib} MiB, RSS ${first.rssMib} → ${round.rssMib} → ${last.rssMib} MiB;` +
+        ` processor time at rest ${cpu(first)}, ${cpu(round)}, ${cpu(last)}`,
     );
   }
   lines.push(
