@@ -33,7 +33,7 @@ const CHROMIUM = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
 // The desktop window's page has no port of its own: the server must listen on the built one.
 const PORT = 8443;
 /** How long a window is left alone before its memory is read as idle. */
-const SETTLE_MS = 3_000;
+const SETTLE_MS = Number(process.env.BENCH_SETTLE_MS ?? 3_000);
 
 /** Where the memory of each reading is written per process and per mapping kind, if anywhere. */
 const BREAKDOWN = process.env.BENCH_MEMORY_BREAKDOWN;
