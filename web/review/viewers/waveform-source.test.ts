@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { waveformPeaks } from './waveform';
 import type { Mp3Piece } from './waveform-mp3';
-import { peaksOfPieces, piecesAhead, type DecodePiece } from './waveform-source';
+import { peaksOfPieces, type DecodePiece } from './waveform-source';
 
 /** A recording of 10 pieces of 1,000 samples, loud in a different place in each. */
 const PIECE_LENGTH = 1_000;
@@ -86,16 +86,5 @@ describe('peaks of a recording decoded in pieces', () => {
     pending[0]!.finish();
     await stopped;
     expect(pending).toHaveLength(2);
-  });
-});
-
-describe('pieces decoded side by side', () => {
-  it.each([
-    [1, 2],
-    [2, 2],
-    [3, 3],
-    [16, 4],
-  ])('with %i cores: %i', (cores, ahead) => {
-    expect(piecesAhead(cores)).toBe(ahead);
   });
 });

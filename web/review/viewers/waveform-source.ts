@@ -16,12 +16,11 @@ const WHOLE_DECODE_SAMPLE_RATE = 8_000;
 const PIECE_SECONDS = 60;
 
 /**
- * Pieces decoded side by side. The web view decodes each off the page on a thread of its own,
- * so a few at once use the cores a single decode leaves idle; more would only hold more memory.
+ * Pieces decoding or waiting at a time. The web view decodes each off the page on a thread of its
+ * own, so two at once keep a second core busy; more gained little where measured (WebKit reports
+ * four cores on a machine of two) and hold more memory and more work for the page at once.
  */
-export function piecesAhead(cores = globalThis.navigator?.hardwareConcurrency ?? 2): number {
-  return Math.min(4, Math.max(2, cores));
-}
+const PIECES_AHEAD = 2;
 
 function abortError(): DOMException {
   return new DOMException('The waveform is no longer needed', 'AbortError');
@@ -70,16 +69,15 @@ function decodeAudio(bytes: ArrayBuffer, channelCount: number, sampleRate: numbe
 async function mp3Peaks(bytes: Uint8Array, frames: Mp3Frames, signal: AbortSignal): Promise<number[]> {
   const { samplesPerFrame, sampleRate, channelCount } = frames;
   const frameCount = frames.offsets.length;
-  const ahead = piecesAhead();
   const seconds = (frameCount * samplesPerFrame) / sampleRate;
-  const pieces = planPieces(frameCount, Math.max(ahead, Math.ceil(seconds / PIECE_SECONDS)));
+  const pieces = planPieces(frameCount, Math.max(PIECES_AHEAD, Math.ceil(seconds / PIECE_SECONDS)));
   const decodePiece: DecodePiece = async (piece) => {
     const audio = await decodeAudio(pieceBytes(bytes, frames, piece), channelCount, sampleRate);
     const from = piece.lead * samplesPerFrame;
     const to = from + piece.count * samplesPerFrame;
     return Array.from({ length: audio.numberOfChannels }, (_, index) => audio.getChannelData(index).subarray(from, to));
   };
-  return peaksOfPieces(pieces, frameCount * samplesPerFrame, decodePiece, ahead, signal);
+  return peaksOfPieces(pieces, frameCount * samplesPerFrame, decodePiece, PIECES_AHEAD, signal);
 }
 
 async function wholePeaks(bytes: ArrayBuffer): Promise<number[]> {
