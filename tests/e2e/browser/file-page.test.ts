@@ -1,15 +1,13 @@
 // The file page in Chromium against the local server with the demo files: every viewer shows its
 // file, the PDF's page modes and zoom, untrusted Markdown and Word stay inert, and a client's decision.
-import { execFile } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
 import type { ElementHandle, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { PortalFile } from '../../../web/api/records/files';
-import { waveformPeaks } from '../../../web/review/viewers/waveform';
 import { usePortalUnderTest } from '../support/browser';
 import { portalApi } from '../support/portal-api';
+import { expectedPeaks, STORED_WAVEFORM_PREFIX } from '../support/recording-peaks';
 
 const local = usePortalUnderTest();
 const ADMIN = 'admin@studio-north.test';
@@ -161,20 +159,12 @@ describe('the viewers', () => {
   it("takes the waveform's peaks from every sample of the recording, in place, across the pieces it decodes", async () => {
     const page = await openFile(ADMIN, 'voiceover.mp3');
     await page.locator('[data-testid="waveform"][data-state="ready"]').waitFor({ timeout: 20_000 });
-    const stored = await page.evaluate(() => {
-      const key = Object.keys(sessionStorage).find((name) => name.startsWith('file-preview-waveform:'));
+    const stored = await page.evaluate((prefix) => {
+      const key = Object.keys(sessionStorage).find((name) => name.startsWith(prefix));
       return key ? sessionStorage.getItem(key) : null;
-    });
+    }, STORED_WAVEFORM_PREFIX);
     const peaks = JSON.parse(stored ?? '[]') as number[];
-
-    // Every frame's samples, the encoder's delay kept: the stream the pieces add up to.
-    const { stdout } = await promisify(execFile)(
-      'ffmpeg',
-      ['-v', 'error', '-flags2', '+skip_manual', '-i', join(SAMPLES, 'voiceover.mp3'), '-f', 'f32le', '-'],
-      { encoding: 'buffer', maxBuffer: 64 * 1024 * 1024 },
-    );
-    const samples = new Float32Array(stdout.buffer, stdout.byteOffset, stdout.byteLength / 4);
-    const expected = await waveformPeaks([samples], () => Promise.resolve());
+    const expected = await expectedPeaks('voiceover.mp3');
     expect(peaks).toHaveLength(200);
     peaks.forEach((peak, bucket) => expect(peak, `bucket ${bucket}`).toBeCloseTo(expected[bucket]!, 2));
   });
