@@ -8,6 +8,7 @@ import { promisify } from 'node:util';
 import { describe, expect, it } from 'vitest';
 import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
 import { clearVault, control, portalShown, signIn, useDesktopPortalUnderTest } from '../support/desktop-steps';
+import { expectedPeaks, STORED_WAVEFORM_PREFIX } from '../support/recording-peaks';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
@@ -106,6 +107,15 @@ describe('the viewers in the desktop window', () => {
       30_000,
     );
     await keepScreenshot('file-page-audio.png');
+    // Decoded in pieces by the web view's own decoder, the peaks are those of the whole recording.
+    const stored = await win.execute<string | null>(
+      `const key = Object.keys(sessionStorage).find((name) => name.startsWith(${JSON.stringify(STORED_WAVEFORM_PREFIX)}));
+       return key ? sessionStorage.getItem(key) : null;`,
+    );
+    const peaks = JSON.parse(stored ?? '[]') as number[];
+    const expected = await expectedPeaks('voiceover.mp3');
+    expect(peaks).toHaveLength(200);
+    peaks.forEach((peak, bucket) => expect(peak, `bucket ${bucket}`).toBeCloseTo(expected[bucket]!, 2));
   });
 });
 
