@@ -156,18 +156,29 @@ describe('the viewers', () => {
     await expect.poll(() => hovered.count()).toBe(0);
   });
 
-  it("takes the waveform's peaks from every sample of the recording, in place, across the pieces it decodes", async () => {
-    const page = await openFile(ADMIN, 'voiceover.mp3');
-    await page.locator('[data-testid="waveform"][data-state="ready"]').waitFor({ timeout: 20_000 });
-    const stored = await page.evaluate((prefix) => {
-      const key = Object.keys(sessionStorage).find((name) => name.startsWith(prefix));
-      return key ? sessionStorage.getItem(key) : null;
-    }, STORED_WAVEFORM_PREFIX);
-    const peaks = JSON.parse(stored ?? '[]') as number[];
-    const expected = await expectedPeaks('voiceover.mp3');
-    expect(peaks).toHaveLength(200);
-    peaks.forEach((peak, bucket) => expect(peak, `bucket ${bucket}`).toBeCloseTo(expected[bucket]!, 2));
-  });
+  it.each(['voiceover.mp3', 'voiceover.wav'])(
+    "takes the waveform's peaks of %s from every sample, in place, across the pieces it decodes",
+    async (recording) => {
+      const audioId = await demoFileId('voiceover.mp3');
+      const page = await local.browser.signedInPage(ADMIN);
+      // The demo recording's bytes read for its waveform are those of the sample under test.
+      const bytes = readFileSync(join(SAMPLES, recording));
+      await page.route('**/storage/**', async (route) => {
+        if (route.request().resourceType() !== 'fetch') return route.continue();
+        await route.fulfill({ status: 200, contentType: 'application/octet-stream', body: bytes });
+      });
+      await page.goto(`${local.server.organizationUrl()}/files/file/${audioId}`);
+      await page.locator('[data-testid="waveform"][data-state="ready"]').waitFor({ timeout: 20_000 });
+      const stored = await page.evaluate((prefix) => {
+        const key = Object.keys(sessionStorage).find((entry) => entry.startsWith(prefix));
+        return key ? sessionStorage.getItem(key) : null;
+      }, STORED_WAVEFORM_PREFIX);
+      const peaks = JSON.parse(stored ?? '[]') as number[];
+      const expected = await expectedPeaks(recording);
+      expect(peaks).toHaveLength(200);
+      peaks.forEach((peak, bucket) => expect(peak, `bucket ${bucket}`).toBeCloseTo(expected[bucket]!, 2));
+    },
+  );
 });
 
 describe('a video that will not load', () => {

@@ -9,7 +9,7 @@ import { repoRoot } from './desktop-session';
 /** Where a page keeps a version's computed waveform, as `sessionStorage` entries. */
 export const STORED_WAVEFORM_PREFIX = 'file-preview-waveform:';
 
-/** The peaks of the demo sample `name` (an MP3 recording). */
+/** The peaks of the demo recording `name`. */
 export async function expectedPeaks(name: string): Promise<number[]> {
   const { stdout } = await promisify(execFile)(
     'ffmpeg',

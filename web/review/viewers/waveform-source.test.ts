@@ -26,7 +26,7 @@ interface Decoding {
 /** A decoder whose pieces finish only when the test says so, in whatever order it likes. */
 function heldDecoder() {
   const pending: Decoding[] = [];
-  const decode: DecodePiece = (piece) =>
+  const decode: DecodePiece<Mp3Piece> = (piece) =>
     new Promise((resolve, reject) => {
       pending.push({ piece, finish: () => resolve([samplesOf(piece)]), fail: reject });
     });

@@ -1,6 +1,7 @@
 import { fetchPreview } from './fetch-preview';
 import { PeakBuckets, waveformPeaks } from './waveform';
 import { pieceBytes, planPieces, readMp3Frames, type Mp3Frames, type Mp3Piece } from './waveform-mp3';
+import { readWavLayout, wavPieceBytes, type WavLayout } from './waveform-wav';
 
 /**
  * The rate a recording that cannot be cut into pieces is decoded at. 200 bars need far fewer
@@ -26,17 +27,17 @@ function abortError(): DOMException {
   return new DOMException('The waveform is no longer needed', 'AbortError');
 }
 
-/** A piece's samples, channel by channel, with its lead already dropped. */
-export type DecodePiece = (piece: Mp3Piece) => Promise<Float32Array[]>;
+/** A piece's samples, channel by channel, with whatever was decoded only to lead into it dropped. */
+export type DecodePiece<Piece> = (piece: Piece) => Promise<Float32Array[]>;
 
 /**
  * Peaks of a recording decoded piece by piece: up to `ahead` pieces are decoding or waiting at a
  * time, and their samples go into the buckets in the recording's order, whichever finishes first.
  */
-export async function peaksOfPieces(
-  pieces: readonly Mp3Piece[],
+export async function peaksOfPieces<Piece>(
+  pieces: readonly Piece[],
   sampleCount: number,
-  decode: DecodePiece,
+  decode: DecodePiece<Piece>,
   ahead: number,
   signal: AbortSignal,
 ): Promise<number[]> {
@@ -61,39 +62,70 @@ export async function peaksOfPieces(
   return buckets.finish();
 }
 
-/** Decodes in an offline context, which needs no output device; at `sampleRate`, no resampling. */
-function decodeAudio(bytes: ArrayBuffer, channelCount: number, sampleRate: number): Promise<AudioBuffer> {
-  return new OfflineAudioContext(channelCount, 1, sampleRate).decodeAudioData(bytes);
+/**
+ * Decodes in an offline context, which needs no output device; at `sampleRate`, no resampling.
+ * The decoded audio keeps the recording's channels whatever the context's own count.
+ */
+function decodeAudio(bytes: ArrayBuffer, sampleRate: number): Promise<AudioBuffer> {
+  return new OfflineAudioContext(1, 1, sampleRate).decodeAudioData(bytes);
 }
 
+/** Samples `from` to `to` of every channel of decoded audio. */
+function channelsOf(audio: AudioBuffer, from: number, to: number): Float32Array[] {
+  return Array.from({ length: audio.numberOfChannels }, (_, index) => audio.getChannelData(index).subarray(from, to));
+}
+
+/** How many pieces a recording is cut into: enough to decode side by side, none over the longest. */
+const pieceCountFor = (seconds: number) => Math.max(PIECES_AHEAD, Math.ceil(seconds / PIECE_SECONDS));
+
+/** Rates every web view's offline context takes; a WAV recording at another is decoded whole at the low rate. */
+const DECODABLE_RATES = { lowest: 8_000, highest: 96_000 };
+
 async function mp3Peaks(bytes: Uint8Array, frames: Mp3Frames, signal: AbortSignal): Promise<number[]> {
-  const { samplesPerFrame, sampleRate, channelCount } = frames;
+  const { samplesPerFrame, sampleRate } = frames;
   const frameCount = frames.offsets.length;
-  const seconds = (frameCount * samplesPerFrame) / sampleRate;
-  const pieces = planPieces(frameCount, Math.max(PIECES_AHEAD, Math.ceil(seconds / PIECE_SECONDS)));
-  const decodePiece: DecodePiece = async (piece) => {
-    const audio = await decodeAudio(pieceBytes(bytes, frames, piece), channelCount, sampleRate);
+  const pieces = planPieces(frameCount, pieceCountFor((frameCount * samplesPerFrame) / sampleRate));
+  const decodePiece: DecodePiece<Mp3Piece> = async (piece) => {
+    const audio = await decodeAudio(pieceBytes(bytes, frames, piece), sampleRate);
     const from = piece.lead * samplesPerFrame;
-    const to = from + piece.count * samplesPerFrame;
-    return Array.from({ length: audio.numberOfChannels }, (_, index) => audio.getChannelData(index).subarray(from, to));
+    return channelsOf(audio, from, from + piece.count * samplesPerFrame);
   };
   return peaksOfPieces(pieces, frameCount * samplesPerFrame, decodePiece, PIECES_AHEAD, signal);
 }
 
+/** A WAV recording's samples need no lead: each piece is its own frames, given the file's format. */
+async function wavPeaks(bytes: Uint8Array, layout: WavLayout, signal: AbortSignal): Promise<number[]> {
+  const { frameCount, sampleRate } = layout;
+  const count = Math.min(frameCount, pieceCountFor(frameCount / sampleRate));
+  const pieces = Array.from({ length: count }, (_, index) => {
+    const first = Math.floor((index * frameCount) / count);
+    return { first, count: Math.floor(((index + 1) * frameCount) / count) - first };
+  });
+  const decodePiece: DecodePiece<{ first: number; count: number }> = async (piece) =>
+    channelsOf(await decodeAudio(wavPieceBytes(bytes, layout, piece.first, piece.count), sampleRate), 0, piece.count);
+  return peaksOfPieces(pieces, frameCount, decodePiece, PIECES_AHEAD, signal);
+}
+
 async function wholePeaks(bytes: ArrayBuffer): Promise<number[]> {
-  const audio = await decodeAudio(bytes, 1, WHOLE_DECODE_SAMPLE_RATE);
+  const audio = await decodeAudio(bytes, WHOLE_DECODE_SAMPLE_RATE);
   const channels = Array.from({ length: audio.numberOfChannels }, (_, index) => audio.getChannelData(index));
   return waveformPeaks(channels);
 }
 
+const decodableRate = (rate: number) => rate >= DECODABLE_RATES.lowest && rate <= DECODABLE_RATES.highest;
+
 /**
- * The waveform peaks of the recording at `url`. An MP3 recording is cut at its frames into pieces
- * decoded side by side at its own rate; any other is decoded whole at a low rate.
+ * The waveform peaks of the recording at `url`. An MP3 or WAV recording is cut into pieces
+ * decoded side by side at its own rate (an MP3 one at its frames); any other is decoded whole at
+ * a low rate.
  */
 export async function computeWaveform(url: string, signal: AbortSignal): Promise<number[]> {
-  const bytes = await (await fetchPreview(url, signal)).arrayBuffer();
+  const buffer = await (await fetchPreview(url, signal)).arrayBuffer();
   if (signal.aborted) throw abortError();
-  const frames = readMp3Frames(new Uint8Array(bytes));
-  if (frames && frames.offsets.length > 0) return mp3Peaks(new Uint8Array(bytes), frames, signal);
-  return wholePeaks(bytes);
+  const bytes = new Uint8Array(buffer);
+  const frames = readMp3Frames(bytes);
+  if (frames && frames.offsets.length > 0) return mp3Peaks(bytes, frames, signal);
+  const wav = readWavLayout(bytes);
+  if (wav && decodableRate(wav.sampleRate)) return wavPeaks(bytes, wav, signal);
+  return wholePeaks(buffer);
 }
