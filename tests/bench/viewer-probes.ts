@@ -57,18 +57,27 @@ export const pagesInViewDrawn = `
 
 /**
  * Opens the audio file page and times its waveform: from the first placeholder to the drawn
- * peaks, with the longest gap between two turns of the event loop meanwhile (a timer chain, so
- * that WebKit, which reports no long tasks, is measured the same way as Chromium).
+ * peaks. Gaps between two turns of the event loop are read through a timer chain, so that WebKit,
+ * which reports no long tasks, is measured the same way as Chromium. They are kept apart: those
+ * before the first frame with the placeholder was painted belong to the page's opening, which is
+ * the same with a stored waveform; those after it, while the peaks are computed, to the waveform.
  */
 export const openAudio = (path: string) => `
-  const bench = (window.__bench = { startedAt: performance.now(), longestGapMs: 0, gapsOver50: 0 });
+  const bench = (window.__bench = {
+    startedAt: performance.now(), longestGapMs: 0, gapsOver50: 0, gaps: [], longestOpeningGapMs: 0,
+  });
   let last = performance.now();
   const tick = () => {
     const now = performance.now();
-    if (bench.computingAt !== undefined && bench.readyMs === undefined) {
-      const gap = now - last;
+    const gap = now - last;
+    if (bench.computingFrom === undefined || last < bench.computingFrom) {
+      bench.longestOpeningGapMs = Math.max(bench.longestOpeningGapMs, gap);
+    } else if (bench.readyMs === undefined) {
       bench.longestGapMs = Math.max(bench.longestGapMs, gap);
-      if (gap > 50) bench.gapsOver50++;
+      if (gap > 50) {
+        bench.gapsOver50++;
+        bench.gaps.push(Math.round(now - bench.placeholderAt) + ' ms: ' + Math.round(gap) + ' ms');
+      }
     }
     last = now;
     if (bench.readyMs === undefined) setTimeout(tick, 0);
@@ -77,9 +86,13 @@ export const openAudio = (path: string) => `
   const observer = new MutationObserver(() => {
     const waveform = document.querySelector('[data-testid="waveform"]');
     if (!waveform) return;
-    if (bench.computingAt === undefined) bench.computingAt = performance.now();
+    if (bench.placeholderAt === undefined) {
+      bench.placeholderAt = performance.now();
+      // Once the frame holding the placeholder has been painted.
+      requestAnimationFrame(() => setTimeout(() => (bench.computingFrom = performance.now()), 0));
+    }
     if (waveform.getAttribute('data-state') === 'ready') {
-      bench.readyMs = performance.now() - bench.computingAt;
+      bench.readyMs = performance.now() - bench.placeholderAt;
       bench.fromOpenMs = performance.now() - bench.startedAt;
       observer.disconnect();
     }

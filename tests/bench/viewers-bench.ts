@@ -70,6 +70,10 @@ interface WaveformFigures {
   fromOpenMs: number;
   longestGapMs: number;
   gapsOver50: number;
+  /** Each gap over 50 ms: when it ended, after the placeholder, and how long it was. */
+  gaps: string[];
+  /** The longest before the placeholder was painted: the page's opening, not the waveform's. */
+  longestOpeningGapMs: number;
 }
 
 async function measureWaveform(target: Target, path: string): Promise<WaveformFigures> {
@@ -84,7 +88,9 @@ function report(pdf: PdfFigures, waveform: WaveformFigures): string[] {
     `PDF ${PDF_PAGES} pages, continuous: first page ${ms(pdf.firstPageMs)}; jump to page ${JUMP_TARGET} ${ms(pdf.jumpMs)} (goal ≤ 500 ms)`,
     `content process memory: first screen ${pdf.firstScreenMib} MiB, after every page ${pdf.allPagesMib} MiB = ${ratio.toFixed(2)}× (goal ≤ 1.5×)`,
     `waveform of ${AUDIO_SECONDS} s: ${ms(waveform.readyMs)} from placeholder to peaks (goal ≤ 1500 ms), ${ms(waveform.fromOpenMs)} from opening the page;` +
-      ` longest event-loop gap ${ms(waveform.longestGapMs)}, ${waveform.gapsOver50} over 50 ms (goal none)`,
+      ` longest event-loop gap while computing ${ms(waveform.longestGapMs)}, ${waveform.gapsOver50} over 50 ms (goal none)` +
+      (waveform.gaps.length > 0 ? ` at ${waveform.gaps.join(', ')}` : '') +
+      `; the page's opening before it: longest gap ${ms(waveform.longestOpeningGapMs)}`,
   ];
 }
 

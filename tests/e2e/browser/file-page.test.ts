@@ -7,6 +7,7 @@ import { describe, expect, it } from 'vitest';
 import type { PortalFile } from '../../../web/api/records/files';
 import { usePortalUnderTest } from '../support/browser';
 import { portalApi } from '../support/portal-api';
+import { expectedPeaks, STORED_WAVEFORM_PREFIX } from '../support/recording-peaks';
 
 const local = usePortalUnderTest();
 const ADMIN = 'admin@studio-north.test';
@@ -154,6 +155,30 @@ describe('the viewers', () => {
     await page.mouse.move(box.x + box.width / 2, box.y + box.height + 200);
     await expect.poll(() => hovered.count()).toBe(0);
   });
+
+  it.each(['voiceover.mp3', 'voiceover.wav'])(
+    "takes the waveform's peaks of %s from every sample, in place, across the pieces it decodes",
+    async (recording) => {
+      const audioId = await demoFileId('voiceover.mp3');
+      const page = await local.browser.signedInPage(ADMIN);
+      // The demo recording's bytes read for its waveform are those of the sample under test.
+      const bytes = readFileSync(join(SAMPLES, recording));
+      await page.route('**/storage/**', async (route) => {
+        if (route.request().resourceType() !== 'fetch') return route.continue();
+        await route.fulfill({ status: 200, contentType: 'application/octet-stream', body: bytes });
+      });
+      await page.goto(`${local.server.organizationUrl()}/files/file/${audioId}`);
+      await page.locator('[data-testid="waveform"][data-state="ready"]').waitFor({ timeout: 20_000 });
+      const stored = await page.evaluate((prefix) => {
+        const key = Object.keys(sessionStorage).find((entry) => entry.startsWith(prefix));
+        return key ? sessionStorage.getItem(key) : null;
+      }, STORED_WAVEFORM_PREFIX);
+      const peaks = JSON.parse(stored ?? '[]') as number[];
+      const expected = await expectedPeaks(recording);
+      expect(peaks).toHaveLength(200);
+      peaks.forEach((peak, bucket) => expect(peak, `bucket ${bucket}`).toBeCloseTo(expected[bucket]!, 2));
+    },
+  );
 });
 
 describe('a video that will not load', () => {
@@ -202,8 +227,6 @@ describe('closing a viewer', () => {
     const page = await local.browser.signedInPage(ADMIN);
     await page.goto(`${local.server.organizationUrl()}/files`);
     await page.getByText('All files').first().waitFor();
-    const started: string[] = [];
-    page.on('worker', (worker) => started.push(worker.url()));
     const cdp = await page.context().newCDPSession(page);
     // Elements alive after a collection: a closed file page kept by anything shows here whole.
     const liveNodes = async () => {
@@ -211,12 +234,21 @@ describe('closing a viewer', () => {
       return (await cdp.send('Memory.getDOMCounters')).nodes;
     };
 
+    // The recording's bytes read for its waveform: a read of storage while the audio page is open.
+    let onAudioPage = false;
+    let waveformReads = 0;
+    page.on('request', (request) => {
+      if (onAudioPage && request.resourceType() === 'fetch' && request.url().includes('/storage/')) waveformReads++;
+    });
+
     const openAndClose = async () => {
       await moveTo(page, pdf);
       await page.locator('[data-page-number="1"][data-state="drawn"]').waitFor();
       expect(page.workers().length).toBeGreaterThan(0);
+      onAudioPage = true;
       await moveTo(page, audio);
       await page.locator('[data-testid="waveform"][data-state="ready"]').waitFor({ timeout: 20_000 });
+      onAudioPage = false;
       await moveTo(page, '/files');
       await page.getByText('All files').first().waitFor();
       await expect.poll(() => page.workers().length).toBe(0);
@@ -224,10 +256,10 @@ describe('closing a viewer', () => {
 
     await openAndClose();
     const first = await liveNodes();
-    // Stored per version, the waveform is computed only at the first opening.
-    expect(started.filter((url) => url.includes('waveform-worker'))).toHaveLength(1);
     for (let opening = 2; opening <= 10; opening++) await openAndClose();
     expect(await liveNodes()).toBeLessThanOrEqual(first * 1.1);
+    // Stored per version, the waveform is computed only at the first opening.
+    expect(waveformReads).toBe(1);
   });
 
   const NETWORK_EMPTY = 0;

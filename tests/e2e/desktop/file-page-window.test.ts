@@ -3,11 +3,13 @@
 // view's codecs and toggles the window's full screen, and the audio waveform is drawn. Preflight
 // runs on the demo PDF and its chosen finding is highlighted on the page.
 import { execFile } from 'node:child_process';
+import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { describe, expect, it } from 'vitest';
-import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
+import { type DesktopWindow, keepScreenshot, repoRoot } from '../support/desktop-session';
 import { clearVault, control, portalShown, signIn, useDesktopPortalUnderTest } from '../support/desktop-steps';
+import { expectedPeaks, STORED_WAVEFORM_PREFIX } from '../support/recording-peaks';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
@@ -27,6 +29,18 @@ async function openFile(target: DesktopWindow, name: string): Promise<void> {
     `history.pushState(null, '', '/files/file/${id}'); dispatchEvent(new PopStateEvent('popstate'));`,
   );
   await target.waitFor(`return document.querySelector('h1')?.textContent === ${JSON.stringify(name)};`, name);
+}
+
+/** The waveform the page stored is that of the sample `recording`, bucket by bucket. */
+async function expectStoredPeaks(target: DesktopWindow, recording: string): Promise<void> {
+  const stored = await target.execute<string | null>(
+    `const key = Object.keys(sessionStorage).find((name) => name.startsWith(${JSON.stringify(STORED_WAVEFORM_PREFIX)}));
+     return key ? sessionStorage.getItem(key) : null;`,
+  );
+  const peaks = JSON.parse(stored ?? '[]') as number[];
+  const expected = await expectedPeaks(recording);
+  expect(peaks).toHaveLength(200);
+  peaks.forEach((peak, bucket) => expect(peak, `${recording}, bucket ${bucket}`).toBeCloseTo(expected[bucket]!, 2));
 }
 
 /** Every worker the page makes from now on, with its address, its kind and the messages it sends. */
@@ -106,6 +120,25 @@ describe('the viewers in the desktop window', () => {
       30_000,
     );
     await keepScreenshot('file-page-audio.png');
+    // Decoded in pieces by the web view's own decoder, the peaks are those of the whole recording.
+    await expectStoredPeaks(win, 'voiceover.mp3');
+
+    // So are a WAV recording's, its bytes given in place of the demo recording's.
+    const wav = (await readFile(join(repoRoot, 'build/samples/voiceover.wav'))).toString('base64');
+    await win.execute(
+      `const bytes = Uint8Array.from(atob(arguments[0]), (char) => char.charCodeAt(0));
+       const fetchFromNetwork = (window.__fetchFromNetwork = window.fetch);
+       window.fetch = (input, init) =>
+         String(input).includes('/storage/') ? Promise.resolve(new Response(bytes)) : fetchFromNetwork(input, init);
+       sessionStorage.clear();
+       history.pushState(null, '', '/files'); dispatchEvent(new PopStateEvent('popstate'));`,
+      [wav],
+    );
+    await win.waitFor(`return !document.querySelector('[data-testid=waveform]');`, 'the audio page closed');
+    await openFile(win, 'voiceover.mp3');
+    await win.waitFor(`return !!document.querySelector('[data-testid=waveform][data-state=ready]');`, 'the waveform');
+    await expectStoredPeaks(win, 'voiceover.wav');
+    await win.execute(`window.fetch = window.__fetchFromNetwork;`);
   });
 });
 

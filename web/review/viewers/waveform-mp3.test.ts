@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readMp3Frames } from './waveform-mp3';
+import { LEAD_FRAMES, pieceBytes, planPieces, readMp3Frames } from './waveform-mp3';
 
 /** Frame headers and their lengths: MPEG 1 at 44.1 kHz, 128 kbit/s, stereo; MPEG 2 and 2.5 mono. */
 const MPEG1 = { header: [0xff, 0xfb, 0x90, 0x44], length: 417 };
@@ -92,5 +92,57 @@ describe('MP3 frames', () => {
     ['free-format frames', frame({ header: [0xff, 0xfb, 0x00, 0x44], length: 417 })],
   ])('takes %s for no MP3', (_, bytes) => {
     expect(readMp3Frames(Uint8Array.from(bytes))).toBeNull();
+  });
+});
+
+describe('MP3 pieces', () => {
+  it.each([
+    ['one piece', 100, 1, [{ first: 0, count: 100, lead: 0 }]],
+    [
+      'pieces of about equal length, each but the first behind its lead',
+      100,
+      3,
+      [
+        { first: 0, count: 33, lead: 0 },
+        { first: 33, count: 33, lead: LEAD_FRAMES },
+        { first: 66, count: 34, lead: LEAD_FRAMES },
+      ],
+    ],
+    [
+      'fewer pieces than asked when a piece would be shorter than its lead',
+      2 * LEAD_FRAMES + 3,
+      4,
+      [
+        { first: 0, count: LEAD_FRAMES + 1, lead: 0 },
+        { first: LEAD_FRAMES + 1, count: LEAD_FRAMES + 2, lead: LEAD_FRAMES },
+      ],
+    ],
+    ['one piece of a recording shorter than a lead', 5, 4, [{ first: 0, count: 5, lead: 0 }]],
+  ])('plans %s', (_, frameCount, pieces, plan) => {
+    expect(planPieces(frameCount, pieces)).toEqual(plan);
+  });
+
+  it('covers every frame once, whatever the cut', () => {
+    for (const [frameCount, pieces] of [
+      [45_902, 20],
+      [1_001, 4],
+      [17, 2],
+    ] as const) {
+      const plan = planPieces(frameCount, pieces);
+      expect(plan.reduce((sum, piece) => sum + piece.count, 0)).toBe(frameCount);
+      plan.slice(1).forEach((piece, index) => expect(piece.first).toBe(plan[index]!.first + plan[index]!.count));
+    }
+  });
+
+  it('makes a piece a stream of its frames alone, lead included, without the bytes between frames', () => {
+    const numbered = (number: number) => frame({ header: MPEG1.header, length: 417 }).fill(number, 4);
+    const junk = [0x00, 0x12, 0x34];
+    const frames = Array.from({ length: 40 }, (_, index) => numbered(index + 1));
+    const bytes = bytesOf(...frames.slice(0, 20), junk, ...frames.slice(20));
+    const parsed = readMp3Frames(bytes)!;
+    expect(parsed.offsets).toHaveLength(40);
+
+    const piece = new Uint8Array(pieceBytes(bytes, parsed, { first: 18, count: 4, lead: 2 }));
+    expect(piece).toEqual(bytesOf(...frames.slice(16, 22)));
   });
 });

@@ -99,3 +99,49 @@ export function readMp3Frames(bytes: Uint8Array): Mp3Frames | null {
   }
   return frames;
 }
+
+/**
+ * A stretch of a recording's frames decoded on its own: `count` frames from `first`, behind
+ * `lead` frames before it whose sound is dropped. A Layer III frame may keep part of its data in
+ * the frames before it, and its first samples overlap the frame before: a decoder starting cold
+ * gets the lead frames wrong and every frame after them right.
+ */
+export interface Mp3Piece {
+  first: number;
+  count: number;
+  lead: number;
+}
+
+/** Enough for the largest reservoir a frame may reach back into, at the lowest bitrates. */
+export const LEAD_FRAMES = 16;
+
+/**
+ * `frameCount` frames cut into `pieces` pieces of about equal length (fewer when a piece would be
+ * shorter than its lead), each but the first behind its lead.
+ */
+export function planPieces(frameCount: number, pieces: number): Mp3Piece[] {
+  const wanted = Math.max(1, Math.min(pieces, Math.floor(frameCount / LEAD_FRAMES)));
+  const plan: Mp3Piece[] = [];
+  for (let index = 0; index < wanted; index++) {
+    const first = Math.floor((index * frameCount) / wanted);
+    const end = Math.floor(((index + 1) * frameCount) / wanted);
+    plan.push({ first, count: end - first, lead: Math.min(first, LEAD_FRAMES) });
+  }
+  return plan;
+}
+
+/** A piece's frames, lead included, one after another: a stream of its own, without whatever lay between frames. */
+export function pieceBytes(bytes: Uint8Array, frames: Mp3Frames, piece: Mp3Piece): ArrayBuffer {
+  const from = piece.first - piece.lead;
+  const to = piece.first + piece.count;
+  let length = 0;
+  for (let index = from; index < to; index++) length += frames.lengths[index]!;
+  const stream = new Uint8Array(length);
+  let at = 0;
+  for (let index = from; index < to; index++) {
+    const offset = frames.offsets[index]!;
+    stream.set(bytes.subarray(offset, offset + frames.lengths[index]!), at);
+    at += frames.lengths[index]!;
+  }
+  return stream.buffer;
+}

@@ -1,6 +1,7 @@
-import { useEffect, useRef, useState, type RefObject } from 'react';
+import { useRef, type RefObject } from 'react';
 import { barCountFor, placeholderBar, resamplePeaks } from '../waveform';
 import { useElementWidth } from './use-element-width';
+import { usePlayheadFraction } from './use-playhead-fraction';
 
 interface WaveformTimelineProps {
   media: RefObject<HTMLMediaElement | null>;
@@ -12,7 +13,7 @@ interface WaveformTimelineProps {
 
 /**
  * The waveform behind the timeline: bars before the playhead in the primary colour, up to the
- * pointer lighter while it is over the timeline, the rest muted. The playhead follows every frame.
+ * pointer lighter while it is over the timeline, the rest muted.
  */
 export function WaveformTimeline({ media, peaks, hoverFraction }: WaveformTimelineProps) {
   const box = useRef<HTMLDivElement>(null);
@@ -21,27 +22,15 @@ export function WaveformTimeline({ media, peaks, hoverFraction }: WaveformTimeli
   const heights = peaks
     ? resamplePeaks(peaks, bars)
     : Array.from({ length: bars }, (_, index) => Math.round(placeholderBar(index) * 100));
-  const [playhead, setPlayhead] = useState(0);
-
-  useEffect(() => {
-    let frame = 0;
-    const step = () => {
-      const element = media.current;
-      if (element && Number.isFinite(element.duration) && element.duration > 0) {
-        setPlayhead(element.currentTime / element.duration);
-      }
-      frame = requestAnimationFrame(step);
-    };
-    frame = requestAnimationFrame(step);
-    return () => cancelAnimationFrame(frame);
-  }, [media]);
+  const playhead = usePlayheadFraction(media);
 
   return (
     <div
       ref={box}
       data-testid="waveform"
       data-state={peaks ? 'ready' : 'computing'}
-      className="pointer-events-none absolute inset-0 flex items-center gap-[2px]"
+      // One pulse for the whole placeholder, not one per bar: each animation is restyled every frame.
+      className={`pointer-events-none absolute inset-0 flex items-center gap-[2px] ${peaks ? '' : 'motion-safe:animate-pulse'}`}
     >
       {heights.map((height, index) => {
         const at = bars > 0 ? (index + 0.5) / bars : 0;
@@ -51,13 +40,7 @@ export function WaveformTimeline({ media, peaks, hoverFraction }: WaveformTimeli
             : hoverFraction !== null && at <= hoverFraction
               ? 'bg-primary/50'
               : 'bg-muted-foreground/30';
-        return (
-          <div
-            key={index}
-            className={`w-[2px] shrink-0 rounded-full ${tone} ${peaks ? '' : 'animate-pulse'}`}
-            style={{ height: `${height}%` }}
-          />
-        );
+        return <div key={index} className={`w-[2px] shrink-0 rounded-full ${tone}`} style={{ height: `${height}%` }} />;
       })}
     </div>
   );
