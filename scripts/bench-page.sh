@@ -4,7 +4,10 @@
 #   viewers  a 500-page PDF in continuous mode and the waveform of a 20-minute recording
 #   browser  the file browser with folders of 5,000 files
 #   startup  start-up and memory beside MiniBrowser and Chromium in app mode
-#            (BENCH_STARTUP_RUNS=3 for fewer runs)
+#            (BENCH_STARTUP_RUNS=3 for fewer runs; BENCH_MEMORY_BREAKDOWN=FILE writes every memory
+#            reading per process and per kind of mapping; BENCH_OPEN_ONLY=REGEX opens only the
+#            files whose names match, to see what one viewer leaves behind; BENCH_SETTLE_MS=15000
+#            for longer rests before each memory reading than the 3 s default)
 #   reload   reload to content of the admin's files list and a client's project page
 #            (BENCH_RELOAD_RUNS=3 for fewer runs; another build side by side, reload for
 #            reload: BENCH_RELOAD_COMPARE_WEB=<its built UI folder> in Chromium,

@@ -84,6 +84,21 @@ export function treeMemory(root: number): { pssMib: number; rssMib: number; ussM
   return { pssMib: mib(pss), rssMib: mib(rss), ussMib: mib(uss), processes: pids.size };
 }
 
+/** The processor time, user and system, the whole tree has used so far, in milliseconds. */
+export function treeCpuMs(root: number): number {
+  let ticks = 0;
+  for (const pid of tree(root, processes())) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return ticks * (1000 / TICKS_PER_SECOND);
+}
+
 /** The newest process descending from this one whose command line matches, if any. */
 export function newestDescendantMatching(matching: RegExp): number | undefined {
   const all = processes();
@@ -108,3 +123,82 @@ export function startedAtEpochMs(pid: number): number {
 }
 
 const TICKS_PER_SECOND = 100;
+
+/** What a mapping of /proc/PID/smaps holds, by its name and permissions. */
+export function mappingKind(name: string, permissions: string): string {
+  if (name === '') return permissions.includes('x') ? 'anonymous, executable (JIT)' : 'anonymous';
+  if (name === '[heap]') return 'heap';
+  if (name.startsWith('[stack')) return 'stacks';
+  if (name.startsWith('[')) return name;
+  const kinds: [RegExp, string][] = [
+    [/libwebkit2gtk|libWPE|WebKitWebProcess|WebKitNetworkProcess/, 'WebKit'],
+    [/libjavascriptcoregtk/, 'JavaScriptCore'],
+    [/libicu/, 'ICU'],
+    [/libLLVM|libgallium|dri\/|libGL|libEGL|libgbm|libdrm|mesa|libglapi|libvulkan|libepoxy/, 'GL / Mesa'],
+    [/gstreamer|libgst|\/gst|liborc/, 'GStreamer'],
+    [/libav|libsw|libx26|libvpx|libdav1d|libaom/, 'codecs'],
+    [/\.(ttf|otf|ttc|pfb)$|fontconfig|libfreetype|libharfbuzz/, 'fonts'],
+    [/libatk|libatspi|at-spi/, 'accessibility'],
+    [/libgtk|libgdk|libcairo|libpango|libgio|libglib|libgobject|libsoup|libX/, 'GTK / GLib / X'],
+    [/chromium|\.pak$|libv8|\/chrome/, 'Chromium'],
+    [/^\/memfd:|^\/dev\/shm|SYSV/, 'shared memory'],
+    [/\.so(\.|$)/, 'other libraries'],
+  ];
+  return kinds.find(([pattern]) => pattern.test(name))?.[1] ?? 'other files';
+}
+
+interface Sizes {
+  rss: number;
+  pss: number;
+  uss: number;
+}
+
+/** A process's memory in KiB by mapping kind, read from /proc/PID/smaps. */
+function memoryByKind(pid: number): Map<string, Sizes> {
+  const kinds = new Map<string, Sizes>();
+  let current: Sizes | undefined;
+  let text: string;
+  try {
+    text = readFileSync(`/proc/${pid}/smaps`, 'utf8');
+  } catch {
+    return kinds;
+  }
+  for (const line of text.split('\n')) {
+    const header = /^[0-9a-f]+-[0-9a-f]+ (\S+) \S+ \S+ \S+\s*(.*)$/.exec(line);
+    if (header) {
+      const kind = mappingKind(header[2]!.trim(), header[1]!);
+      current = kinds.get(kind) ?? { rss: 0, pss: 0, uss: 0 };
+      kinds.set(kind, current);
+      continue;
+    }
+    const field = /^(Rss|Pss|Private_Clean|Private_Dirty):\s+(\d+) kB/.exec(line);
+    if (!field || !current) continue;
+    const kib = Number(field[2]);
+    if (field[1] === 'Rss') current.rss += kib;
+    else if (field[1] === 'Pss') current.pss += kib;
+    else current.uss += kib;
+  }
+  return kinds;
+}
+
+/** A process tree's memory per process and per mapping kind, as text lines (MiB). */
+export function treeMemoryBreakdown(root: number): string {
+  const all = processes();
+  const pids = tree(root, all);
+  const mib = (kib: number) => (kib / 1024).toFixed(1).padStart(7);
+  const lines: string[] = [];
+  for (const entry of all.filter((candidate) => pids.has(candidate.pid))) {
+    const kinds = [...memoryByKind(entry.pid)].sort((a, b) => b[1].rss - a[1].rss);
+    const total = kinds.reduce((sum, [, sizes]) => sum + sizes.rss, 0);
+    const totalUss = kinds.reduce((sum, [, sizes]) => sum + sizes.uss, 0);
+    const totalPss = kinds.reduce((sum, [, sizes]) => sum + sizes.pss, 0);
+    lines.push(
+      `${entry.pid} ${entry.command.split(' ')[0]!.split('/').pop()}: RSS ${mib(total)}  PSS ${mib(totalPss)}  USS ${mib(totalUss)}`,
+    );
+    for (const [kind, sizes] of kinds) {
+      if (sizes.rss < 512) continue;
+      lines.push(`    ${kind.padEnd(30)} RSS ${mib(sizes.rss)}  PSS ${mib(sizes.pss)}  USS ${mib(sizes.uss)}`);
+    }
+  }
+  return lines.join('\n');
+}

@@ -4,7 +4,7 @@
 // sign-in and after opening and closing 50 files. Reloads are timed by reload-bench.ts.
 // Run by `scripts/bench-page.sh startup` inside a desktop session.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { appendFile, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium, type Browser, type Page } from 'playwright-core';
@@ -15,7 +15,13 @@ import { DesktopWindow, hostBinary, WebDriver } from '../e2e/support/desktop-ses
 import { clearVault, portalShown, signIn } from '../e2e/support/desktop-steps';
 import { startLocalServer, type LocalServer } from '../e2e/support/local-server';
 import { chromiumDriver, windowDriver, type PageDriver } from './page-driver';
-import { newestDescendantMatching, startedAtEpochMs, treeMemory } from './process-memory';
+import {
+  newestDescendantMatching,
+  startedAtEpochMs,
+  treeCpuMs,
+  treeMemory,
+  treeMemoryBreakdown,
+} from './process-memory';
 import * as probe from './startup-probes';
 
 const ADMIN = 'admin@studio-north.test';
@@ -27,7 +33,12 @@ const CHROMIUM = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
 // The desktop window's page has no port of its own: the server must listen on the built one.
 const PORT = 8443;
 /** How long a window is left alone before its memory is read as idle. */
-const SETTLE_MS = 3_000;
+const SETTLE_MS = Number(process.env.BENCH_SETTLE_MS ?? 3_000);
+
+/** Where the memory of each reading is written per process and per mapping kind, if anywhere. */
+const BREAKDOWN = process.env.BENCH_MEMORY_BREAKDOWN;
+/** Opens only the files whose names match, to see what one kind of viewer leaves behind. */
+const OPEN_ONLY = process.env.BENCH_OPEN_ONLY ? new RegExp(process.env.BENCH_OPEN_ONLY) : undefined;
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -98,11 +109,25 @@ interface Memory {
   rssMib: number;
   ussMib: number;
   processes: number;
+  /** Processor time the tree used per second of the rest before the reading, in milliseconds. */
+  restingCpuMs: number;
 }
 
-async function idleMemory(target: Target): Promise<Memory> {
+/** Leaves the program alone for the settling time; answers the processor time it used meanwhile. */
+async function rest(target: Target): Promise<number> {
+  const before = treeCpuMs(target.pid);
   await sleep(SETTLE_MS);
-  return treeMemory(target.pid);
+  return ((treeCpuMs(target.pid) - before) * 1000) / SETTLE_MS;
+}
+
+async function readMemory(target: Target, label: string, restingCpuMs: number): Promise<Memory> {
+  if (BREAKDOWN) await appendFile(BREAKDOWN, `== ${label}\n${treeMemoryBreakdown(target.pid)}\n\n`);
+  return { ...treeMemory(target.pid), restingCpuMs };
+}
+
+async function idleMemory(target: Target, label: string): Promise<Memory> {
+  const cpu = await rest(target);
+  return readMemory(target, `${label}: idle after sign-in`, cpu);
 }
 
 /**
@@ -110,10 +135,10 @@ async function idleMemory(target: Target): Promise<Memory> {
  * program lets a driver force one (Chromium), a garbage collection, so that garbage not yet
  * collected is not counted as kept.
  */
-async function settledMemory(target: Target): Promise<Memory> {
-  await sleep(SETTLE_MS);
+async function settledMemory(target: Target, label: string): Promise<Memory> {
+  const cpu = await rest(target);
   await target.collect?.();
-  return treeMemory(target.pid);
+  return readMemory(target, label, cpu);
 }
 
 interface FileOpenings {
@@ -125,9 +150,11 @@ interface FileOpenings {
 }
 
 /** Opens the files of the files list one after another and closes each, reading the memory on the way. */
-async function openAndCloseFiles(target: Target): Promise<FileOpenings> {
-  const links = await target.run<string[]>(probe.fileLinks);
-  if (links.length === 0) throw new Error('the files list links to no file');
+async function openAndCloseFiles(target: Target, label: string): Promise<FileOpenings> {
+  const links = (await target.run<{ name: string; href: string }[]>(probe.fileLinks))
+    .filter((link) => !OPEN_ONLY || OPEN_ONLY.test(link.name))
+    .map((link) => link.href);
+  if (links.length === 0) throw new Error('the files list links to no file (to open)');
   const distinct = Math.min(links.length, FILE_OPENINGS);
   const readings: Partial<FileOpenings> = { distinct };
   for (let opening = 1; opening <= FILE_OPENINGS; opening++) {
@@ -136,10 +163,14 @@ async function openAndCloseFiles(target: Target): Promise<FileOpenings> {
     await target.until(probe.fileShown(path), `the file page ${path}`);
     await target.run(probe.moveTo('/files'));
     await target.until(probe.filesListShown, 'the files list');
-    if (opening === 1) readings.first = await settledMemory(target);
-    if (opening === distinct) readings.round = await settledMemory(target);
+    const after = `${label}: after ${opening} file openings`;
+    if (opening === 1) readings.first = await settledMemory(target, after);
+    if (opening === distinct) readings.round = await settledMemory(target, after);
   }
-  return { ...readings, last: await settledMemory(target) } as FileOpenings;
+  return {
+    ...readings,
+    last: await settledMemory(target, `${label}: after ${FILE_OPENINGS} file openings`),
+  } as FileOpenings;
 }
 
 // --- The desktop window and MiniBrowser, through WebKitWebDriver ---
@@ -243,6 +274,7 @@ function report(desktop: Column, mini: Column, app: Column, loadAtStart: string)
     return `${key === 'content' && column.contentBound ? '≤ ' : ''}${ms(median(values))}`;
   };
   const memory = (value: Memory | undefined, key: 'pssMib' | 'rssMib') => (value ? `${value[key]} MiB` : '—');
+  const cpu = (value: Memory | undefined) => (value ? `${Math.round(value.restingCpuMs)} ms/s` : '—');
   const desktopPaint = median(desktop.paint!);
   const lines = [
     `Median of ${RUNS} starts each; load average ${loadAtStart} → ${load()}`,
@@ -263,6 +295,7 @@ function report(desktop: Column, mini: Column, app: Column, loadAtStart: string)
       [memory(desktop.idle, 'rssMib'), memory(mini.idle, 'rssMib'), memory(app.idle, 'rssMib')],
       `${ratio(desktop.idle!.rssMib, app.idle!.rssMib)} Chromium (goal ≤ 0.5×)`,
     ),
+    row('idle after sign-in: processor time of the tree', [cpu(desktop.idle), cpu(mini.idle), cpu(app.idle)]),
     row('processes in the tree', [
       String(desktop.idle?.processes ?? '—'),
       String(mini.idle?.processes ?? '—'),
@@ -278,7 +311,8 @@ function report(desktop: Column, mini: Column, app: Column, loadAtStart: string)
       `${label}: private memory (USS) ${first.ussMib} MiB after the first file opened and closed, ${round.ussMib} after` +
         ` ${distinct} (each distinct file once), ${last.ussMib} after ${FILE_OPENINGS}:` +
         ` ${ratio(last.ussMib, first.ussMib)} (goal ≤ 1.2×), ${ratio(last.ussMib, round.ussMib)} after the first round;` +
-        ` PSS ${first.pssMib} → ${round.pssMib} → ${last.pssMib} MiB, RSS ${first.rssMib} → ${round.rssMib} → ${last.rssMib} MiB`,
+        ` PSS ${first.pssMib} → ${round.pssMib} → ${last.pssMib} MiB, RSS ${first.rssMib} → ${round.rssMib} → ${last.rssMib} MiB;` +
+        ` processor time at rest ${cpu(first)}, ${cpu(round)}, ${cpu(last)}`,
     );
   }
   lines.push(
@@ -332,8 +366,8 @@ it('measures start-up and memory beside MiniBrowser and Chromium in app mode', a
     await signIn(host.win, server, ADMIN);
     await portalShown(host.win);
     await host.until(probe.filesListShown, 'the files list');
-    desktop.idle = await idleMemory(host);
-    desktop.files = await openAndCloseFiles(host);
+    desktop.idle = await idleMemory(host, 'desktop window');
+    desktop.files = await openAndCloseFiles(host, 'desktop window');
     await host.win.close();
     for (let run = 0; run < RUNS; run++) {
       const window = await openWindow(driver, hostBinary, hostProcess);
@@ -351,15 +385,15 @@ it('measures start-up and memory beside MiniBrowser and Chromium in app mode', a
     await signIn(browser.win, server, ADMIN);
     await portalShown(browser.win);
     await browser.until(probe.filesListShown, 'the files list');
-    mini.idle = await idleMemory(browser);
+    mini.idle = await idleMemory(browser, 'MiniBrowser');
     await browser.win.close();
 
     const signedInProfile = await profile();
     const first = await openAppWindow(`${server.appUrl}/login`, signedInProfile, server);
     await signInInBrowser(first.page, server, ADMIN);
     await first.until(probe.filesListShown, 'the files list');
-    app.idle = await idleMemory(first);
-    app.files = await openAndCloseFiles(first);
+    app.idle = await idleMemory(first, 'Chromium app');
+    app.files = await openAndCloseFiles(first, 'Chromium app');
     await first.close();
     for (let run = 0; run < RUNS; run++) {
       const window = await openAppWindow(`${server.organizationUrl()}/files`, signedInProfile, server);

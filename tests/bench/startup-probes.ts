@@ -33,11 +33,11 @@ export const afterFilesListPainted = `
   };
   requestAnimationFrame(frame);`;
 
-/** The addresses of the files the files list links to, in its order. */
+/** The names and addresses of the files the files list links to, in its order. */
 export const fileLinks = `
   return [...document.querySelectorAll('[data-testid="file-browser-row"] a[data-row-focus]')]
-    .map((link) => link.getAttribute('href'))
-    .filter((href) => href && href.includes('/files/file/'));`;
+    .map((link) => ({ name: link.textContent.trim(), href: link.getAttribute('href') }))
+    .filter(({ href }) => href && href.includes('/files/file/'));`;
 
 /** Moves to another address inside the application, as a link would; answers at once. */
 export const moveTo = (path: string) => `

@@ -24,6 +24,7 @@
 #include "script_bridge.hpp"
 #include "session_vault.hpp"
 #include "updater_commands.hpp"
+#include "web_process_memory.hpp"
 
 namespace vellumdesk::linux_shell {
 
@@ -53,7 +54,11 @@ WebKitWebContext* persistent_context() {
       "base-data-directory", data, "base-cache-directory", cache, nullptr);
   g_free(data);
   g_free(cache);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  WebKitMemoryPressureSettings* memory = web_process_memory_settings();
+  auto* context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
+                                      "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
   g_object_unref(manager);
   // One window showing one application page: cache what its screens fetch again (thumbnails,
   // modules) without the web browser model's large in-memory store of past pages.
