@@ -66,6 +66,7 @@ export const openAudio = (path: string) => `
   const bench = (window.__bench = {
     startedAt: performance.now(), longestGapMs: 0, gapsOver50: 0, gaps: [], longestOpeningGapMs: 0,
   });
+  bench.drawn = new Promise((resolve) => (bench.whenDrawn = resolve));
   let last = performance.now();
   const tick = () => {
     const now = performance.now();
@@ -95,11 +96,21 @@ export const openAudio = (path: string) => `
       bench.readyMs = performance.now() - bench.placeholderAt;
       bench.fromOpenMs = performance.now() - bench.startedAt;
       observer.disconnect();
+      bench.whenDrawn();
     }
   });
   observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-state'] });
   history.pushState(null, '', ${JSON.stringify(path)});
   dispatchEvent(new PopStateEvent('popstate'));`;
+
+/**
+ * Hands over the figures once the peaks are drawn, waiting in the page: asking it over and over
+ * meanwhile would add the driver's own work to the event loop being measured.
+ */
+export const waveformFigures = `window.__bench.drawn.then(() => {
+  const { whenDrawn, drawn, ...figures } = window.__bench;
+  done(figures);
+});`;
 
 /** The figures so far. */
 export const readFigures = `return window.__bench;`;

@@ -78,8 +78,7 @@ interface WaveformFigures {
 
 async function measureWaveform(target: Target, path: string): Promise<WaveformFigures> {
   await target.run(probe.openAudio(path));
-  await target.until('return window.__bench.readyMs !== undefined;', 'the waveform', 180_000);
-  return target.run<WaveformFigures>(probe.readFigures);
+  return target.wait<WaveformFigures>(probe.waveformFigures);
 }
 
 function report(pdf: PdfFigures, waveform: WaveformFigures): string[] {
