@@ -40,13 +40,18 @@ describe('peaks of a recording decoded in pieces', () => {
     ['last started first', (pending: Decoding[]) => pending.at(-1)!],
   ])('are the peaks of the whole recording when pieces finish %s', async (_, pick) => {
     const { pending, decode, next } = heldDecoder();
+    let settled = false;
     const peaks = peaksOfPieces(pieces, pieces.length * PIECE_LENGTH, decode, 3, new AbortController().signal);
+    void peaks.finally(() => (settled = true));
     let mostAtOnce = 0;
-    while (pending.length > 0) {
+    // The next piece starts only once the one before it is in the buckets, which takes turns.
+    while (!settled) {
       mostAtOnce = Math.max(mostAtOnce, pending.length);
-      const chosen = pick(pending);
-      pending.splice(pending.indexOf(chosen), 1);
-      chosen.finish();
+      const chosen = pending.length > 0 ? pick(pending) : null;
+      if (chosen) {
+        pending.splice(pending.indexOf(chosen), 1);
+        chosen.finish();
+      }
       await next();
     }
     expect(await peaks).toEqual(await whole());

@@ -11,8 +11,8 @@ import { readWavLayout, wavPieceBytes, type WavLayout } from './waveform-wav';
 const WHOLE_DECODE_SAMPLE_RATE = 8_000;
 
 /**
- * The longest piece of an MP3 recording decoded at once: a minute of 48 kHz stereo is 23 MB of
- * samples, so a recording is never held decoded whole.
+ * The longest piece of a recording decoded at once: a minute of 48 kHz stereo is 23 MB of samples,
+ * so a recording is never held decoded whole.
  */
 const PIECE_SECONDS = 60;
 
@@ -78,7 +78,10 @@ function channelsOf(audio: AudioBuffer, from: number, to: number): Float32Array[
 /** How many pieces a recording is cut into: enough to decode side by side, none over the longest. */
 const pieceCountFor = (seconds: number) => Math.max(PIECES_AHEAD, Math.ceil(seconds / PIECE_SECONDS));
 
-/** Rates every web view's offline context takes; a WAV recording at another is decoded whole at the low rate. */
+/**
+ * Rates every web view's offline context takes; a WAV recording at another is decoded whole at
+ * the low rate.
+ */
 const DECODABLE_RATES = { lowest: 8_000, highest: 96_000 };
 
 async function mp3Peaks(bytes: Uint8Array, frames: Mp3Frames, signal: AbortSignal): Promise<number[]> {
