@@ -8,14 +8,21 @@ interface ProcessEntry {
   command: string;
 }
 
+/**
+ * The fields of /proc/PID/stat after the command name, from the state on (so the parent is
+ * field 1). The name is in parentheses and may hold spaces.
+ */
+function statFields(pid: number | string): string[] {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  return stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+}
+
 function processes(): ProcessEntry[] {
   const entries: ProcessEntry[] = [];
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      // The command name is in parentheses and may hold spaces; the parent follows the state.
-      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      const parent = Number(statFields(name)[1]);
       const command = readFileSync(`/proc/${name}/cmdline`, 'utf8').replaceAll('\0', ' ');
       entries.push({ pid: Number(name), parent, command });
     } catch {
@@ -89,8 +96,7 @@ export function treeCpuMs(root: number): number {
   let ticks = 0;
   for (const pid of tree(root, processes())) {
     try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const fields = statFields(pid);
       ticks += Number(fields[11]) + Number(fields[12]);
     } catch {
       // gone meanwhile
@@ -117,15 +123,14 @@ export function newestDescendantMatching(matching: RegExp): number | undefined {
 export function startedAtEpochMs(pid: number): number {
   const uptimeSeconds = Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]);
   const bootedAt = Date.now() - uptimeSeconds * 1000;
-  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-  const startTicks = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]);
+  const startTicks = Number(statFields(pid)[19]);
   return bootedAt + startTicks * (1000 / TICKS_PER_SECOND);
 }
 
 const TICKS_PER_SECOND = 100;
 
 /** What a mapping of /proc/PID/smaps holds, by its name and permissions. */
-export function mappingKind(name: string, permissions: string): string {
+function mappingKind(name: string, permissions: string): string {
   if (name === '') return permissions.includes('x') ? 'anonymous, executable (JIT)' : 'anonymous';
   if (name === '[heap]') return 'heap';
   if (name.startsWith('[stack')) return 'stacks';

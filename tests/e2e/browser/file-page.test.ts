@@ -7,7 +7,7 @@ import { describe, expect, it } from 'vitest';
 import type { PortalFile } from '../../../web/api/records/files';
 import { usePortalUnderTest } from '../support/browser';
 import { portalApi } from '../support/portal-api';
-import { expectedPeaks, STORED_WAVEFORM_PREFIX } from '../support/recording-peaks';
+import { expectStoredPeaks, READ_STORED_WAVEFORM } from '../support/recording-peaks';
 
 const local = usePortalUnderTest();
 const ADMIN = 'admin@studio-north.test';
@@ -169,14 +169,7 @@ describe('the viewers', () => {
       });
       await page.goto(`${local.server.organizationUrl()}/files/file/${audioId}`);
       await page.locator('[data-testid="waveform"][data-state="ready"]').waitFor({ timeout: 20_000 });
-      const stored = await page.evaluate((prefix) => {
-        const key = Object.keys(sessionStorage).find((entry) => entry.startsWith(prefix));
-        return key ? sessionStorage.getItem(key) : null;
-      }, STORED_WAVEFORM_PREFIX);
-      const peaks = JSON.parse(stored ?? '[]') as number[];
-      const expected = await expectedPeaks(recording);
-      expect(peaks).toHaveLength(200);
-      peaks.forEach((peak, bucket) => expect(peak, `bucket ${bucket}`).toBeCloseTo(expected[bucket]!, 2));
+      await expectStoredPeaks(await page.evaluate<string | null>(`(() => { ${READ_STORED_WAVEFORM} })()`), recording);
     },
   );
 });

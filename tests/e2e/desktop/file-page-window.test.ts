@@ -9,7 +9,7 @@ import { promisify } from 'node:util';
 import { describe, expect, it } from 'vitest';
 import { type DesktopWindow, keepScreenshot, repoRoot } from '../support/desktop-session';
 import { clearVault, control, portalShown, signIn, useDesktopPortalUnderTest } from '../support/desktop-steps';
-import { expectedPeaks, STORED_WAVEFORM_PREFIX } from '../support/recording-peaks';
+import { expectStoredPeaks, READ_STORED_WAVEFORM } from '../support/recording-peaks';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
@@ -29,18 +29,6 @@ async function openFile(target: DesktopWindow, name: string): Promise<void> {
     `history.pushState(null, '', '/files/file/${id}'); dispatchEvent(new PopStateEvent('popstate'));`,
   );
   await target.waitFor(`return document.querySelector('h1')?.textContent === ${JSON.stringify(name)};`, name);
-}
-
-/** The waveform the page stored is that of the sample `recording`, bucket by bucket. */
-async function expectStoredPeaks(target: DesktopWindow, recording: string): Promise<void> {
-  const stored = await target.execute<string | null>(
-    `const key = Object.keys(sessionStorage).find((name) => name.startsWith(${JSON.stringify(STORED_WAVEFORM_PREFIX)}));
-     return key ? sessionStorage.getItem(key) : null;`,
-  );
-  const peaks = JSON.parse(stored ?? '[]') as number[];
-  const expected = await expectedPeaks(recording);
-  expect(peaks).toHaveLength(200);
-  peaks.forEach((peak, bucket) => expect(peak, `${recording}, bucket ${bucket}`).toBeCloseTo(expected[bucket]!, 2));
 }
 
 /** Every worker the page makes from now on, with its address, its kind and the messages it sends. */
@@ -121,7 +109,7 @@ describe('the viewers in the desktop window', () => {
     );
     await keepScreenshot('file-page-audio.png');
     // Decoded in pieces by the web view's own decoder, the peaks are those of the whole recording.
-    await expectStoredPeaks(win, 'voiceover.mp3');
+    await expectStoredPeaks(await win.execute<string | null>(READ_STORED_WAVEFORM), 'voiceover.mp3');
 
     // So are a WAV recording's, its bytes given in place of the demo recording's.
     const wav = (await readFile(join(repoRoot, 'build/samples/voiceover.wav'))).toString('base64');
@@ -137,7 +125,7 @@ describe('the viewers in the desktop window', () => {
     await win.waitFor(`return !document.querySelector('[data-testid=waveform]');`, 'the audio page closed');
     await openFile(win, 'voiceover.mp3');
     await win.waitFor(`return !!document.querySelector('[data-testid=waveform][data-state=ready]');`, 'the waveform');
-    await expectStoredPeaks(win, 'voiceover.wav');
+    await expectStoredPeaks(await win.execute<string | null>(READ_STORED_WAVEFORM), 'voiceover.wav');
     await win.execute(`window.fetch = window.__fetchFromNetwork;`);
   });
 });

@@ -3,14 +3,20 @@
 import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { expect } from 'vitest';
 import { waveformPeaks } from '../../../web/review/viewers/waveform';
 import { repoRoot } from './desktop-session';
 
 /** Where a page keeps a version's computed waveform, as `sessionStorage` entries. */
-export const STORED_WAVEFORM_PREFIX = 'file-preview-waveform:';
+const STORED_WAVEFORM_PREFIX = 'file-preview-waveform:';
+
+/** A function body run in the page: the waveform it stored, as stored, or null. */
+export const READ_STORED_WAVEFORM = `
+  const key = Object.keys(sessionStorage).find((name) => name.startsWith(${JSON.stringify(STORED_WAVEFORM_PREFIX)}));
+  return key ? sessionStorage.getItem(key) : null;`;
 
 /** The peaks of the demo recording `name`. */
-export async function expectedPeaks(name: string): Promise<number[]> {
+async function expectedPeaks(name: string): Promise<number[]> {
   const { stdout } = await promisify(execFile)(
     'ffmpeg',
     ['-v', 'error', '-flags2', '+skip_manual', '-i', join(repoRoot, 'build/samples', name), '-f', 'f32le', '-'],
@@ -18,4 +24,12 @@ export async function expectedPeaks(name: string): Promise<number[]> {
   );
   const samples = new Float32Array(stdout.buffer, stdout.byteOffset, stdout.byteLength / 4);
   return waveformPeaks([samples], () => Promise.resolve());
+}
+
+/** The waveform a page stored (read by `READ_STORED_WAVEFORM`) is that of `recording`, bucket by bucket. */
+export async function expectStoredPeaks(stored: string | null, recording: string): Promise<void> {
+  const peaks = JSON.parse(stored ?? '[]') as number[];
+  const expected = await expectedPeaks(recording);
+  expect(peaks).toHaveLength(200);
+  peaks.forEach((peak, bucket) => expect(peak, `${recording}, bucket ${bucket}`).toBeCloseTo(expected[bucket]!, 2));
 }

@@ -111,8 +111,7 @@ async function wavPeaks(bytes: Uint8Array, layout: WavLayout, signal: AbortSigna
 
 async function wholePeaks(bytes: ArrayBuffer): Promise<number[]> {
   const audio = await decodeAudio(bytes, WHOLE_DECODE_SAMPLE_RATE);
-  const channels = Array.from({ length: audio.numberOfChannels }, (_, index) => audio.getChannelData(index));
-  return waveformPeaks(channels);
+  return waveformPeaks(channelsOf(audio, 0, audio.length));
 }
 
 const decodableRate = (rate: number) => rate >= DECODABLE_RATES.lowest && rate <= DECODABLE_RATES.highest;
