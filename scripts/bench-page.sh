@@ -2,6 +2,8 @@
 # Runs one page benchmark, tests/bench/NAME-bench.ts, in Chromium and in the desktop window side
 # by side, and prints its figures:
 #   viewers  a 500-page PDF in continuous mode and the waveform of a 20-minute recording
+#            (BENCH_VIEWERS=waveform or pdf for one of them; BENCH_WAVEFORM_RUNS=5 computes the
+#            waveform five times)
 #   browser  the file browser with folders of 5,000 files
 #   startup  start-up and memory beside MiniBrowser and Chromium in app mode
 #            (BENCH_STARTUP_RUNS=3 for fewer runs; BENCH_MEMORY_BREAKDOWN=FILE writes every memory

@@ -112,5 +112,16 @@ export const waveformFigures = `window.__bench.drawn.then(() => {
   done(figures);
 });`;
 
+/** Back to the files list, with the computed waveforms forgotten, for the next opening to compute. */
+export const leaveAndForgetWaveforms = `
+  for (const key of Object.keys(sessionStorage)) {
+    if (key.startsWith('file-preview-waveform:')) sessionStorage.removeItem(key);
+  }
+  history.pushState(null, '', '/files');
+  dispatchEvent(new PopStateEvent('popstate'));`;
+
+/** Whether the file page has gone. */
+export const filePageClosed = `return !document.querySelector('[data-testid="waveform"]');`;
+
 /** The figures so far. */
 export const readFigures = `return window.__bench;`;

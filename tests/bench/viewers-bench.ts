@@ -1,7 +1,9 @@
 // The viewers under load, in Chromium and in the desktop window side by side: a 500-page PDF in
 // continuous mode (first page, memory after the first screen and after scrolling through every
 // page, a jump to page 400) and the waveform of a 20-minute recording (time, longest gap in the
-// event loop). Run by `scripts/bench-page.sh viewers` inside a desktop session.
+// event loop). Run by `scripts/bench-page.sh viewers` inside a desktop session;
+// BENCH_VIEWERS=waveform (or pdf) measures one viewer only, BENCH_WAVEFORM_RUNS=N opens the
+// recording N times, computing its waveform afresh each time.
 import { execFile } from 'node:child_process';
 import { cp, mkdtemp, rename, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -81,28 +83,58 @@ async function measureWaveform(target: Target, path: string): Promise<WaveformFi
   return target.wait<WaveformFigures>(probe.waveformFigures);
 }
 
-function report(pdf: PdfFigures, waveform: WaveformFigures): string[] {
+async function measureWaveforms(target: Target, path: string, runs: number): Promise<WaveformFigures[]> {
+  const figures: WaveformFigures[] = [];
+  for (let run = 0; run < runs; run++) {
+    if (run > 0) {
+      await target.run(probe.leaveAndForgetWaveforms);
+      await target.until(probe.filePageClosed, 'the files list');
+    }
+    figures.push(await measureWaveform(target, path));
+  }
+  return figures;
+}
+
+function reportPdf(pdf: PdfFigures): string[] {
   const ratio = pdf.allPagesMib / pdf.firstScreenMib;
   return [
     `PDF ${PDF_PAGES} pages, continuous: first page ${ms(pdf.firstPageMs)}; jump to page ${JUMP_TARGET} ${ms(pdf.jumpMs)} (goal ≤ 500 ms)`,
     `content process memory: first screen ${pdf.firstScreenMib} MiB, after every page ${pdf.allPagesMib} MiB = ${ratio.toFixed(2)}× (goal ≤ 1.5×)`,
-    `waveform of ${AUDIO_SECONDS} s: ${ms(waveform.readyMs)} from placeholder to peaks (goal ≤ 1500 ms), ${ms(waveform.fromOpenMs)} from opening the page;` +
-      ` longest event-loop gap while computing ${ms(waveform.longestGapMs)}, ${waveform.gapsOver50} over 50 ms (goal none)` +
-      (waveform.gaps.length > 0 ? ` at ${waveform.gaps.join(', ')}` : '') +
-      `; the page's opening before it: longest gap ${ms(waveform.longestOpeningGapMs)}`,
   ];
 }
 
+function reportWaveform(waveform: WaveformFigures): string {
+  return (
+    `waveform of ${AUDIO_SECONDS} s: ${ms(waveform.readyMs)} from placeholder to peaks (goal ≤ 1500 ms), ${ms(waveform.fromOpenMs)} from opening the page;` +
+    ` longest event-loop gap while computing ${ms(waveform.longestGapMs)}, ${waveform.gapsOver50} over 50 ms (goal none)` +
+    (waveform.gaps.length > 0 ? ` at ${waveform.gaps.join(', ')}` : '') +
+    `; the page's opening before it: longest gap ${ms(waveform.longestOpeningGapMs)}`
+  );
+}
+
+/** Which viewers to measure, and how many times to compute the waveform. */
+function chosenMeasures(): { pdf: boolean; waveformRuns: number } {
+  const only = process.env.BENCH_VIEWERS;
+  if (only !== undefined && only !== 'pdf' && only !== 'waveform') {
+    throw new Error(`BENCH_VIEWERS is pdf or waveform, not ${JSON.stringify(only)}`);
+  }
+  const runs = Number(process.env.BENCH_WAVEFORM_RUNS ?? 1);
+  if (!Number.isInteger(runs) || runs < 1) throw new Error('BENCH_WAVEFORM_RUNS is a whole number from 1');
+  return { pdf: only !== 'waveform', waveformRuns: only === 'pdf' ? 0 : runs };
+}
+
 it('measures the PDF and audio viewers in Chromium and in the desktop window', async () => {
+  const measures = chosenMeasures();
   const samples = await benchmarkSamples();
   const server = await startLocalServer({ port: DESKTOP_PORT, extraArgs: ['--samples', samples] });
   try {
     await sql(server, `UPDATE users SET view_mode = 'scroll' WHERE email = '${ADMIN}';`);
     const pdfPath = `/files/file/${await sql(server, "SELECT id FROM files WHERE name = 'brand-guidelines.pdf';")}`;
     const audioPath = `/files/file/${await sql(server, "SELECT id FROM files WHERE name = 'voiceover.mp3';")}`;
-    await measureInBothHosts(server, async (target) =>
-      report(await measurePdf(target, pdfPath), await measureWaveform(target, audioPath)),
-    );
+    await measureInBothHosts(server, async (target) => [
+      ...(measures.pdf ? reportPdf(await measurePdf(target, pdfPath)) : []),
+      ...(await measureWaveforms(target, audioPath, measures.waveformRuns)).map(reportWaveform),
+    ]);
   } finally {
     await server.stop();
     await rm(samples, { recursive: true, force: true });
