@@ -81,7 +81,12 @@ export function usePlaybackActivation(): (playback: Playback) => void {
   };
 }
 
-/** Below the player: a comment at the current moment; focusing it pauses playback. */
+/**
+ * Below the player: a comment at the current moment; focusing it pauses playback. It is offered
+ * once the media's length is known and above 0. Until the length is read, its place is kept with
+ * the composer hidden and out of reach: appearing at that moment would lay out the page again
+ * just when the player itself is busiest.
+ */
 export function MomentComposer({ playback }: { playback: Playback }) {
   const t = useT(commentTextsEn, commentTextsNl);
   const session = useCommentSession();
@@ -91,12 +96,14 @@ export function MomentComposer({ playback }: { playback: Playback }) {
   useEffect(() => {
     seek.current = playback.seek;
   });
-  // A seek asked for from the list or a marker; each request carries a fresh number.
+  const lengthKnown = playback.durationMs !== null && playback.durationMs > 0;
+  // A seek asked for from the list or a marker; each request carries a fresh number. One asked
+  // for before the length is read waits for it.
   useEffect(() => {
-    if (seekRequest) seek.current(seekRequest.value);
-  }, [seekRequest]);
+    if (seekRequest && lengthKnown) seek.current(seekRequest.value);
+  }, [seekRequest, lengthKnown]);
 
-  if (playback.durationMs === null || !(playback.durationMs > 0)) return null;
+  if (playback.durationMs !== null && !lengthKnown) return null;
   const onFocus = () => {
     playback.pause();
     if (!session.replyTyping && session.active) session.setActive(null);
@@ -106,7 +113,12 @@ export function MomentComposer({ playback }: { playback: Playback }) {
     if (await actions.pin(text, { timestampMs: Math.round(playback.currentTimeMs) })) session.setComposerText('');
   };
   return (
-    <div className="flex items-start gap-3" data-moment-composer="">
+    <div
+      className={`flex items-start gap-3 ${lengthKnown ? '' : 'invisible'}`}
+      data-moment-composer=""
+      inert={!lengthKnown}
+      aria-hidden={!lengthKnown || undefined}
+    >
       <span className="mt-2 w-14 shrink-0 text-right font-mono text-xs text-muted-foreground tabular-nums">
         {formatMoment(playback.currentTimeMs)}
       </span>
@@ -117,7 +129,9 @@ export function MomentComposer({ playback }: { playback: Playback }) {
           onSubmit={() => void send()}
           onCancel={() => session.setComposerText('')}
           onFocus={onFocus}
-          focusRequest={session.commentRequest?.value === 'composer' ? session.commentRequest.serial : undefined}
+          focusRequest={
+            lengthKnown && session.commentRequest?.value === 'composer' ? session.commentRequest.serial : undefined
+          }
           placeholder={t.addComment}
           submitLabel={t.comment}
           cancelLabel={t.cancel}
