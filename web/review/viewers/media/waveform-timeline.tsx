@@ -1,4 +1,4 @@
-import { useRef, type RefObject } from 'react';
+import { memo, useRef, type RefObject } from 'react';
 import { barCountFor, placeholderBar, resamplePeaks } from '../waveform';
 import { useElementWidth } from './use-element-width';
 import { usePlayheadFraction } from './use-playhead-fraction';
@@ -13,9 +13,10 @@ interface WaveformTimelineProps {
 
 /**
  * The waveform behind the timeline: bars before the playhead in the primary colour, up to the
- * pointer lighter while it is over the timeline, the rest muted.
+ * pointer lighter while it is over the timeline, the rest muted. It follows the playhead itself,
+ * so the player's other changes (every media event) leave its bars alone.
  */
-export function WaveformTimeline({ media, peaks, hoverFraction }: WaveformTimelineProps) {
+export const WaveformTimeline = memo(function WaveformTimeline({ media, peaks, hoverFraction }: WaveformTimelineProps) {
   const box = useRef<HTMLDivElement>(null);
   const width = useElementWidth(box);
   const bars = barCountFor(width);
@@ -44,4 +45,4 @@ export function WaveformTimeline({ media, peaks, hoverFraction }: WaveformTimeli
       })}
     </div>
   );
-}
+});
