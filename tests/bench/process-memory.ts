@@ -37,13 +37,23 @@ function processes(): ProcessEntry[] {
  * no other process maps) sizes in KiB. PSS moves whenever another program maps or drops the same
  * libraries; USS does not, so it is the one to compare over time on a shared machine.
  */
-function memoryKib(pid: number): { pss: number; rss: number; uss: number } {
+interface Sizes {
+  rss: number;
+  pss: number;
+  uss: number;
+}
+
+const NO_SIZES: Sizes = { rss: 0, pss: 0, uss: 0 };
+const addSizes = (a: Sizes, b: Sizes): Sizes => ({ rss: a.rss + b.rss, pss: a.pss + b.pss, uss: a.uss + b.uss });
+
+/** A process's sizes in KiB, from /proc/PID/smaps_rollup; none for a process gone meanwhile. */
+function memoryKib(pid: number): Sizes {
   try {
     const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
     const field = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
     return { pss: field('Pss'), rss: field('Rss'), uss: field('Private_Clean') + field('Private_Dirty') };
   } catch {
-    return { pss: 0, rss: 0, uss: 0 };
+    return NO_SIZES;
   }
 }
 
@@ -78,15 +88,7 @@ export function descendantsPssMib(matching: RegExp): number {
 /** A whole process tree's memory: summed PSS, RSS and USS in MiB, and how many processes it holds. */
 export function treeMemory(root: number): { pssMib: number; rssMib: number; ussMib: number; processes: number } {
   const pids = tree(root, processes());
-  let pss = 0;
-  let rss = 0;
-  let uss = 0;
-  for (const pid of pids) {
-    const memory = memoryKib(pid);
-    pss += memory.pss;
-    rss += memory.rss;
-    uss += memory.uss;
-  }
+  const { pss, rss, uss } = [...pids].map(memoryKib).reduce(addSizes, NO_SIZES);
   const mib = (kib: number) => Math.round(kib / 1024);
   return { pssMib: mib(pss), rssMib: mib(rss), ussMib: mib(uss), processes: pids.size };
 }
@@ -152,12 +154,6 @@ function mappingKind(name: string, permissions: string): string {
   return kinds.find(([pattern]) => pattern.test(name))?.[1] ?? 'other files';
 }
 
-interface Sizes {
-  rss: number;
-  pss: number;
-  uss: number;
-}
-
 /** A process's memory in KiB by mapping kind, read from /proc/PID/smaps. */
 function memoryByKind(pid: number): Map<string, Sizes> {
   const kinds = new Map<string, Sizes>();
@@ -172,7 +168,7 @@ function memoryByKind(pid: number): Map<string, Sizes> {
     const header = /^[0-9a-f]+-[0-9a-f]+ (\S+) \S+ \S+ \S+\s*(.*)$/.exec(line);
     if (header) {
       const kind = mappingKind(header[2]!.trim(), header[1]!);
-      current = kinds.get(kind) ?? { rss: 0, pss: 0, uss: 0 };
+      current = kinds.get(kind) ?? { ...NO_SIZES };
       kinds.set(kind, current);
       continue;
     }
@@ -194,11 +190,9 @@ export function treeMemoryBreakdown(root: number): string {
   const lines: string[] = [];
   for (const entry of all.filter((candidate) => pids.has(candidate.pid))) {
     const kinds = [...memoryByKind(entry.pid)].sort((a, b) => b[1].rss - a[1].rss);
-    const total = kinds.reduce((sum, [, sizes]) => sum + sizes.rss, 0);
-    const totalUss = kinds.reduce((sum, [, sizes]) => sum + sizes.uss, 0);
-    const totalPss = kinds.reduce((sum, [, sizes]) => sum + sizes.pss, 0);
+    const total = kinds.map(([, sizes]) => sizes).reduce(addSizes, NO_SIZES);
     lines.push(
-      `${entry.pid} ${entry.command.split(' ')[0]!.split('/').pop()}: RSS ${mib(total)}  PSS ${mib(totalPss)}  USS ${mib(totalUss)}`,
+      `${entry.pid} ${entry.command.split(' ')[0]!.split('/').pop()}: RSS ${mib(total.rss)}  PSS ${mib(total.pss)}  USS ${mib(total.uss)}`,
     );
     for (const [kind, sizes] of kinds) {
       if (sizes.rss < 512) continue;

@@ -1,6 +1,7 @@
 // Scripts run inside the page (in Chromium and in the desktop window alike) to time the viewers.
 // Each is a function body: it starts work and returns at once, leaving its figures on
 // `window.__bench`, or it reads a condition the caller polls.
+import { WAVEFORM_KEY_PREFIX } from '../../web/review/viewers/preview-storage';
 
 const AREA = `document.querySelector('[data-testid="preview-area"]')`;
 
@@ -115,7 +116,7 @@ export const waveformFigures = `window.__bench.drawn.then(() => {
 /** Back to the files list, with the computed waveforms forgotten, for the next opening to compute. */
 export const leaveAndForgetWaveforms = `
   for (const key of Object.keys(sessionStorage)) {
-    if (key.startsWith('file-preview-waveform:')) sessionStorage.removeItem(key);
+    if (key.startsWith(${JSON.stringify(WAVEFORM_KEY_PREFIX)})) sessionStorage.removeItem(key);
   }
   history.pushState(null, '', '/files');
   dispatchEvent(new PopStateEvent('popstate'));`;

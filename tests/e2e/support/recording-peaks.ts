@@ -4,15 +4,13 @@ import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { expect } from 'vitest';
+import { WAVEFORM_KEY_PREFIX } from '../../../web/review/viewers/preview-storage';
 import { waveformPeaks } from '../../../web/review/viewers/waveform';
 import { repoRoot } from './desktop-session';
 
-/** Where a page keeps a version's computed waveform, as `sessionStorage` entries. */
-const STORED_WAVEFORM_PREFIX = 'file-preview-waveform:';
-
 /** A function body run in the page: the waveform it stored, as stored, or null. */
 export const READ_STORED_WAVEFORM = `
-  const key = Object.keys(sessionStorage).find((name) => name.startsWith(${JSON.stringify(STORED_WAVEFORM_PREFIX)}));
+  const key = Object.keys(sessionStorage).find((name) => name.startsWith(${JSON.stringify(WAVEFORM_KEY_PREFIX)}));
   return key ? sessionStorage.getItem(key) : null;`;
 
 /** The peaks of the demo recording `name`. */

@@ -7,7 +7,9 @@ export const MAX_ZOOM = ZOOM_STEPS[ZOOM_STEPS.length - 1] as number;
 
 const zoomKey = (fileId: string) => `file-preview-zoom:${fileId}`;
 const dimensionsKey = (versionId: string) => `file-preview-dimensions:${versionId}`;
-const waveformKey = (versionId: string) => `file-preview-waveform:${versionId}`;
+/** Each version's computed waveform is kept under this prefix and the version's id. */
+export const WAVEFORM_KEY_PREFIX = 'file-preview-waveform:';
+const waveformKey = (versionId: string) => `${WAVEFORM_KEY_PREFIX}${versionId}`;
 
 /** The zoom kept for a file; anything but a zoom step counts as the default. */
 export function readZoom(fileId: string): number {

@@ -1,3 +1,5 @@
+import { cutEvenly, type FrameRun } from './waveform';
+
 /** The audio frames of an MP3 recording, cut apart so that a decoder can take them one by one. */
 export interface Mp3Frames {
   sampleRate: number;
@@ -106,9 +108,7 @@ export function readMp3Frames(bytes: Uint8Array): Mp3Frames | null {
  * the frames before it, and its first samples overlap the frame before: a decoder starting cold
  * gets the lead frames wrong and every frame after them right.
  */
-export interface Mp3Piece {
-  first: number;
-  count: number;
+export interface Mp3Piece extends FrameRun {
   lead: number;
 }
 
@@ -121,13 +121,7 @@ export const LEAD_FRAMES = 16;
  */
 export function planPieces(frameCount: number, pieces: number): Mp3Piece[] {
   const wanted = Math.max(1, Math.min(pieces, Math.floor(frameCount / LEAD_FRAMES)));
-  const plan: Mp3Piece[] = [];
-  for (let index = 0; index < wanted; index++) {
-    const first = Math.floor((index * frameCount) / wanted);
-    const end = Math.floor(((index + 1) * frameCount) / wanted);
-    plan.push({ first, count: end - first, lead: Math.min(first, LEAD_FRAMES) });
-  }
-  return plan;
+  return cutEvenly(frameCount, wanted).map((run) => ({ ...run, lead: Math.min(run.first, LEAD_FRAMES) }));
 }
 
 /** A piece's frames, lead included, one after another: a stream of its own, without whatever lay between frames. */

@@ -1,5 +1,5 @@
 import { fetchPreview } from './fetch-preview';
-import { PeakBuckets, waveformPeaks } from './waveform';
+import { cutEvenly, PeakBuckets, waveformPeaks, type FrameRun } from './waveform';
 import { pieceBytes, planPieces, readMp3Frames, type Mp3Frames, type Mp3Piece } from './waveform-mp3';
 import { readWavLayout, wavPieceBytes, type WavLayout } from './waveform-wav';
 
@@ -99,12 +99,8 @@ async function mp3Peaks(bytes: Uint8Array, frames: Mp3Frames, signal: AbortSigna
 /** A WAV recording's samples need no lead: each piece is its own frames, given the file's format. */
 async function wavPeaks(bytes: Uint8Array, layout: WavLayout, signal: AbortSignal): Promise<number[]> {
   const { frameCount, sampleRate } = layout;
-  const count = Math.min(frameCount, pieceCountFor(frameCount / sampleRate));
-  const pieces = Array.from({ length: count }, (_, index) => {
-    const first = Math.floor((index * frameCount) / count);
-    return { first, count: Math.floor(((index + 1) * frameCount) / count) - first };
-  });
-  const decodePiece: DecodePiece<{ first: number; count: number }> = async (piece) =>
+  const pieces = cutEvenly(frameCount, Math.min(frameCount, pieceCountFor(frameCount / sampleRate)));
+  const decodePiece: DecodePiece<FrameRun> = async (piece) =>
     channelsOf(await decodeAudio(wavPieceBytes(bytes, layout, piece.first, piece.count), sampleRate), 0, piece.count);
   return peaksOfPieces(pieces, frameCount, decodePiece, PIECES_AHEAD, signal);
 }

@@ -112,3 +112,17 @@ export function resamplePeaks(peaks: readonly number[], bars: number): number[] 
 export function placeholderBar(index: number): number {
   return 0.3 + 0.25 * Math.abs(Math.sin(0.5 * index));
 }
+
+/** A run of a recording's frames: `count` from `first`. */
+export interface FrameRun {
+  first: number;
+  count: number;
+}
+
+/** `total` frames cut into `runs` runs of about equal length, in order, each frame in one. */
+export function cutEvenly(total: number, runs: number): FrameRun[] {
+  return Array.from({ length: runs }, (_, index) => {
+    const first = Math.floor((index * total) / runs);
+    return { first, count: Math.floor(((index + 1) * total) / runs) - first };
+  });
+}
