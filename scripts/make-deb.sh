@@ -1,9 +1,33 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the desktop application from the installed layout under
-# /usr: scripts/make-deb.sh [BUILD_DIR]. Writes BUILD_DIR/vellumdesk-desktop_<version>_<arch>.deb.
+# /usr: scripts/make-deb.sh [--development-key] [BUILD_DIR]. Writes
+# BUILD_DIR/vellumdesk-desktop_<version>_<arch>.deb. A build that trusts the development
+# update key a local build makes in BUILD_DIR/update-key is refused (anyone who can read the
+# build tree could sign updates for it) unless --development-key asks for a local test package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+development_key=no
+if [ "${1:-}" = --development-key ]; then
+  development_key=yes
+  shift
+fi
 build_dir=${1:-build}
+
+# The build trusts the development key when it was configured without a release key (or
+# with the development key itself).
+carries_development_key() {
+  local configured
+  configured=$(sed -n 's/^VELLUMDESK_UPDATE_PUBLIC_KEY:STRING=//p' "$build_dir/CMakeCache.txt" 2>/dev/null)
+  [ -z "$configured" ] && return 0
+  [ -f "$build_dir/update-key/minisign.pub" ] &&
+    [ "$configured" = "$(base64 -w0 "$build_dir/update-key/minisign.pub")" ]
+}
+if [ "$development_key" = no ] && carries_development_key; then
+  echo "this build trusts the development update key in $build_dir/update-key: configure it with" \
+    "-DVELLUMDESK_UPDATE_PUBLIC_KEY=\$(base64 -w0 release.pub) for a package" \
+    "(--development-key makes a local test package)" >&2
+  exit 1
+fi
 program="$build_dir/host/vellumdesk-desktop"
 [ -x "$program" ] || { echo "build the host first (make native)" >&2; exit 1; }
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds a signed update release of the desktop application:
 #   scripts/make-release.sh [--build-dir build] [--out DIR] [--key FILE]
-#                           [--url-base URL] [--notes TEXT]
+#                           [--url-base URL] [--notes TEXT] [--development-key]
 # Installs the application folder into a scratch prefix, packs it as
 # vellumdesk-desktop-<version>-<platform>.tar.gz (its single top-level folder is the
-# application folder), signs it with minisign and writes latest.json naming it for the
-# platform keys <platform>-app and <platform>. The key defaults to the development key a
-# local build makes in BUILD_DIR/update-key; release keys live outside the repository.
+# application folder), signs it with minisign (the trusted comment names the version) and
+# writes latest.json naming it and its size for the platform keys <platform>-app and
+# <platform>. A build that trusts the development key a local build makes in
+# BUILD_DIR/update-key is refused: anyone who can read the build tree could sign for it.
+# --development-key allows it, signing with that key, for a local test feed only; release
+# keys live outside the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +18,7 @@ out=""
 key=""
 url_base=""
 notes=""
+development_key=no
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-dir) build_dir=$2; shift 2 ;;
@@ -22,11 +26,30 @@ while [ $# -gt 0 ]; do
     --key) key=$2; shift 2 ;;
     --url-base) url_base=$2; shift 2 ;;
     --notes) notes=$2; shift 2 ;;
+    --development-key) development_key=yes; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
 out=${out:-$build_dir/releases}
-key=${key:-$build_dir/update-key/minisign.key}
+
+# The build trusts the development key when it was configured without a release key (or
+# with the development key itself).
+carries_development_key() {
+  local configured
+  configured=$(sed -n 's/^VELLUMDESK_UPDATE_PUBLIC_KEY:STRING=//p' "$build_dir/CMakeCache.txt" 2>/dev/null)
+  [ -z "$configured" ] && return 0
+  [ -f "$build_dir/update-key/minisign.pub" ] &&
+    [ "$configured" = "$(base64 -w0 "$build_dir/update-key/minisign.pub")" ]
+}
+if [ "$development_key" = yes ]; then
+  key=${key:-$build_dir/update-key/minisign.key}
+elif carries_development_key; then
+  echo "this build trusts the development update key in $build_dir/update-key: configure it with" \
+    "-DVELLUMDESK_UPDATE_PUBLIC_KEY=\$(base64 -w0 release.pub) for a release" \
+    "(--development-key makes a local test feed)" >&2
+  exit 1
+fi
+[ -n "$key" ] || { echo "--key names the release signing key" >&2; exit 2; }
 if [ -z "$url_base" ]; then
   endpoint=$(sed -n 's/^VELLUMDESK_UPDATE_ENDPOINT:STRING=//p' "$build_dir/CMakeCache.txt")
   url_base=${endpoint%/latest.json}
@@ -54,10 +77,11 @@ rm -f "$out/$archive.minisig"
 minisign -S -q -s "$key" -m "$out/$archive" -t "vellumdesk-desktop $version $platform"
 
 VERSION="$version" NOTES="$notes" URL="$url_base/$archive" PLATFORM="$platform" \
+  SIZE="$(stat -c %s "$out/$archive")" \
   SIGNATURE="$(base64 -w0 "$out/$archive.minisig")" \
   PUB_DATE="$(date -u +%Y-%m-%dT%H:%M:%SZ)" node -e '
     const e = process.env;
-    const entry = { url: e.URL, signature: e.SIGNATURE };
+    const entry = { url: e.URL, signature: e.SIGNATURE, size: Number(e.SIZE) };
     const manifest = {
       version: e.VERSION,
       notes: e.NOTES,

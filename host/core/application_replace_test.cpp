@@ -1,11 +1,12 @@
 #include "application_replace.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 
 #include "../tests/support/scratch_dir.hpp"
-#include "run_program.hpp"
 
 namespace vellumdesk {
 namespace {
@@ -68,26 +69,58 @@ TEST(ApplicationReplace, SwapsTheFolderAndLeavesNothingBehind) {
   EXPECT_GE(fs::last_write_time(app.installed), before);
 }
 
+// Moves whose one-step swap the file system does not offer, so the two renames are used.
+FileMoves without_exchange() {
+  FileMoves moves = FileMoves::system();
+  moves.exchange = [](const fs::path&, const fs::path&) {
+    return std::make_error_code(std::errc::invalid_argument);
+  };
+  return moves;
+}
+
+TEST(ApplicationReplace, SwapsInTwoRenamesWhereTheFileSystemCannotExchange) {
+  Installation app;
+  const ReplaceOutcome outcome =
+      replace_application(app.unpacked, app.installed, without_exchange());
+  EXPECT_EQ(outcome.status, ReplaceStatus::replaced) << outcome.detail;
+  EXPECT_EQ(testing::read_file(app.installed / "bin/vellumdesk-desktop"), "v2 program");
+  EXPECT_TRUE(leftovers(app.dir / "opt").empty());
+}
+
 TEST(ApplicationReplace, AFailedStepLeavesTheOldFolderByteForByte) {
   const struct {
     const char* name;
-    int failing_rename;  // 1: moving the old folder aside, 2: moving the new one in
+    std::errc exchange;  // how the one-step swap fails
+    int failing_rename;  // then, 1: moving the old folder aside, 2: moving the new one in
     std::errc error;
     ReplaceStatus status;
   } cases[] = {
-      {"old folder may not be moved", 1, std::errc::permission_denied,
+      {"swap refused", std::errc::permission_denied, 0, {}, ReplaceStatus::needs_privilege},
+      {"swap on a read-only file system",
+       std::errc::read_only_file_system,
+       0,
+       {},
        ReplaceStatus::needs_privilege},
-      {"read-only file system", 1, std::errc::read_only_file_system,
+      {"folder busy", std::errc::device_or_resource_busy, 0, {}, ReplaceStatus::failed},
+      {"old folder may not be moved", std::errc::invalid_argument, 1, std::errc::permission_denied,
        ReplaceStatus::needs_privilege},
-      {"old folder busy", 1, std::errc::device_or_resource_busy, ReplaceStatus::failed},
-      {"new folder on another file system", 2, std::errc::cross_device_link, ReplaceStatus::failed},
-      {"disk full while moving in", 2, std::errc::no_space_on_device, ReplaceStatus::failed},
+      {"read-only file system", std::errc::invalid_argument, 1, std::errc::read_only_file_system,
+       ReplaceStatus::needs_privilege},
+      {"old folder busy", std::errc::invalid_argument, 1, std::errc::device_or_resource_busy,
+       ReplaceStatus::failed},
+      {"new folder on another file system", std::errc::invalid_argument, 2,
+       std::errc::cross_device_link, ReplaceStatus::failed},
+      {"disk full while moving in", std::errc::invalid_argument, 2, std::errc::no_space_on_device,
+       ReplaceStatus::failed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Installation app;
     const auto before = snapshot(app.installed);
     FileMoves moves = FileMoves::system();
+    moves.exchange = [&](const fs::path&, const fs::path&) {
+      return std::make_error_code(c.exchange);
+    };
     int renames = 0;
     const auto real_rename = moves.rename;
     moves.rename = [&](const fs::path& from, const fs::path& to) {
@@ -102,64 +135,82 @@ TEST(ApplicationReplace, AFailedStepLeavesTheOldFolderByteForByte) {
   }
 }
 
+// The process ends (killed, machine off) right after a chosen file operation of a
+// replacement; the next start's recovery leaves one whole application folder and nothing
+// beside it.
+TEST(ApplicationReplace, TheNextStartMendsAReplacementEndedHalfWay) {
+  const struct {
+    const char* name;
+    bool exchange;   // the file system swaps in one step
+    int ends_after;  // operations (swap, rename, removal) done before the process ends
+    const char* program_after;
+  } cases[] = {
+      {"after the swap, before removing the old folder", true, 1, "v2 program"},
+      {"before moving the old folder aside", false, 1, "v1 program"},
+      {"between the two renames", false, 2, "v1 program"},
+      {"after the two renames", false, 3, "v2 program"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installation app;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FileMoves real = c.exchange ? FileMoves::system() : without_exchange();
+      int done = 0;
+      const auto step = [&](std::error_code result) {
+        if (++done == c.ends_after) _exit(0);
+        return result;
+      };
+      FileMoves moves = real;
+      moves.exchange = [&](const fs::path& a, const fs::path& b) {
+        return step(real.exchange(a, b));
+      };
+      moves.rename = [&](const fs::path& a, const fs::path& b) { return step(real.rename(a, b)); };
+      moves.remove_all = [&](const fs::path& path) {
+        real.remove_all(path);
+        step({});
+      };
+      replace_application(app.unpacked, app.installed, moves);
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(leftovers(app.dir / "opt").empty());
+
+    recover_interrupted_update(app.installed);
+    EXPECT_EQ(testing::read_file(app.installed / "bin/vellumdesk-desktop"), c.program_after);
+    EXPECT_TRUE(leftovers(app.dir / "opt").empty());
+  }
+}
+
+TEST(ApplicationReplace, LeavesTheWorkFoldersOfARunningUpdateAlone) {
+  ScratchDir dir;
+  std::error_code error;
+  auto running = WorkFolder::make(dir.path(), "vellumdesk-update-", error);
+  ASSERT_TRUE(running) << error.message();
+  write_file(running->path() / "update.tar.gz", "downloading");
+  write_file(dir / "vellumdesk-update-abandoned/update.tar.gz", "left by a crash");
+  write_file(dir / "unrelated/file", "kept");
+  remove_abandoned_work_folders(dir.path(), "vellumdesk-update-");
+  EXPECT_TRUE(fs::exists(running->path() / "update.tar.gz"));
+  EXPECT_FALSE(fs::exists(dir / "vellumdesk-update-abandoned"));
+  EXPECT_TRUE(fs::exists(dir / "unrelated/file"));
+  const fs::path path = running->path();
+  running.reset();
+  EXPECT_FALSE(fs::exists(path));
+}
+
 TEST(ApplicationReplace, StagesBesideTheInstalledFolder) {
   Installation app;
   std::error_code error;
-  const fs::path staging = make_staging_dir(app.installed, error);
-  ASSERT_FALSE(error);
-  EXPECT_EQ(staging.parent_path(), app.installed.parent_path());
-  EXPECT_TRUE(fs::is_directory(staging));
-  make_staging_dir(app.dir / "missing/Vellumdesk", error);
+  const auto staging = make_staging_dir(app.installed, error);
+  ASSERT_TRUE(staging) << error.message();
+  EXPECT_EQ(staging->path().parent_path(), app.installed.parent_path());
+  EXPECT_TRUE(fs::is_directory(staging->path()));
+  EXPECT_FALSE(make_staging_dir(app.dir / "missing/Vellumdesk", error));
   EXPECT_TRUE(error);
-}
-
-// A stand-in for the system's privilege prompt: accepts (runs the command) or cancels.
-class PrivilegePrompt : public ::testing::Test {
- protected:
-  void SetUp() override {
-    original_path_ = getenv("PATH");
-    write_file(bin_ / "pkexec-accept", "#!/bin/sh\nexec \"$@\"\n");
-    write_file(bin_ / "pkexec-cancel", "#!/bin/sh\nexit 126\n");
-    for (const char* name : {"pkexec-accept", "pkexec-cancel"}) {
-      fs::permissions(bin_ / name, fs::perms::owner_all);
-    }
-    setenv("PATH", (bin_.path().string() + ":" + original_path_).c_str(), 1);
-  }
-  void TearDown() override { setenv("PATH", original_path_.c_str(), 1); }
-
-  ScratchDir bin_;
-  std::string original_path_;
-};
-
-TEST_F(PrivilegePrompt, AcceptReplacesTheFolderAndCancelLeavesTheOldOne) {
-  {
-    Installation app;
-    const int status =
-        run_program(privileged_replace_command("pkexec-accept", app.unpacked, app.installed));
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(testing::read_file(app.installed / "bin/vellumdesk-desktop"), "v2 program");
-    EXPECT_FALSE(fs::exists(app.installed / "share"));
-    EXPECT_EQ(leftovers(app.dir / "opt"), std::vector<std::string>{".Vellumdesk.new-test"});
-  }
-  {
-    Installation app;
-    const auto before = snapshot(app.installed);
-    EXPECT_EQ(run_program(privileged_replace_command("pkexec-cancel", app.unpacked, app.installed)),
-              126);
-    EXPECT_EQ(snapshot(app.installed), before);
-  }
-  {
-    // Paths with spaces, quotes and a leading dash stay paths.
-    ScratchDir dir;
-    const fs::path installed = dir / "-opt 'x' $(touch pwned)/Vellumdesk";
-    const fs::path unpacked = dir / "new; rm -rf ~";
-    write_file(installed / "a", "old");
-    write_file(unpacked / "a", "new");
-    EXPECT_EQ(run_program(privileged_replace_command("pkexec-accept", unpacked, installed)), 0);
-    EXPECT_EQ(testing::read_file(installed / "a"), "new");
-    EXPECT_FALSE(fs::exists("pwned"));
-  }
-  EXPECT_EQ(run_program({"no-such-program-anywhere"}), -1);
 }
 
 }  // namespace

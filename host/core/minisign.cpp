@@ -1,8 +1,13 @@
 #include "minisign.hpp"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -79,17 +84,48 @@ std::optional<std::string> verify_signed(const MinisignPublicKey& key,
   return std::nullopt;
 }
 
+// The legacy form signs the file's bytes themselves, and Ed25519 hashes them together with
+// the signature's first half, so libsodium needs them as one piece: they are mapped from the
+// file rather than copied onto the heap, which keeps them reclaimable page cache. Callers bound
+// the size (the download limit).
+std::optional<std::string> verify_legacy_file(const MinisignPublicKey& key,
+                                              const MinisignSignature& signature,
+                                              const std::filesystem::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "cannot read " + file.string();
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return "cannot read " + file.string();
+  }
+  const auto length = static_cast<std::size_t>(info.st_size);
+  if (length == 0) {
+    close(fd);
+    static constexpr std::uint8_t kNothing = 0;
+    return verify_signed(key, signature, &kNothing, 0);
+  }
+  void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (mapped == MAP_FAILED) return "cannot read " + file.string();
+  madvise(mapped, length, MADV_SEQUENTIAL);
+  auto result = verify_signed(key, signature, static_cast<const std::uint8_t*>(mapped), length);
+  munmap(mapped, length);
+  return result;
+}
+
 }  // namespace
 
+std::uint64_t key_id_number(const std::array<std::uint8_t, 8>& key_id) {
+  // minisign reads the 8 bytes as a little-endian 64-bit number.
+  std::uint64_t number = 0;
+  for (auto byte = key_id.rbegin(); byte != key_id.rend(); ++byte) number = number << 8 | *byte;
+  return number;
+}
+
 std::string hex_key_id(const std::array<std::uint8_t, 8>& key_id) {
-  // minisign prints the id as a little-endian 64-bit number.
-  std::string hex;
-  char part[3];
-  for (auto byte = key_id.rbegin(); byte != key_id.rend(); ++byte) {
-    std::snprintf(part, sizeof part, "%02X", *byte);
-    hex += part;
-  }
-  return hex;
+  char text[17];
+  std::snprintf(text, sizeof text, "%" PRIX64, key_id_number(key_id));
+  return text;
 }
 
 std::variant<MinisignPublicKey, std::string> parse_minisign_key_file(std::string_view text) {
@@ -168,12 +204,9 @@ std::optional<std::string> verify_minisign_file(const MinisignPublicKey& key,
                                                 const MinisignSignature& signature,
                                                 const std::filesystem::path& file) {
   ensure_sodium();
+  if (!signature.prehashed) return verify_legacy_file(key, signature, file);
   std::ifstream in(file, std::ios::binary);
   if (!in) return "cannot read " + file.string();
-  if (!signature.prehashed) {
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return verify_minisign(key, signature, data);
-  }
   crypto_generichash_state state;
   std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash{};
   crypto_generichash_init(&state, nullptr, 0, hash.size());

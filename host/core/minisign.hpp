@@ -39,11 +39,15 @@ std::variant<MinisignSignature, std::string> parse_minisign_signature(std::strin
 std::optional<std::string> verify_minisign(const MinisignPublicKey& key,
                                            const MinisignSignature& signature,
                                            std::string_view data);
-// The same for a file on disk, read in pieces for a prehashed signature.
+// The same for a file on disk: read in pieces for a prehashed signature, mapped into memory
+// (never copied onto the heap) for a legacy one.
 std::optional<std::string> verify_minisign_file(const MinisignPublicKey& key,
                                                 const MinisignSignature& signature,
                                                 const std::filesystem::path& file);
 
+// A key id as minisign reads it (a little-endian number) and prints it (upper-case hex without
+// leading zeros).
+std::uint64_t key_id_number(const std::array<std::uint8_t, 8>& key_id);
 std::string hex_key_id(const std::array<std::uint8_t, 8>& key_id);
 
 }  // namespace vellumdesk

@@ -61,13 +61,47 @@ TEST_F(MinisignFixture, ThePublicKeyIsCompiledInAsThe152CharacterForm) {
   auto from_file = parse_minisign_key_file(file("release.pub"));
   ASSERT_TRUE(std::holds_alternative<MinisignPublicKey>(from_form));
   EXPECT_EQ(std::get<MinisignPublicKey>(from_form).key, std::get<MinisignPublicKey>(from_file).key);
-  // minisign names the key by its id in the comment line.
-  EXPECT_NE(file("release.pub").find(hex_key_id(std::get<MinisignPublicKey>(from_form).key_id)),
-            std::string::npos);
+  // minisign names the key by its id in the comment line, as a number without leading zeros.
+  const std::string comment = file("release.pub").substr(0, file("release.pub").find('\n'));
+  const std::string printed = comment.substr(comment.rfind(' ') + 1);
+  const auto& key_id = std::get<MinisignPublicKey>(from_form).key_id;
+  EXPECT_EQ(std::stoull(printed, nullptr, 16), key_id_number(key_id)) << comment;
+  EXPECT_EQ(hex_key_id(key_id), printed);
 
   for (const std::string& bad : {std::string("not base64!"), base64("untrusted comment: x\nRWQ=\n"),
                                  base64("hello"), std::string("")}) {
     EXPECT_TRUE(std::holds_alternative<std::string>(parse_minisign_public_key(bad))) << bad;
+  }
+}
+
+// Key ids whose first digits are zero print shorter, as minisign prints them.
+TEST_F(MinisignFixture, NamesKeyIdsAsMinisignPrintsThem) {
+  const struct {
+    std::uint64_t id;
+    const char* printed;
+  } cases[] = {
+      {0xF123456789ABCDEFull, "F123456789ABCDEF"},
+      {0x0123456789ABCDEFull, "123456789ABCDEF"},
+      {0x00000000000000ABull, "AB"},
+      {0, "0"},
+  };
+  const auto signature =
+      std::get<MinisignSignature>(parse_minisign_signature(base64(file("app.tar.gz.minisig"))));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printed);
+    std::string key_line = "Ed";
+    for (int byte = 0; byte < 8; ++byte) key_line += static_cast<char>(c.id >> (8 * byte) & 0xFF);
+    key_line += std::string(32, '\x01');
+    const std::string key_file = "untrusted comment: minisign public key " +
+                                 std::string(c.printed) + "\n" + base64(key_line) + "\n";
+    auto key = parse_minisign_public_key(base64(key_file));
+    ASSERT_TRUE(std::holds_alternative<MinisignPublicKey>(key));
+    EXPECT_EQ(key_id_number(std::get<MinisignPublicKey>(key).key_id), c.id);
+    EXPECT_EQ(hex_key_id(std::get<MinisignPublicKey>(key).key_id), c.printed);
+    auto error = verify_minisign(std::get<MinisignPublicKey>(key), signature, "data");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, "the signature was made with another key (key id " +
+                          hex_key_id(signature.key_id) + ", expected " + c.printed + ")");
   }
 }
 

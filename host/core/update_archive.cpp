@@ -25,6 +25,13 @@ std::vector<std::string> components_of(std::string_view path) {
 
 using ReadArchive = std::unique_ptr<archive, decltype(&archive_read_free)>;
 using WriteArchive = std::unique_ptr<archive, decltype(&archive_write_free)>;
+using Entry = std::unique_ptr<archive_entry, decltype(&archive_entry_free)>;
+
+std::string joined(const std::vector<std::string>& parts, std::size_t count) {
+  std::string path;
+  for (std::size_t i = 0; i < count; ++i) path += (i ? "/" : "") + parts[i];
+  return path;
+}
 
 std::string archive_error(archive* a) {
   const char* text = archive_error_string(a);
@@ -65,6 +72,55 @@ bool link_stays_inside(std::string_view link, std::string_view target) {
   return true;
 }
 
+std::optional<std::string> LinkPlan::add_entry(const std::string& inside) {
+  if (!seen_.insert(inside).second) return "the update archive names " + inside + " twice";
+  const auto parts = components_of(inside);
+  for (std::size_t count = 1; count < parts.size(); ++count) {
+    const std::string folder = joined(parts, count);
+    if (links_.count(folder)) {
+      return "the update archive cannot be unpacked through the link " + folder + ": " + inside;
+    }
+    folders_.insert(folder);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LinkPlan::add_link(const std::string& inside, std::string_view target) {
+  if (!link_stays_inside(inside, target)) {
+    return "the update archive has a link pointing outside: " + inside;
+  }
+  if (folders_.count(inside)) {
+    return "the update archive cannot be unpacked through the link " + inside;
+  }
+  if (auto error = add_entry(inside)) return error;
+  links_.emplace(inside, target);
+  return std::nullopt;
+}
+
+std::optional<std::string> LinkPlan::check_resolved() const {
+  for (const auto& [link, target] : links_) {
+    auto resolved = components_of(link);
+    resolved.pop_back();
+    const auto steps = components_of(target);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (steps[i] != "..") {
+        resolved.push_back(steps[i]);
+      } else if (resolved.empty()) {
+        return "the update archive has a link pointing outside: " + link;
+      } else {
+        resolved.pop_back();
+      }
+      // Only the last step may name a link (which is judged on its own); one passed through
+      // would be followed to wherever it points.
+      if (i + 1 < steps.size() && !resolved.empty() &&
+          links_.count(joined(resolved, resolved.size()))) {
+        return "the update archive has a link through another link: " + link;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> unpack_update_archive(const std::filesystem::path& archive_path,
                                                  const std::filesystem::path& destination,
                                                  const UnpackLimits& limits) {
@@ -89,6 +145,10 @@ std::optional<std::string> unpack_update_archive(const std::filesystem::path& ar
 
   std::optional<std::string> top;
   std::set<std::string> files;  // unpacked regular files, the only hard-link targets
+  LinkPlan plan;
+  // Links are made last, once every entry is known and each link is judged by where it
+  // leads, so that nothing is ever written through one.
+  std::vector<Entry> links;
   std::uint64_t entries = 0;
   std::uint64_t total = 0;
   archive_entry* entry = nullptr;
@@ -129,12 +189,15 @@ std::optional<std::string> unpack_update_archive(const std::filesystem::path& ar
       archive_entry_set_hardlink(entry, (root / target_path->inside).c_str());
     } else if (type == AE_IFLNK) {
       const char* target = archive_entry_symlink(entry);
-      if (!target || !link_stays_inside(path.inside, target)) {
-        return "the update archive has a link pointing outside: " + name;
-      }
+      if (!target) return "the update archive has a link pointing outside: " + name;
+      if (auto error = plan.add_link(path.inside, target)) return error;
+      archive_entry_set_pathname(entry, (root / path.inside).c_str());
+      links.emplace_back(archive_entry_clone(entry), archive_entry_free);
+      continue;
     } else if (type != AE_IFREG && type != AE_IFDIR) {
       return "the update archive has a device, FIFO or socket: " + name;
     }
+    if (auto error = plan.add_entry(path.inside)) return error;
     if (archive_entry_size_is_set(entry)) {
       const auto size =
           static_cast<std::uint64_t>(std::max<la_int64_t>(0, archive_entry_size(entry)));
@@ -173,6 +236,13 @@ std::optional<std::string> unpack_update_archive(const std::filesystem::path& ar
     }
   }
   if (!top) return std::string("the update archive is empty");
+  if (auto error = plan.check_resolved()) return error;
+  for (const auto& link : links) {
+    if (archive_write_header(writer.get(), link.get()) != ARCHIVE_OK ||
+        archive_write_finish_entry(writer.get()) != ARCHIVE_OK) {
+      return "the update archive cannot be unpacked: " + archive_error(writer.get());
+    }
+  }
   if (archive_write_close(writer.get()) != ARCHIVE_OK) {
     return "the update archive cannot be unpacked: " + archive_error(writer.get());
   }

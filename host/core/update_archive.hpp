@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,13 +26,30 @@ struct EntryPath {
 std::variant<EntryPath, std::string> split_entry_path(std::string_view path);
 
 // True when a symbolic link at `link` (a path inside the folder) pointing at `target`
-// resolves to a place inside the folder.
+// resolves to a place inside the folder, reading each step as a real folder.
 bool link_stays_inside(std::string_view link, std::string_view target);
+
+// The entries and links of one archive, judged together: nothing lies inside a link, no
+// name comes twice, and every link, resolved against all the others, stays inside the
+// folder without passing through another link (it may end at one, which is judged itself).
+class LinkPlan {
+ public:
+  std::optional<std::string> add_entry(const std::string& inside);
+  std::optional<std::string> add_link(const std::string& inside, std::string_view target);
+  // Once every entry is known.
+  std::optional<std::string> check_resolved() const;
+
+ private:
+  std::set<std::string> seen_;
+  std::set<std::string> folders_;  // every folder an entry lies in
+  std::map<std::string, std::string> links_;
+};
 
 // Unpacks a gzip-compressed tar archive whose single top-level entry is the application
 // folder into `destination` (an empty folder), dropping that top-level name. Every entry is
-// checked first: no absolute paths, no "..", links only to places inside, hard links only
-// to files unpacked before, no device nodes, FIFOs or sockets, and the size limits.
+// checked first: no absolute paths, no "..", links only to places inside (judged after
+// resolution, see LinkPlan, and made last), hard links only to files unpacked before, no
+// device nodes, FIFOs or sockets, and the size limits.
 // None on success, otherwise why it was refused; `destination` may then hold a part.
 std::optional<std::string> unpack_update_archive(const std::filesystem::path& archive,
                                                  const std::filesystem::path& destination,

@@ -186,6 +186,65 @@ TEST(UpdateArchive, RefusesAHostileCorpusAndWritesNothingOutside) {
   }
 }
 
+// Links judged one at a time each stay inside; resolved together they would lead out, or
+// have files written through them.
+TEST(UpdateArchive, RefusesLinksThatLeadOutOnceResolved) {
+  const struct {
+    const char* name;
+    std::vector<Entry> entries;
+    const char* error;  // the start of the refusal
+  } cases[] = {
+      {"a link to the folder itself, then a link climbing out through it",
+       {kTop, symlink("Vellumdesk/r", "."), symlink("Vellumdesk/esc", "r/.."),
+        file("Vellumdesk/esc/escaped", "x")},
+       "the update archive cannot be unpacked through the link esc"},
+      {"the same chain with the climbing link first",
+       {kTop, symlink("Vellumdesk/esc", "r/.."), symlink("Vellumdesk/r", ".")},
+       "the update archive has a link through another link: esc"},
+      {"a chain down a folder and up twice",
+       {kTop, folder("Vellumdesk/lib/"), symlink("Vellumdesk/lib/up", ".."),
+        symlink("Vellumdesk/out", "lib/up/..")},
+       "the update archive has a link through another link: out"},
+      {"a link through a link to a folder outside",
+       {kTop, folder("Vellumdesk/a/"), folder("Vellumdesk/a/b/"),
+        symlink("Vellumdesk/a/b/c", "../.."), symlink("Vellumdesk/a/d", "b/c/../../..")},
+       "the update archive has a link through another link"},
+      {"a folder entry laid inside a link declared later",
+       {kTop, folder("Vellumdesk/lib/"), file("Vellumdesk/alias/x", "x"),
+        symlink("Vellumdesk/alias", "lib")},
+       "the update archive cannot be unpacked through the link alias"},
+      {"a file and a link of the same name",
+       {kTop, file("Vellumdesk/x", "x"), symlink("Vellumdesk/x", "y")},
+       "the update archive names x twice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    write_archive(dir / "hostile.tar.gz", c.entries);
+    fs::create_directory(dir / "out");
+    auto error = unpack_update_archive(dir / "hostile.tar.gz", dir / "out");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->rfind(c.error, 0), 0u) << *error;
+    EXPECT_FALSE(fs::exists(dir / "escaped"));
+    // No link was made, so nothing can lead anywhere.
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "out")) {
+      EXPECT_FALSE(entry.is_symlink()) << entry.path();
+    }
+  }
+}
+
+TEST(UpdateArchive, KeepsLinkChainsThatStayInside) {
+  ScratchDir dir;
+  write_archive(dir / "libs.tar.gz",
+                {kTop, folder("Vellumdesk/lib/"), file("Vellumdesk/lib/libx.so.1.2", "library"),
+                 symlink("Vellumdesk/lib/libx.so", "libx.so.1"),
+                 symlink("Vellumdesk/lib/libx.so.1", "libx.so.1.2"),
+                 symlink("Vellumdesk/current", "lib/libx.so")});
+  fs::create_directory(dir / "out");
+  EXPECT_EQ(unpack_update_archive(dir / "libs.tar.gz", dir / "out"), std::nullopt);
+  EXPECT_EQ(read_file(dir / "out/current"), "library");
+}
+
 TEST(UpdateArchive, RefusesDamagedAndOversizedArchives) {
   ScratchDir dir;
   write_archive(dir / "big.tar.gz", {kTop, kProgram, file("Vellumdesk/b", "0123456789")});

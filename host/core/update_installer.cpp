@@ -1,9 +1,11 @@
 #include "update_installer.hpp"
 
 #include <cstdlib>
+#include <fstream>
 
-#include "application_replace.hpp"
 #include "minisign.hpp"
+#include "privileged_install.hpp"
+#include "release_signature.hpp"
 #include "run_program.hpp"
 
 namespace vellumdesk {
@@ -18,44 +20,13 @@ std::chrono::milliseconds since(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
 }
 
-// A temporary folder removed with its contents when it goes out of scope.
-class TempDir {
- public:
-  TempDir(const fs::path& parent, const std::string& prefix) {
-    std::string pattern = (parent / (prefix + "XXXXXX")).string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
+bool listed_in(const fs::path& package_files, const fs::path& folder) {
+  std::ifstream list(package_files);
+  std::string line;
+  while (std::getline(list, line)) {
+    if (fs::path(line).lexically_normal() == folder.lexically_normal()) return true;
   }
-  ~TempDir() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  explicit operator bool() const { return !path_.empty(); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::optional<std::string> install_unpacked(const UpdaterSettings& settings,
-                                            const fs::path& unpacked) {
-  const ReplaceOutcome outcome = replace_application(unpacked, settings.installed);
-  switch (outcome.status) {
-    case ReplaceStatus::replaced:
-      return std::nullopt;
-    case ReplaceStatus::needs_privilege:
-      if (run_program(
-              privileged_replace_command(settings.elevator, unpacked, settings.installed)) == 0) {
-        return std::nullopt;
-      }
-      break;
-    case ReplaceStatus::failed:
-      break;
-  }
-  return std::string(kReplaceFailed);
+  return false;
 }
 
 }  // namespace
@@ -95,62 +66,125 @@ std::variant<std::optional<UpdateOffer>, std::string> check_for_update(
                   manifest.notes, std::move(manifest.raw), std::get<ReleaseDownload>(chosen)});
 }
 
-std::optional<std::string> download_and_install(const UpdaterSettings& settings,
-                                                const UpdateOffer& offer,
-                                                UpdateTransport& transport,
-                                                InstallTimings* timings) {
-  InstallTimings local;
-  InstallTimings& spent = timings ? *timings : local;
+AdministratorInstall::AdministratorInstall(std::unique_ptr<WorkFolder> folder, fs::path archive,
+                                           std::string signature, std::string version)
+    : folder_(std::move(folder)),
+      archive_(std::move(archive)),
+      signature_(std::move(signature)),
+      version_(std::move(version)) {}
+
+std::optional<std::string> AdministratorInstall::run(const UpdaterSettings& settings) const {
+  // The helper runs as root: it must be one that only the administrator could have put there.
+  const fs::path helper = settings.installed / kUpdateHelper;
+  if (auto problem = unprotected_helper(helper, settings.administrator)) {
+    return std::string(kReplaceFailed) + ": " + *problem;
+  }
+  if (run_program(privileged_install_command(settings.elevator, helper, archive_, signature_,
+                                             version_)) != 0) {
+    return std::string(kReplaceFailed);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> not_replaceable(const UpdaterSettings& settings,
+                                           const std::string& offered_version) {
   if (!fs::exists(settings.installed / kMarkerFile)) {
     return "this copy of Vellumdesk is not an installed application folder (" +
            settings.installed.string() + "), so it cannot replace itself";
   }
+  if (listed_in(settings.package_files, settings.installed)) {
+    return "Vellumdesk " + offered_version +
+           " is available. This copy was installed from the Debian package, so the package "
+           "manager updates it: install the new version with it (for example with apt).";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> download_and_install(const UpdaterSettings& settings,
+                                                const UpdateOffer& offer,
+                                                UpdateTransport& transport, InstallTimings* timings,
+                                                std::shared_ptr<AdministratorInstall>* waiting) {
+  InstallTimings local;
+  InstallTimings& spent = timings ? *timings : local;
+  if (auto reason = not_replaceable(settings, offer.version)) return reason;
   auto key = parse_minisign_public_key(settings.public_key);
   if (auto* error = std::get_if<std::string>(&key)) {
     return "the configured update key is not usable: " + *error;
   }
   auto signature = parse_minisign_signature(offer.download.signature);
   if (auto* error = std::get_if<std::string>(&signature)) {
-    return "the update's signature is not valid: " + *error;
+    return std::string(kBadSignature) + *error;
   }
+  const auto offered = SemanticVersion::parse(offer.version);
+  if (!offered) return "the offered version " + offer.version + " is not a semantic version";
   if (!is_https(offer.download.url)) {
     return std::string("The update download must use a secure protocol like `https`.");
   }
+  const std::uint64_t limit = std::min(settings.max_download_bytes,
+                                       offer.download.size.value_or(settings.max_download_bytes));
+  if (offer.download.size > settings.max_download_bytes) {
+    return "the update is larger than the limit of " + std::to_string(limit) + " bytes";
+  }
 
-  TempDir work(fs::temp_directory_path(), "vellumdesk-update-");
-  if (!work) return std::string("cannot make a temporary folder for the update");
-  const fs::path archive = work.path() / "update.tar.gz";
+  std::error_code error;
+  auto work = WorkFolder::make(settings.temp_dir, "vellumdesk-update-", error, settings.moves);
+  if (!work) return "cannot make a temporary folder for the update: " + error.message();
+  const fs::path archive = work->path() / "update.tar.gz";
   auto started = Clock::now();
-  const HttpAnswer answer = transport.download(offer.download.url, archive);
+  const HttpAnswer answer = transport.download(offer.download.url, archive, limit);
   spent.download = since(started);
   if (!answer.failure.empty()) return "Download request failed: " + answer.failure;
   if (answer.status < 200 || answer.status > 299) {
     return "Download request failed with status: " + std::to_string(answer.status);
   }
+  const auto size = fs::file_size(archive, error);
+  if (error) return "cannot read the downloaded update: " + error.message();
+  if (size > limit) return "the update download is larger than " + std::to_string(limit) + " bytes";
 
   started = Clock::now();
-  if (auto error = verify_minisign_file(std::get<MinisignPublicKey>(key),
-                                        std::get<MinisignSignature>(signature), archive)) {
-    return "the update's signature is not valid: " + *error;
+  if (auto problem = verify_release(std::get<MinisignPublicKey>(key),
+                                    std::get<MinisignSignature>(signature), archive, *offered)) {
+    return problem;
   }
   spent.verify = since(started);
 
   started = Clock::now();
-  // Unpack beside the installed folder so the swap is a rename; where that folder's parent
-  // is not writable, unpack in the temporary folder and let the privileged step copy it.
-  std::error_code staging_error;
-  fs::path unpacked = make_staging_dir(settings.installed, staging_error);
-  if (staging_error) {
-    unpacked = work.path() / "app";
-    fs::create_directory(unpacked, staging_error);
-    if (staging_error) return "cannot unpack the update: " + staging_error.message();
-  }
-  auto result = [&]() -> std::optional<std::string> {
-    if (auto error = unpack_update_archive(archive, unpacked, settings.limits)) return error;
-    return install_unpacked(settings, unpacked);
+  // Where the folder's parent is not this user's to change, the update helper does the
+  // rest with administrator rights, from its own copy of the archive.
+  const auto hand_over = [&]() -> std::optional<std::string> {
+    auto step = std::make_shared<AdministratorInstall>(std::move(work), archive,
+                                                       offer.download.signature, offer.version);
+    if (waiting) {
+      *waiting = std::move(step);
+      return std::nullopt;
+    }
+    return step->run(settings);
+  };
+  const auto result = [&]() -> std::optional<std::string> {
+    recover_interrupted_update(settings.installed, settings.moves);
+    auto staging = make_staging_dir(settings.installed, error, settings.moves);
+    if (!staging) {
+      if (is_permission_error(error)) return hand_over();
+      return "cannot unpack the update: " + error.message();
+    }
+    const fs::path unpacked = staging->path() / "app";
+    fs::create_directory(unpacked, error);
+    if (error) return "cannot unpack the update: " + error.message();
+    if (auto problem = unpack_update_archive(archive, unpacked, settings.limits)) return problem;
+    fs::permissions(unpacked, fs::perms(0755), error);
+    const ReplaceOutcome outcome =
+        replace_application(unpacked, settings.installed, settings.moves);
+    switch (outcome.status) {
+      case ReplaceStatus::replaced:
+        return std::nullopt;
+      case ReplaceStatus::needs_privilege:
+        staging.reset();
+        return hand_over();
+      case ReplaceStatus::failed:
+        break;
+    }
+    return std::string(kReplaceFailed);
   }();
-  std::error_code ignored;
-  fs::remove_all(unpacked, ignored);  // gone already when it was moved into place
   spent.install = since(started);
   return result;
 }

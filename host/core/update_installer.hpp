@@ -1,12 +1,17 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include "application_replace.hpp"
 #include "update_archive.hpp"
 #include "update_manifest.hpp"
 
@@ -25,9 +30,14 @@ class UpdateTransport {
   virtual ~UpdateTransport() = default;
   // GET asking for JSON.
   virtual HttpAnswer fetch(const std::string& url) = 0;
-  // GET whose body goes into `file` rather than into the answer.
-  virtual HttpAnswer download(const std::string& url, const std::filesystem::path& file) = 0;
+  // GET whose body goes into `file` rather than into the answer; a body longer than
+  // `max_bytes` ends the transfer with a failure.
+  virtual HttpAnswer download(const std::string& url, const std::filesystem::path& file,
+                              std::uint64_t max_bytes) = 0;
 };
+
+// The most an update download may be when its manifest does not give the size.
+inline constexpr std::uint64_t kDownloadCeiling = std::uint64_t{1} << 30;
 
 struct UpdaterSettings {
   std::string endpoint;    // https://…/downloads/latest.json
@@ -36,7 +46,14 @@ struct UpdaterSettings {
   std::array<std::string, 2> platform_keys = this_platform_keys();
   std::filesystem::path installed;  // the application folder the update replaces
   std::string elevator = "pkexec";  // asks for administrator rights when needed
+  uid_t administrator = 0;          // who must own the update helper it runs
+  // The Debian package database's list of the package's files: a folder listed there is the
+  // package manager's to update.
+  std::filesystem::path package_files = "/var/lib/dpkg/info/vellumdesk-desktop.list";
+  std::filesystem::path temp_dir = std::filesystem::temp_directory_path();
+  std::uint64_t max_download_bytes = kDownloadCeiling;
   UnpackLimits limits;
+  FileMoves moves = FileMoves::system();
 };
 
 // A newer version on offer.
@@ -69,12 +86,37 @@ bool is_https(std::string_view url);
 std::variant<std::optional<UpdateOffer>, std::string> check_for_update(
     const UpdaterSettings& settings, UpdateTransport& transport);
 
+// An update downloaded and verified whose swap needs administrator rights. It keeps the
+// archive in a folder of this process until it runs or goes.
+class AdministratorInstall {
+ public:
+  AdministratorInstall(std::unique_ptr<WorkFolder> folder, std::filesystem::path archive,
+                       std::string signature, std::string version);
+  const std::string& version() const { return version_; }
+  // Runs the update helper beside the installed application through the elevator, which
+  // asks for an administrator's password; the helper verifies the archive again itself.
+  // None when the new version is in place.
+  std::optional<std::string> run(const UpdaterSettings& settings) const;
+
+ private:
+  std::unique_ptr<WorkFolder> folder_;
+  std::filesystem::path archive_;
+  std::string signature_;
+  std::string version_;
+};
+
+// Why this copy of the application is not the updater's to replace (not an installed
+// application folder, or one the package manager owns), or none.
+std::optional<std::string> not_replaceable(const UpdaterSettings& settings,
+                                           const std::string& offered_version);
+
 // Downloads, verifies and installs the offer; none on success, otherwise the error text.
-// Nothing is installed unless the signature holds, and a failed installation leaves the
-// installed folder as it was.
-std::optional<std::string> download_and_install(const UpdaterSettings& settings,
-                                                const UpdateOffer& offer,
-                                                UpdateTransport& transport,
-                                                InstallTimings* timings = nullptr);
+// Nothing is installed unless the signature holds for the offered version, and a failed
+// installation leaves the installed folder as it was. When the swap needs administrator
+// rights and `waiting` is given, the verified update is handed over there instead, to run
+// when the person restarts (none is answered); without `waiting` it runs at once.
+std::optional<std::string> download_and_install(
+    const UpdaterSettings& settings, const UpdateOffer& offer, UpdateTransport& transport,
+    InstallTimings* timings = nullptr, std::shared_ptr<AdministratorInstall>* waiting = nullptr);
 
 }  // namespace vellumdesk

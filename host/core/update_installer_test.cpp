@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <map>
 
 #include "../tests/support/scratch_dir.hpp"
+#include "privileged_install.hpp"
+#include "release_signature.hpp"
 
 namespace vellumdesk {
 namespace {
@@ -30,19 +34,31 @@ class FakeTransport : public UpdateTransport {
   std::map<std::string, HttpAnswer> answers;
   std::map<std::string, fs::path> files;
   std::vector<std::string> requested;
+  std::vector<std::uint64_t> limits;  // what each download was allowed
 
   HttpAnswer fetch(const std::string& url) override {
     requested.push_back(url);
     auto found = answers.find(url);
     return found == answers.end() ? HttpAnswer{404, "not found", {}} : found->second;
   }
-  HttpAnswer download(const std::string& url, const fs::path& file) override {
+  // Writes the whole file whatever the limit, as a server lying about the length would.
+  HttpAnswer download(const std::string& url, const fs::path& file,
+                      std::uint64_t max_bytes) override {
     requested.push_back(url);
+    limits.push_back(max_bytes);
     auto found = files.find(url);
     if (found == files.end()) return {404, {}, {}};
     fs::copy_file(found->second, file);
     return {200, {}, {}};
   }
+};
+
+// Trusted comments of signatures that do not name the offered version 0.14.0.
+const std::map<std::string, std::string> kOtherComments = {
+    {"older.tar.gz", "vellumdesk-desktop 0.13.0 linux-x86_64"},
+    {"prerelease.tar.gz", "vellumdesk 0.14.0-rc.1"},
+    {"unnamed.tar.gz", "timestamp:1765000000\tfile:good.tar.gz\thashed"},
+    {"two.tar.gz", "vellumdesk 0.14.0 replaces 0.15.0"},
 };
 
 // Release archives of a small application folder, signed by Debian's minisign.
@@ -72,6 +88,12 @@ class UpdateInstaller : public ::testing::Test {
                    "' -t 'vellumdesk 0.14.0'");
     };
     sign("release", "good.tar.gz");
+    // The same archive signed again as other versions: replays of an older release.
+    for (const auto& [name, comment] : kOtherComments) {
+      run_or_throw("cp '" + (d / "good.tar.gz").string() + "' '" + (d / name).string() +
+                   "' && minisign -S -q -s '" + (d / "release").string() + ".key' -m '" +
+                   (d / name).string() + "' -t '" + comment + "'");
+    }
     sign("release", "hostile.tar.gz");
     sign("other", "other.tar.gz");
     run_or_throw("cp '" + (d / "good.tar.gz").string() + "' '" + (d / "tampered.tar.gz").string() +
@@ -96,7 +118,8 @@ class UpdateInstaller : public ::testing::Test {
   UpdateOffer offer_for(const std::string& archive, const std::string& signed_as) {
     const std::string url = "https://updates.example/downloads/" + archive;
     transport_.files[url] = *dir_ / archive;
-    return UpdateOffer{"0.14.0", "0.13.1", {}, {}, {}, {url, signature_of(signed_as)}};
+    return UpdateOffer{"0.14.0", "0.13.1", {},
+                       {},       {},       {url, signature_of(signed_as), std::nullopt}};
   }
 
   static ScratchDir* dir_;
@@ -175,6 +198,119 @@ TEST_F(UpdateInstaller, InstallsASignedReleaseAndReportsItsStages) {
     beside.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(beside, std::vector<std::string>{"Vellumdesk"});
+}
+
+// An older signed archive served under a newer manifest (or one signed for no version) is
+// refused like a bad signature, before anything is unpacked.
+TEST_F(UpdateInstaller, RefusesASignedArchiveOfAnotherVersion) {
+  const struct {
+    const char* archive;
+    const char* error;
+  } cases[] = {
+      {"older.tar.gz",
+       "the update's signature is not valid: it was made for version 0.13.0, not for the offered "
+       "0.14.0"},
+      {"prerelease.tar.gz",
+       "the update's signature is not valid: it was made for version 0.14.0-rc.1, not for the "
+       "offered 0.14.0"},
+      {"unnamed.tar.gz",
+       "the update's signature is not valid: its trusted comment names no version"},
+      {"two.tar.gz",
+       "the update's signature is not valid: it was made for version 0.15.0, not for the offered "
+       "0.14.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive);
+    EXPECT_EQ(download_and_install(settings_, offer_for(c.archive, c.archive), transport_),
+              c.error);
+    EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v1 program");
+  }
+  EXPECT_EQ(versions_named_in("vellumdesk-desktop v0.14.0 linux-x86_64").size(), 1u);
+}
+
+TEST_F(UpdateInstaller, CapsTheDownloadAtTheManifestsSizeOrTheCeiling) {
+  const auto good_size = fs::file_size(*dir_ / "good.tar.gz");
+  UpdateOffer offer = offer_for("good.tar.gz", "good.tar.gz");
+  offer.download.size = good_size - 1;
+  EXPECT_EQ(download_and_install(settings_, offer, transport_),
+            "the update download is larger than " + std::to_string(good_size - 1) + " bytes");
+  EXPECT_EQ(transport_.limits.back(), good_size - 1);
+
+  offer.download.size = kDownloadCeiling + 1;
+  EXPECT_EQ(
+      download_and_install(settings_, offer, transport_),
+      "the update is larger than the limit of " + std::to_string(kDownloadCeiling) + " bytes");
+  EXPECT_EQ(transport_.limits.size(), 1u);  // refused before asking
+
+  offer.download.size.reset();
+  settings_.max_download_bytes = 100;
+  EXPECT_EQ(download_and_install(settings_, offer, transport_),
+            "the update download is larger than 100 bytes");
+  EXPECT_EQ(transport_.limits.back(), 100u);
+  EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v1 program");
+
+  settings_.max_download_bytes = kDownloadCeiling;
+  offer.download.size = good_size;
+  EXPECT_EQ(download_and_install(settings_, offer, transport_), std::nullopt);
+  EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v2 program");
+}
+
+TEST_F(UpdateInstaller, LeavesAPackageManagersInstallationToIt) {
+  write_file(install_ / "dpkg.list", "/.\n/usr\n" + settings_.installed.string() + "\n" +
+                                         (settings_.installed / "vellumdesk-desktop").string() +
+                                         "\n");
+  settings_.package_files = install_ / "dpkg.list";
+  EXPECT_EQ(download_and_install(settings_, offer_for("good.tar.gz", "good.tar.gz"), transport_),
+            "Vellumdesk 0.14.0 is available. This copy was installed from the Debian package, so "
+            "the package manager updates it: install the new version with it (for example with "
+            "apt).");
+  EXPECT_TRUE(transport_.requested.empty());
+  EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v1 program");
+}
+
+// A folder this user may not change: the verified update waits for the administrator step
+// instead of asking for a password on its own.
+TEST_F(UpdateInstaller, HandsASystemInstallToTheAdministratorStep) {
+  const auto real = settings_.moves.make_temp_dir;
+  settings_.moves.make_temp_dir = [real](std::string& pattern) {
+    if (pattern.find(".Vellumdesk.new-") != std::string::npos) {
+      return std::make_error_code(std::errc::permission_denied);
+    }
+    return real(pattern);
+  };
+  ScratchDir bin;
+  write_file(bin / "elevator",
+             "#!/bin/sh\necho \"$@\" >> '" + (bin / "asked").string() + "'\nexit 126\n");
+  fs::permissions(bin / "elevator", fs::perms::owner_all);
+  settings_.elevator = (bin / "elevator").string();
+  settings_.administrator = geteuid();
+  write_file(settings_.installed / kUpdateHelper, "helper");
+  fs::permissions(settings_.installed / kUpdateHelper, fs::perms(0755));
+
+  std::shared_ptr<AdministratorInstall> waiting;
+  EXPECT_EQ(download_and_install(settings_, offer_for("good.tar.gz", "good.tar.gz"), transport_,
+                                 nullptr, &waiting),
+            std::nullopt);
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(waiting->version(), "0.14.0");
+  EXPECT_FALSE(fs::exists(bin / "asked"));
+  EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v1 program");
+
+  // The person's word: the helper is asked for, and cancelling leaves the old version.
+  EXPECT_EQ(waiting->run(settings_), kReplaceFailed);
+  const std::string asked = read_file(bin / "asked");
+  EXPECT_EQ(asked.rfind((settings_.installed / kUpdateHelper).string() + " ", 0), 0u) << asked;
+  EXPECT_NE(asked.find(" 0.14.0\n"), std::string::npos) << asked;
+  EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v1 program");
+
+  // A helper others could have changed is never run with administrator rights.
+  fs::permissions(settings_.installed / kUpdateHelper, fs::perms::group_write,
+                  fs::perm_options::add);
+  auto refused = waiting->run(settings_);
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->find("may be changed by someone other than its owner"), std::string::npos);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), '\n'), 1);
+  EXPECT_EQ(read_file(bin / "asked"), asked);
 }
 
 TEST_F(UpdateInstaller, RefusesEveryBadReleaseAndKeepsTheInstalledVersion) {

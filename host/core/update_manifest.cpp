@@ -12,12 +12,18 @@ std::optional<std::string> string_field(const nlohmann::json& object, const char
   return found->get<std::string>();
 }
 
+std::optional<std::uint64_t> size_field(const nlohmann::json& object) {
+  auto found = object.find("size");
+  if (found == object.end() || !found->is_number_unsigned()) return std::nullopt;
+  return found->get<std::uint64_t>();
+}
+
 std::optional<ReleaseDownload> download_of(const nlohmann::json& entry) {
   if (!entry.is_object()) return std::nullopt;
   auto url = string_field(entry, "url");
   auto signature = string_field(entry, "signature");
   if (!url || !signature) return std::nullopt;
-  return ReleaseDownload{*url, *signature};
+  return ReleaseDownload{*url, *signature, size_field(entry)};
 }
 
 // Reads `count` digits at `at`; false when they are not all there.
@@ -118,7 +124,7 @@ ManifestOutcome parse_update_manifest(std::string_view body) {
     if (!url) return std::string("the `url` field was not set on the updater response");
     auto signature = string_field(json, "signature");
     if (!signature) return std::string("the `signature` field was not set on the updater response");
-    manifest.any_platform = ReleaseDownload{*url, *signature};
+    manifest.any_platform = ReleaseDownload{*url, *signature, size_field(json)};
   }
   manifest.raw = std::move(json);
   return manifest;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,6 +19,7 @@ namespace vellumdesk {
 struct ReleaseDownload {
   std::string url;
   std::string signature;
+  std::optional<std::uint64_t> size;  // the archive's length in bytes, when the manifest says
 };
 
 // The document the update endpoint publishes.

@@ -2,12 +2,58 @@
 
 namespace vellumdesk {
 
+namespace {
+
+enum class Work { none, check, install, administrator };
+
+}  // namespace
+
+struct UpdaterCommands::State {
+  UpdaterSettings settings;
+  std::function<std::unique_ptr<UpdateTransport>()> make_transport;
+  BackgroundRunner run;
+  std::function<void(const InstallTimings&)> on_installed;
+  std::optional<UpdateOffer> offer;
+  std::optional<SemanticVersion> installed;  // by this process, waiting for a restart
+  std::shared_ptr<AdministratorInstall> waiting_for_administrator;
+  Work running = Work::none;
+  std::vector<Responder> waiting;
+
+  // True when `respond` joined the running work or was refused; false when `work` starts.
+  bool join_or_refuse(Work work, Responder& respond) {
+    if (running == Work::none) {
+      running = work;
+      waiting.push_back(std::move(respond));
+      return false;
+    }
+    if (running == work) {
+      waiting.push_back(std::move(respond));
+    } else {
+      respond(CommandOutcome::failure("the updater is busy with another request"));
+    }
+    return true;
+  }
+
+  void finish(const CommandOutcome& outcome) {
+    running = Work::none;
+    auto answered = std::move(waiting);
+    waiting.clear();
+    for (auto& respond : answered) respond(outcome);
+  }
+};
+
 UpdaterCommands::UpdaterCommands(UpdaterSettings settings,
                                  std::function<std::unique_ptr<UpdateTransport>()> make_transport,
                                  BackgroundRunner run_in_background)
-    : settings_(std::move(settings)),
-      make_transport_(std::move(make_transport)),
-      run_(std::move(run_in_background)) {}
+    : state_(std::make_shared<State>()) {
+  state_->settings = std::move(settings);
+  state_->make_transport = std::move(make_transport);
+  state_->run = std::move(run_in_background);
+}
+
+void UpdaterCommands::set_on_installed(std::function<void(const InstallTimings&)> on_installed) {
+  state_->on_installed = std::move(on_installed);
+}
 
 void UpdaterCommands::register_commands(CommandBridge& bridge) {
   bridge.register_command(commands::kUpdaterCheck,
@@ -18,34 +64,11 @@ void UpdaterCommands::register_commands(CommandBridge& bridge) {
                           });
 }
 
-bool UpdaterCommands::join_or_refuse(Work work, Responder& respond) {
-  if (running_ == Work::none) {
-    running_ = work;
-    waiting_.push_back(std::move(respond));
-    return false;
-  }
-  if (running_ == work) {
-    waiting_.push_back(std::move(respond));
-  } else {
-    respond(CommandOutcome::failure("the updater is busy with another request"));
-  }
-  return true;
-}
-
-void UpdaterCommands::finish(CommandOutcome outcome) {
-  running_ = Work::none;
-  auto waiting = std::move(waiting_);
-  waiting_.clear();
-  for (auto& respond : waiting) respond(outcome);
-}
-
 void UpdaterCommands::check(Responder respond) {
-  if (join_or_refuse(Work::check, respond)) return;
+  if (state_->join_or_refuse(Work::check, respond)) return;
   auto result = std::make_shared<std::variant<std::optional<UpdateOffer>, std::string>>();
-  run_(
-      // The work holds copies of what it needs: it may outlive this object when the
-      // window closes during a check.
-      [settings = settings_, make_transport = make_transport_, result] {
+  state_->run(
+      [settings = state_->settings, make_transport = state_->make_transport, result] {
         try {
           auto transport = make_transport();
           *result = check_for_update(settings, *transport);
@@ -53,47 +76,93 @@ void UpdaterCommands::check(Responder respond) {
           *result = std::string(error.what());
         }
       },
-      [this, result] {
+      [weak = std::weak_ptr<State>(state_), result] {
+        auto state = weak.lock();
+        if (!state) return;
         if (auto* error = std::get_if<std::string>(result.get())) {
-          finish(CommandOutcome::failure(*error));
+          state->finish(CommandOutcome::failure(*error));
           return;
         }
-        offer_ = std::get<std::optional<UpdateOffer>>(*result);
-        finish(CommandOutcome::success(offer_ ? offer_->to_json() : nlohmann::json(nullptr)));
+        state->offer = std::get<std::optional<UpdateOffer>>(*result);
+        state->finish(CommandOutcome::success(state->offer ? state->offer->to_json()
+                                                           : nlohmann::json(nullptr)));
       });
 }
 
 void UpdaterCommands::download_and_install(const nlohmann::json& args, Responder respond) {
-  if (!offer_) {
+  const auto& offer = state_->offer;
+  if (!offer) {
     respond(CommandOutcome::failure("no update is on offer: check for updates first"));
     return;
   }
   auto version = args.find("version");
-  if (version != args.end() && (!version->is_string() || *version != offer_->version)) {
-    respond(CommandOutcome::failure("the update on offer is version " + offer_->version));
+  if (version != args.end() && (!version->is_string() || *version != offer->version)) {
+    respond(CommandOutcome::failure("the update on offer is version " + offer->version));
     return;
   }
-  if (join_or_refuse(Work::install, respond)) return;
+  // Installed already by this process (the page was loaded again since): ready as it is.
+  const auto offered = SemanticVersion::parse(offer->version);
+  if (offered && state_->installed && *offered <= *state_->installed) {
+    respond(CommandOutcome::success());
+    return;
+  }
+  if (state_->join_or_refuse(Work::install, respond)) return;
   struct Result {
     std::optional<std::string> error;
     InstallTimings timings;
+    std::shared_ptr<AdministratorInstall> waiting_for_administrator;
   };
   auto result = std::make_shared<Result>();
-  run_(
-      [this, result, offer = *offer_] {
-        auto transport = make_transport_();
-        result->error =
-            vellumdesk::download_and_install(settings_, offer, *transport, &result->timings);
+  state_->run(
+      [settings = state_->settings, make_transport = state_->make_transport, offer = *offer,
+       result] {
+        try {
+          auto transport = make_transport();
+          result->error = vellumdesk::download_and_install(
+              settings, offer, *transport, &result->timings, &result->waiting_for_administrator);
+        } catch (const std::exception& error) {
+          result->error = std::string(error.what());
+        }
       },
-      [this, result] {
+      [weak = std::weak_ptr<State>(state_), result, offered] {
+        auto state = weak.lock();
+        if (!state) return;
         if (result->error) {
-          finish(CommandOutcome::failure(*result->error));
+          state->finish(CommandOutcome::failure(*result->error));
           return;
         }
-        offer_.reset();
-        if (on_installed) on_installed(result->timings);
-        finish(CommandOutcome::success());
+        state->offer.reset();
+        state->installed = offered;
+        if (result->waiting_for_administrator) {
+          state->waiting_for_administrator = std::move(result->waiting_for_administrator);
+        } else {
+          state->waiting_for_administrator.reset();
+          if (state->on_installed) state->on_installed(result->timings);
+        }
+        state->finish(CommandOutcome::success());
       });
+}
+
+void UpdaterCommands::before_restart(Responder respond) {
+  if (!state_->waiting_for_administrator) {
+    respond(CommandOutcome::success());
+    return;
+  }
+  if (state_->join_or_refuse(Work::administrator, respond)) return;
+  auto error = std::make_shared<std::optional<std::string>>();
+  state_->run([settings = state_->settings, step = state_->waiting_for_administrator,
+               error] { *error = step->run(settings); },
+              [weak = std::weak_ptr<State>(state_), error] {
+                auto state = weak.lock();
+                if (!state) return;
+                if (*error) {
+                  // Cancelled or failed: the old version stays, and the next restart asks again.
+                  state->finish(CommandOutcome::failure(**error));
+                  return;
+                }
+                state->waiting_for_administrator.reset();
+                state->finish(CommandOutcome::success());
+              });
 }
 
 }  // namespace vellumdesk

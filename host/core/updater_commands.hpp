@@ -17,7 +17,11 @@ using BackgroundRunner =
 // The page's two updater commands. `updater_check` answers the offer (or null) and keeps
 // it; `updater_download_and_install` installs the kept offer. One piece of work runs at a
 // time: a call for the same work while it runs shares its answer, any other call is
-// refused until it ends.
+// refused until it ends. The version installed is remembered for the life of the process,
+// so a page loaded again finds it ready instead of installing it again.
+//
+// Background work holds copies of what it needs and reports back only while this object
+// lives: the window may close during an installation.
 class UpdaterCommands {
  public:
   UpdaterCommands(UpdaterSettings settings,
@@ -28,21 +32,17 @@ class UpdaterCommands {
 
   void check(Responder respond);
   void download_and_install(const nlohmann::json& args, Responder respond);
+  // Before the process restarts into the new version: an update waiting for administrator
+  // rights is put in place now (the system asks for the password). Answers success when
+  // the restart may go ahead, otherwise why not.
+  void before_restart(Responder respond);
 
   // Called with the stage timings after each successful installation.
-  std::function<void(const InstallTimings&)> on_installed;
+  void set_on_installed(std::function<void(const InstallTimings&)> on_installed);
 
  private:
-  enum class Work { none, check, install };
-  bool join_or_refuse(Work work, Responder& respond);
-  void finish(CommandOutcome outcome);
-
-  UpdaterSettings settings_;
-  std::function<std::unique_ptr<UpdateTransport>()> make_transport_;
-  BackgroundRunner run_;
-  std::optional<UpdateOffer> offer_;
-  Work running_ = Work::none;
-  std::vector<Responder> waiting_;
+  struct State;
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace vellumdesk

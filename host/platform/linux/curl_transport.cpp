@@ -13,6 +13,13 @@ namespace {
 
 constexpr std::size_t kManifestLimit = 1 << 20;
 
+struct LimitedFile {
+  FILE* file;
+  std::uint64_t max_bytes;
+  std::uint64_t written;
+  bool exceeded;
+};
+
 struct Easy {
   CURL* handle = curl_easy_init();
   curl_slist* headers = nullptr;
@@ -40,9 +47,10 @@ void configure(Easy& easy, const std::string& url, const std::string& ca_file) {
   if (!ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
 }
 
-HttpAnswer perform(Easy& easy, char* error_buffer) {
+HttpAnswer perform(Easy& easy, char* error_buffer, CURLcode* result = nullptr) {
   HttpAnswer answer;
   const CURLcode code = curl_easy_perform(easy.handle);
+  if (result) *result = code;
   if (code != CURLE_OK) {
     answer.failure = error_buffer[0] ? error_buffer : curl_easy_strerror(code);
     return answer;
@@ -81,18 +89,38 @@ HttpAnswer CurlTransport::fetch(const std::string& url) {
   return answer;
 }
 
-HttpAnswer CurlTransport::download(const std::string& url, const std::filesystem::path& file) {
+HttpAnswer CurlTransport::download(const std::string& url, const std::filesystem::path& file,
+                                   std::uint64_t max_bytes) {
   Easy easy;
   if (!easy.handle) return {0, {}, "cannot start a request"};
   std::unique_ptr<FILE, decltype(&std::fclose)> out(std::fopen(file.c_str(), "wb"), &std::fclose);
   if (!out) return {0, {}, "cannot write " + file.string()};
   configure(easy, url, ca_file_);
   curl_easy_setopt(easy.handle, CURLOPT_FAILONERROR, 0L);
-  curl_easy_setopt(easy.handle, CURLOPT_WRITEDATA, out.get());
-  curl_easy_setopt(easy.handle, CURLOPT_WRITEFUNCTION, &std::fwrite);
+  // A length announced beyond the limit is refused before the body; a body that runs past
+  // it (no length, or a false one) is cut off by the writer.
+  curl_easy_setopt(easy.handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
+  LimitedFile target{out.get(), max_bytes, 0, false};
+  curl_easy_setopt(easy.handle, CURLOPT_WRITEDATA, &target);
+  curl_easy_setopt(
+      easy.handle, CURLOPT_WRITEFUNCTION,
+      +[](char* data, size_t size, size_t count, void* pointer) -> size_t {
+        auto* limited = static_cast<LimitedFile*>(pointer);
+        const std::uint64_t length = static_cast<std::uint64_t>(size) * count;
+        if (limited->written + length > limited->max_bytes) {
+          limited->exceeded = true;
+          return 0;  // ends the transfer
+        }
+        limited->written += length;
+        return std::fwrite(data, 1, length, limited->file);
+      });
   char error_buffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(easy.handle, CURLOPT_ERRORBUFFER, error_buffer);
-  HttpAnswer answer = perform(easy, error_buffer);
+  CURLcode code = CURLE_OK;
+  HttpAnswer answer = perform(easy, error_buffer, &code);
+  if (code == CURLE_FILESIZE_EXCEEDED || target.exceeded) {
+    answer.failure = "the update download is larger than " + std::to_string(max_bytes) + " bytes";
+  }
   if (std::fflush(out.get()) != 0 && answer.failure.empty()) {
     answer.failure = "cannot write " + file.string();
   }

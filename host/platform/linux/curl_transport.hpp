@@ -15,7 +15,8 @@ class CurlTransport : public UpdateTransport {
   explicit CurlTransport(std::string ca_file = {});
 
   HttpAnswer fetch(const std::string& url) override;
-  HttpAnswer download(const std::string& url, const std::filesystem::path& file) override;
+  HttpAnswer download(const std::string& url, const std::filesystem::path& file,
+                      std::uint64_t max_bytes) override;
 
  private:
   std::string ca_file_;

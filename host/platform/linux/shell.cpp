@@ -7,9 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app_identity.hpp"
+#include "application_replace.hpp"
 #include "asset_map.hpp"
 #include "asset_scheme.hpp"
 #include "automation.hpp"
@@ -106,7 +108,7 @@ void restart_process(const std::string& executable, const std::vector<std::strin
   gtk_main_quit();
 }
 
-void register_window_operations(CommandBridge& bridge, MainWindow& window,
+void register_window_operations(CommandBridge& bridge, MainWindow& window, UpdaterCommands& updater,
                                 std::vector<std::string> arguments, std::string executable) {
   bridge.register_command(commands::kIsFullscreen, [&window](const nlohmann::json&, Responder r) {
     r(CommandOutcome::success(window.is_fullscreen()));
@@ -125,14 +127,21 @@ void register_window_operations(CommandBridge& bridge, MainWindow& window,
     window.start_dragging();
     r(CommandOutcome::success());
   });
+  // An update that needs an administrator is put in place only now, at the person's word.
   bridge.register_command(
-      commands::kRestart, [arguments, executable](const nlohmann::json&, Responder r) {
-        try {
-          restart_process(executable, arguments);
-          r(CommandOutcome::success());
-        } catch (const std::exception& error) {
-          r(CommandOutcome::failure(std::string("restart failed: ") + error.what()));
-        }
+      commands::kRestart, [&updater, arguments, executable](const nlohmann::json&, Responder r) {
+        updater.before_restart([r, arguments, executable](const CommandOutcome& ready) {
+          if (!ready.ok) {
+            r(ready);
+            return;
+          }
+          try {
+            restart_process(executable, arguments);
+            r(CommandOutcome::success());
+          } catch (const std::exception& error) {
+            r(CommandOutcome::failure(std::string("restart failed: ") + error.what()));
+          }
+        });
       });
 }
 
@@ -143,6 +152,15 @@ UpdaterSettings updater_settings(const std::string& executable) {
   settings.current = *SemanticVersion::parse(application_version());
   settings.installed = std::filesystem::path(executable).parent_path();
   return settings;
+}
+
+// What an update ended half-way left behind (beside the application folder, where this user
+// may change it, and in the temporary folder) is put right away from the window's thread.
+void clear_update_leftovers(const UpdaterSettings& settings) {
+  std::thread([installed = settings.installed, temp = settings.temp_dir] {
+    recover_interrupted_update(installed);
+    remove_abandoned_work_folders(temp, "vellumdesk-update-");
+  }).detach();
 }
 
 // A local build trusts the local server's certificate for update requests too.
@@ -184,15 +202,16 @@ int run(int argc, char** argv) {
       updater_settings(executable),
       [ca_file = update_ca_file()] { return std::make_unique<CurlTransport>(ca_file); },
       glib_background_runner());
-  updater.on_installed = [](const InstallTimings& spent) {
+  updater.set_on_installed([](const InstallTimings& spent) {
     std::fprintf(
         stderr,
         "vellumdesk: update installed (download %lld ms, verify %lld ms, install %lld ms)\n",
         static_cast<long long>(spent.download.count()),
         static_cast<long long>(spent.verify.count()),
         static_cast<long long>(spent.install.count()));
-  };
+  });
   updater.register_commands(bridge);
+  clear_update_leftovers(updater_settings(executable));
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   ScriptBridge script_bridge(content, bridge);
@@ -207,7 +226,7 @@ int run(int argc, char** argv) {
   script_bridge.attach(view);
 
   MainWindow window(kMainWindow, view_widget);
-  register_window_operations(bridge, window, arguments, executable);
+  register_window_operations(bridge, window, updater, arguments, executable);
   guard_navigation(context, view, window);
   if (options.automation) allow_automation(context, view, window.window());
   g_signal_connect(window.window(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
