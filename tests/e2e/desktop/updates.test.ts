@@ -112,6 +112,15 @@ describe('signed self-updates', () => {
     expect(existsSync(join(installed, 'vellumdesk-desktop'))).toBe(true);
   });
 
+  it('finds the installed release ready after the page loads again, without installing it twice', async () => {
+    await win.navigate('vellumdesk://localhost/');
+    // A second download would fail: the archive has left the feed.
+    rmSync(join(feed, 'vellumdesk-desktop-0.14.0.tar.gz'));
+    expect(await win.invoke('updater_check')).toMatchObject({ ok: true, value: { version: '0.14.0' } });
+    expect(await win.invoke('updater_download_and_install')).toEqual({ ok: true, value: null });
+    expect(readFileSync(join(installed, 'release.txt'), 'utf8')).toBe('0.14.0');
+  });
+
   it('refuses a tampered release and keeps the installed one', async () => {
     await publish('0.15.0', { tamper: true });
     expect(await win.invoke('updater_check')).toMatchObject({ ok: true, value: { version: '0.15.0' } });
@@ -147,6 +156,13 @@ describe('updates through the user menu', () => {
     await publish(nextVersion, { binary: nextHostBinary });
     expect(await checkForUpdates(ui)).toBe('Update ready');
     expect(readFileSync(join(installedApp, 'release.txt'), 'utf8')).toBe(nextVersion);
+
+    // The page loads again, as binding an organisation does: the update is ready, not installed
+    // a second time (its archive has left the feed).
+    rmSync(join(feed, `vellumdesk-desktop-${nextVersion}.tar.gz`));
+    await ui.navigate('vellumdesk://localhost/');
+    await portalShown(ui);
+    expect(await checkForUpdates(ui)).toBe('Update ready');
 
     // The old process ends as it starts the new one, so the click may go unanswered.
     await ui.click(await control(ui, 'Restart to update')).catch(() => undefined);

@@ -1,7 +1,7 @@
 // Signed update releases for the desktop tests and benchmarks: application folders holding a
 // host build, packed, signed with the build's development key and named by the feed's manifest.
 import { execFile } from 'node:child_process';
-import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 
@@ -27,8 +27,9 @@ export async function versionOf(binary: string): Promise<string> {
 }
 
 /**
- * Packs and signs a release of `binary` in `feed` (staging in a new folder under `scratch`) and
- * publishes its manifest; `tamper` spoils the archive after signing.
+ * Packs and signs a release of `binary` in `feed` (staging in a new folder under `scratch`; the
+ * trusted comment names the version) and publishes its manifest with the archive's size; `tamper`
+ * spoils the archive after signing.
  */
 export async function publishRelease(
   feed: string,
@@ -43,7 +44,7 @@ export async function publishRelease(
   await run('minisign', ['-S', '-q', '-s', devKey, '-m', join(feed, archive), '-t', `release ${version}`]);
   if (options.tamper) appendFileSync(join(feed, archive), 'tampered');
   const signature = readFileSync(join(feed, `${archive}.minisig`)).toString('base64');
-  const entry = { url: `${feedBase}/${archive}`, signature };
+  const entry = { url: `${feedBase}/${archive}`, signature, size: statSync(join(feed, archive)).size };
   writeFileSync(
     join(feed, 'latest.json'),
     JSON.stringify({
