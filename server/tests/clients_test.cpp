@@ -118,6 +118,35 @@ TEST_F(ClientsTest, ProjectsOfAClientAndTheirArchiveState) {
   EXPECT_EQ(call("GET", base, admin_).json().size(), 1u);
 }
 
+TEST_F(ClientsTest, NamesWithSlashesStayButTheirFoldersReadAsNoPath) {
+  const auto names_above = [](const std::string& folder_id) {
+    std::vector<std::string> names;
+    for (const auto& crumb :
+         call("GET", "/api/portal/folders/path?folderId=" + folder_id, admin_).json()) {
+      names.push_back(crumb["name"]);
+    }
+    return names;
+  };
+  const std::string client = create_client("../../etc/passwd");
+  const auto project =
+      call("POST", "/api/portal/clients/" + client + "/projects", admin_, {{"name", "a/b\\c"}})
+          .json();
+  ASSERT_TRUE(project.contains("folderId")) << project;
+  EXPECT_EQ(call("GET", "/api/portal/clients/" + client, admin_).json()["name"],
+            "../../etc/passwd");
+  EXPECT_EQ(project["name"], "a/b\\c");
+  EXPECT_EQ(names_above(project["folderId"]),
+            (std::vector<std::string>{"..-..-etc-passwd", "a-b-c"}));
+
+  // Renamed, the folders follow with the same rule.
+  call("PATCH", "/api/portal/clients/" + client, admin_, {{"name", "A/B Studio"}});
+  call("PATCH", "/api/portal/projects/" + project["id"].get<std::string>(), admin_,
+       {{"name", "\\\\server\\share"}});
+  EXPECT_EQ(call("GET", "/api/portal/clients/" + client, admin_).json()["name"], "A/B Studio");
+  EXPECT_EQ(names_above(project["folderId"]),
+            (std::vector<std::string>{"A-B Studio", "--server-share"}));
+}
+
 TEST_F(ClientsTest, DeletingAClientDeletesItsFilesAndFreesTheirStorage) {
   const std::string client = create_client("Storage Client");
   const auto project =

@@ -97,15 +97,43 @@ TEST_F(CustomDomainTest, HostNamesAreCheckedAndOneDomainPerOrganisation) {
 
   EXPECT_EQ(error_of(call("POST", kPath, admin_, {{"hostname", "other.acme-studio.test"}})),
             "organization_already_has_domain");
-  const std::string harbour_admin = server_->sign_in("freelancer@vellumdesk.test");
-  EXPECT_EQ(error_of(call("POST", kPath, harbour_admin, {{"hostname", kHost}}, "harbour-lights")),
-            "hostname_unavailable");
   for (const char* email : {"member@studio-north.test", "client@acme.test"}) {
     const std::string token = server_->sign_in(email);
     EXPECT_EQ(error_of(call("GET", kPath, token)), "forbidden") << email;
     EXPECT_EQ(error_of(call("DELETE", kPath, token)), "forbidden") << email;
   }
   EXPECT_EQ(call("GET", kPath, admin_).json()["hostname"], kHost);
+}
+
+// A pending claim reserves nothing: whoever proves the records first holds the name, and the
+// other claim hears so when it asks again.
+TEST_F(CustomDomainTest, TheFirstOrganisationToVerifyAHostNameHoldsIt) {
+  const std::string harbour_admin = server_->sign_in("freelancer@vellumdesk.test");
+  const auto harbour = [&](const std::string& method, const std::string& path,
+                           const Json& body = nullptr) {
+    return call(method, path, harbour_admin, body, "harbour-lights");
+  };
+  const std::string recheck = std::string(kPath) + "/recheck";
+  ASSERT_EQ(call("POST", kPath, admin_, {{"hostname", kHost}}).status, 200);
+  const auto claimed = harbour("POST", kPath, {{"hostname", kHost}});
+  ASSERT_EQ(claimed.status, 200) << claimed.body;
+
+  const auto domain = harbour("GET", kPath).json();
+  const std::string harbour_host = "harbour-lights.vellumdesk.localhost";
+  dns_->serve({.txt = {{domain["verificationRecordName"], domain["verificationToken"]}},
+               .cname = {{kHost, harbour_host}},
+               .a = {{harbour_host, "127.0.0.1"}}});
+  ASSERT_EQ(harbour("POST", recheck, Json::object()).status, 200);
+  EXPECT_EQ(harbour("GET", kPath).json()["verificationStatus"], "verified");
+
+  EXPECT_EQ(error_of(call("POST", recheck, admin_, Json::object())), "hostname_unavailable");
+  EXPECT_EQ(call("GET", kPath, admin_).json()["verificationStatus"], "pending");
+  ASSERT_EQ(call("DELETE", kPath, admin_).status, 200);
+  EXPECT_EQ(error_of(call("POST", kPath, admin_, {{"hostname", kHost}})), "hostname_unavailable");
+
+  // Unlinked by its holder, the name is free again.
+  ASSERT_EQ(harbour("DELETE", kPath).status, 200);
+  EXPECT_EQ(call("POST", kPath, admin_, {{"hostname", kHost}}).status, 200);
 }
 
 TEST_F(CustomDomainTest, VerifiedThroughDnsTheHostServesTheOrganisationUntilUnlinked) {

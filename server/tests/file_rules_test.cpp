@@ -29,13 +29,18 @@ TEST(EntryNames, FollowTheNameRule) {
       {std::string("a\0b", 3), false},
       {"line\nbreak", false},
       {"tab\there", false},
-      {"evil\xE2\x80\xAEgpj.exe", false},  // right-to-left override
-      {"two\xE2\x80\xA8lines", false},     // line separator
-      {"c1\xC2\x85control", false},        // next line, a C1 control
-      {"\xC3\x28", false},                 // broken UTF-8
-      {"\xC0\xAF", false},                 // overlong "/"
-      {"trailing\xE2", false},             // cut-off sequence
-      {"\xED\xA0\x80", false},             // an encoded surrogate
+      {"evil\xE2\x80\xAEgpj.exe", false},   // right-to-left override
+      {"two\xE2\x80\xA8lines", false},      // line separator
+      {"c1\u0085control", false},           // next line, a C1 control
+      {"\xE2\x80\x8B", false},              // only a zero-width space
+      {"\xE3\x80\x80\xE2\x80\x8B", false},  // an ideographic space and a zero-width space
+      {"\xE2\xA0\x80", false},              // a blank Braille pattern
+      {"\xE2\x80\x8B.png", false},          // nothing shows before the extension
+      {".env", true},                       // a hidden file: nothing before its dot
+      {"\xC3\x28", false},                  // broken UTF-8
+      {"\xC0\xAF", false},                  // overlong "/"
+      {"trailing\xE2", false},              // cut-off sequence
+      {"\xED\xA0\x80", false},              // an encoded surrogate
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_valid_entry_name(c.name), c.valid) << c.name;
@@ -89,7 +94,8 @@ TEST(ContentDisposition, KeepsTheExactNameBesideASafeFallback) {
 
 TEST(UrlSigner, BindsEveryPartAndTheExpiry) {
   const storage::UrlSigner signer("server key");
-  const storage::SignedAccess access{"GET", std::string(32, 'a'), "image/png", "inline", 5000};
+  const storage::SignedAccess access{"GET", std::string(32, 'a'), "image/png", "inline",
+                                     5000,  "organisation",       "client"};
   const std::string signature = signer.sign(access);
   EXPECT_TRUE(signer.verify(access, signature, 5000));
   EXPECT_FALSE(signer.verify(access, signature, 5001));
@@ -104,6 +110,8 @@ TEST(UrlSigner, BindsEveryPartAndTheExpiry) {
   EXPECT_FALSE(changed([](auto& a) { a.content_type = "text/html"; }));
   EXPECT_FALSE(changed([](auto& a) { a.disposition = "attachment"; }));
   EXPECT_FALSE(changed([](auto& a) { a.expires_at = 999999; }));
+  EXPECT_FALSE(changed([](auto& a) { a.organization_id = "another organisation"; }));
+  EXPECT_FALSE(changed([](auto& a) { a.client_id = "another client"; }));
   EXPECT_FALSE(storage::UrlSigner("other key").verify(access, signature, 0));
 }
 

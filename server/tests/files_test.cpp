@@ -284,6 +284,39 @@ TEST_F(FilesTest, StorageAddressesRefuseTamperingAndExpiry) {
             "upload_not_found");
 }
 
+TEST_F(FilesTest, AClientsAddressEndsWithTheShareAndEveryAddressKeepsToItsHost) {
+  const auto file = upload_text(admin_, acme_project_folder_, "withdrawn.txt", "shared bytes");
+  ASSERT_EQ(call("POST", "/api/portal/versions/" + file.version_id + "/share", admin_,
+                 {{"intent", "review"}})
+                .status,
+            200);
+  const std::string theirs = url_of(file.version_id, "preview-url", acme_);
+  const std::string ours = url_of(file.version_id, "preview-url");
+  ASSERT_EQ(fetch(theirs).status, 200);
+  ASSERT_EQ(fetch(ours).status, 200);
+
+  // On another organisation's host, or with the client's mark taken off, nothing is served.
+  const auto fetch_on = [](const std::string& label, const std::string& url) {
+    return server_->send(Call{.method = "GET", .host_label = label, .path = path_of(url)});
+  };
+  for (const auto& url : {theirs, ours}) {
+    EXPECT_EQ(fetch_on("harbour-lights", url).status, 403) << url;
+  }
+  const auto mark = theirs.find("&client=");
+  ASSERT_NE(mark, std::string::npos);
+  const std::string unmarked = theirs.substr(0, mark) + theirs.substr(theirs.find("&signature="));
+  EXPECT_EQ(fetch(unmarked).status, 403);
+
+  // Withdrawn, the version is the agency's again: the client's address ends, ours still reads.
+  ASSERT_EQ(call("POST", "/api/portal/versions/" + file.version_id + "/withdraw", admin_).status,
+            200);
+  const auto withdrawn = fetch(theirs);
+  EXPECT_EQ(withdrawn.status, 403);
+  EXPECT_EQ(error_of(withdrawn), "invalid_key");
+  EXPECT_TRUE(withdrawn.body.find("shared bytes") == std::string::npos);
+  EXPECT_EQ(fetch(ours).status, 200);
+}
+
 TEST_F(FilesTest, ConfirmationsAreCheckedAgainstTheirTicket) {
   const Json fields = {{"contentType", "text/plain"},
                        {"fileName", "ticket.txt"},
@@ -624,6 +657,84 @@ TEST_F(FilesTest, BulkSharingAnswersPerVersion) {
   EXPECT_EQ(error_of(call("POST", "/api/portal/versions/share", acme_,
                           {{"fileVersionIds", {fresh.version_id}}, {"intent", "review"}})),
             "forbidden");
+}
+
+// What people write and name is refused alike wherever it enters: a share note as a comment,
+// a search as words, a folder or file name as a name that shows.
+TEST_F(FilesTest, WrittenInputIsRefusedWhereverItEnters) {
+  const std::string folder = create_folder(acme_project_folder_, "Written input");
+  const auto file = upload_text(admin_, folder, "noted.txt");
+  const std::string share = "/api/portal/versions/" + file.version_id + "/share";
+  const std::string nul("a\0b", 3);
+  const std::string zero_width = "\xE2\x80\x8B";
+  const struct {
+    const char* what;
+    std::string method;
+    std::string path;
+    Json body;
+    const char* code;
+  } cases[] = {
+      {"a share note holding NUL",
+       "POST",
+       share,
+       {{"intent", "review"}, {"note", nul}},
+       "invalid_input"},
+      {"a share note of 100,000 characters",
+       "POST",
+       share,
+       {{"intent", "review"}, {"note", std::string(100000, 'n')}},
+       "invalid_input"},
+      {"a share note that shows nothing",
+       "POST",
+       share,
+       {{"intent", "review"}, {"note", zero_width}},
+       "invalid_input"},
+      {"a bulk share note holding NUL",
+       "POST",
+       "/api/portal/versions/share",
+       {{"fileVersionIds", {file.version_id}}, {"intent", "review"}, {"note", nul}},
+       "invalid_input"},
+      {"a search holding NUL", "GET", "/api/portal/search?q=a%00b", nullptr, "invalid_input"},
+      {"a search holding an escape character", "GET", "/api/portal/search?q=a%1Bb", nullptr,
+       "invalid_input"},
+      {"a search that is not UTF-8", "GET", "/api/portal/search?q=a%FFb", nullptr, "invalid_input"},
+      {"a folder named by a zero-width space",
+       "POST",
+       "/api/portal/folders",
+       {{"name", zero_width}, {"parentFolderId", folder}},
+       "invalid_name"},
+      {"a folder named by invisible spaces",
+       "POST",
+       "/api/portal/folders",
+       {{"name", "\xE3\x80\x80" + zero_width}, {"parentFolderId", folder}},
+       "invalid_name"},
+      {"a folder named by a blank Braille pattern",
+       "POST",
+       "/api/portal/folders",
+       {{"name", "\xE2\xA0\x80"}, {"parentFolderId", folder}},
+       "invalid_name"},
+      {"a file renamed to an invisible name",
+       "PATCH",
+       "/api/portal/files/" + file.file_id,
+       {{"name", zero_width + ".png"}},
+       "invalid_name"},
+      {"an upload of an invisible name",
+       "POST",
+       "/api/portal/files/upload-url",
+       {{"contentType", "image/png"}, {"fileName", zero_width + ".png"}, {"folderId", folder}},
+       "invalid_name"},
+  };
+  for (const auto& c : cases) {
+    const auto reply = call(c.method, c.path, admin_, c.body);
+    EXPECT_EQ(reply.status, 400) << c.what << ": " << reply.body;
+    EXPECT_EQ(error_of(reply), c.code) << c.what;
+  }
+  // Nothing was shared, named or kept on the way.
+  const Json versions =
+      call("GET", "/api/portal/files/" + file.file_id + "/versions", admin_).json();
+  EXPECT_EQ(versions[0]["shareStatus"], "draft");
+  EXPECT_TRUE(contents(folder)["folders"].empty());
+  EXPECT_EQ(contents(folder)["files"][0]["name"], "noted.txt");
 }
 
 TEST_F(FilesTest, MovesStayInsideTheirProjectAndTheirTree) {

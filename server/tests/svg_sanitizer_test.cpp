@@ -62,6 +62,27 @@ TEST(SvgSanitizer, HostileContentIsRemoved) {
       {"a style attribute with an external url()",
        svg("<rect style='fill: url(\"https://evil.test/x\")'/>"),
        {"evil.test"}},
+      {"a style sheet spelling url() with an escape",
+       svg("<style>rect{fill:u\\72l(https://evil.test/x.svg#g)}</style>"),
+       {"evil.test"}},
+      {"a style sheet spelling @import with an escape",
+       svg("<style>@\\69mport 'https://evil.test/x.css';</style>"),
+       {"evil.test"}},
+      {"a style attribute with an escaped url()",
+       svg("<rect style='fill:u\\72l(https://evil.test/x.svg#g)'/>"),
+       {"evil.test"}},
+      {"a presentation attribute with an escaped url()",
+       svg("<rect fill='u\\72l(https://evil.test/x.svg#g)'/>"),
+       {"evil.test"}},
+      {"an import split by a comment",
+       svg("<style>@im<!-- -->port 'https://evil.test/x.css';</style>"),
+       {"evil.test"}},
+      {"an import split by a CDATA section",
+       svg("<style>@im<![CDATA[port 'https://evil.test/x.css';]]></style>"),
+       {"evil.test"}},
+      {"an import inside a link inside a style sheet",
+       svg("<style><a>@import 'https://evil.test/x.css';</a></style>"),
+       {"evil.test"}},
       {"an iframe", svg("<iframe src='https://evil.test'/>"), {"iframe", "evil.test"}},
       {"a processing instruction and a comment",
        "<?xml-stylesheet href='https://evil.test/x.xsl'?>" + svg("<!-- secret --><rect/>"),
@@ -92,6 +113,38 @@ TEST(SvgSanitizer, DrawingsKeepTheirShapesGradientsAndInternalReferences) {
                            "fill=\"url(#g)\"", "stroke-width: 2", "xlink:href=\"#mark\"",
                            "Acme &amp; Co", "data:image/png;base64", "viewBox=\"0 0 10 10\""}) {
     EXPECT_TRUE(contains(*clean, part)) << part << " in " << *clean;
+  }
+}
+
+TEST(SvgSanitizer, ALinkGoesAndWhatItWrapsStays) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<std::string> kept;
+  };
+  const std::vector<Case> cases = {
+      {"a logo drawn inside a link",
+       svg("<a href='https://evil.test' xlink:href='javascript:alert(1)' target='_top' "
+           "onclick='alert(1)'><circle id='c' r='4'/><g><rect width='1'/></g></a>"),
+       {"<circle id=\"c\" r=\"4\"/>", "<g><rect width=\"1\"/></g>"}},
+      {"links inside links", svg("<a><a><path d='M0 0L1 1'/></a></a>"), {"d=\"M0 0L1 1\""}},
+      {"a link around words",
+       svg("<text><a href='#x'><tspan>Acme</tspan></a></text>"),
+       {"<text><tspan>Acme</tspan></text>"}},
+      {"a link declaring the namespace its content uses",
+       svg("<a xmlns:l='http://www.w3.org/1999/xlink'><use l:href='#c'/></a>"),
+       {"href=\"#c\""}},
+  };
+  for (const auto& c : cases) {
+    const auto clean = sanitize(c.input);
+    ASSERT_TRUE(clean) << c.what;
+    for (const auto& part : c.kept) {
+      EXPECT_TRUE(contains(*clean, part)) << c.what << ": " << part << " in " << *clean;
+    }
+    for (const char* gone : {"<a", "evil.test", "javascript", "onclick", "target"}) {
+      EXPECT_FALSE(contains(*clean, gone)) << c.what << ": " << *clean;
+    }
+    EXPECT_TRUE(sanitize(*clean)) << c.what;
   }
 }
 

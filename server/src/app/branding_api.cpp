@@ -69,8 +69,13 @@ http::Response request_logo_upload(PortalCall& call, AppContext& ctx) {
   session.purpose = "logo";
   upload_sessions::create(call.db, session, now);
 
-  const storage::SignedAccess access{"PUT", session.storage_key, content_type, "",
-                                     session.expires_at};
+  const storage::SignedAccess access{.method = "PUT",
+                                     .storage_key = session.storage_key,
+                                     .content_type = content_type,
+                                     .disposition = "",
+                                     .expires_at = session.expires_at,
+                                     .organization_id = call.organization.id,
+                                     .client_id = ""};
   return json_response(
       {{"uploadUrl", ctx.storage.address(ctx.hosts.origin_of(call.organization.slug), access)},
        {"method", "PUT"},

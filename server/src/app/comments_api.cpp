@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/comment_mail.h"
+#include "app/comment_text.h"
 #include "app/file_access.h"
 #include "app/file_types.h"
 #include "app/names.h"
@@ -17,8 +18,6 @@
 
 namespace vellumdesk {
 namespace {
-
-constexpr std::size_t kMaxCommentCharacters = 10000;
 
 http::Response version_not_found() { return portal_error("file_version_not_found", 404); }
 http::Response thread_not_found() { return portal_error("thread_not_found", 404); }
@@ -70,7 +69,7 @@ std::optional<http::Response> refuse_comment_write(PortalCall& call) {
 std::string display_name(const User& user) { return user.name.empty() ? user.email : user.name; }
 
 std::string read_body(const Json& body) {
-  auto text = checked_text(require_string(body, "body"), kMaxCommentCharacters);
+  auto text = checked_comment(require_string(body, "body"));
   if (!text) throw ValidationError("body must hold visible text of reasonable length");
   return *text;
 }

@@ -77,16 +77,24 @@ void add_custom_domain_routes(http::Router& router, AppContext& ctx) {
 
   router.add(
       "POST", path + "/recheck",
-      portal_endpoint(ctx, admins_only([&ctx](PortalCall& call) {
-                        const auto domain =
-                            custom_domains::find_for_organization(call.db, call.organization.id);
-                        if (!domain) return portal_error("not_found", 404);
-                        if (!records_check_out(ctx, *domain, call.organization.slug)) {
-                          return portal_error("verification_failed", 400);
-                        }
-                        custom_domains::mark_verified(call.db, call.organization.id, ctx.clock());
-                        return json_response({{"success", true}});
-                      })));
+      portal_endpoint(
+          ctx, admins_only([&ctx](PortalCall& call) {
+            const auto domain =
+                custom_domains::find_for_organization(call.db, call.organization.id);
+            if (!domain) return portal_error("not_found", 404);
+            // Another organisation verified the name first: this claim can only
+            // be unlinked.
+            if (custom_domains::held_by_another(call.db, domain->hostname, call.organization.id)) {
+              return portal_error("hostname_unavailable", 409);
+            }
+            if (!records_check_out(ctx, *domain, call.organization.slug)) {
+              return portal_error("verification_failed", 400);
+            }
+            if (!custom_domains::mark_verified(call.db, call.organization.id, ctx.clock())) {
+              return portal_error("hostname_unavailable", 409);
+            }
+            return json_response({{"success", true}});
+          })));
 
   router.add("DELETE", path, portal_endpoint(ctx, admins_only([](PortalCall& call) {
                                                custom_domains::remove(call.db,

@@ -36,16 +36,11 @@ bool is_bidi_embedding(UChar32 c) {
 
 bool is_forbidden(UChar32 c) { return is_forbidden_in_name(static_cast<char32_t>(c)); }
 
+bool is_invisible(UChar32 c) { return shows_nothing(static_cast<char32_t>(c)); }
+
 bool is_line_break_or_tab(UChar32 c) { return c == '\n' || c == '\r' || c == '\t'; }
 
 bool is_white_space(UChar32 c) { return u_hasBinaryProperty(c, UCHAR_WHITE_SPACE); }
-
-// Shows nothing on its own: spaces, format characters, fillers.
-bool is_invisible(UChar32 c) {
-  return is_white_space(c) || u_charType(c) == U_FORMAT_CHAR ||
-         u_charType(c) == U_SPACE_SEPARATOR ||
-         u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || c == 0x2800;
-}
 
 std::size_t max_length(NameKind kind) { return kind == NameKind::path_segment ? 255 : 200; }
 
@@ -70,6 +65,13 @@ std::optional<std::vector<char32_t>> code_points_of(std::string_view text) {
   out.reserve(decoded->size());
   for (const auto& d : *decoded) out.push_back(static_cast<char32_t>(d.code_point));
   return out;
+}
+
+bool shows_nothing(char32_t c) {
+  const auto point = static_cast<UChar32>(c);
+  return u_hasBinaryProperty(point, UCHAR_WHITE_SPACE) || u_charType(point) == U_FORMAT_CHAR ||
+         u_charType(point) == U_SPACE_SEPARATOR ||
+         u_hasBinaryProperty(point, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || point == 0x2800;
 }
 
 bool is_forbidden_in_name(char32_t c) {

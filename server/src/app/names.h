@@ -30,6 +30,10 @@ std::optional<std::vector<char32_t>> code_points_of(std::string_view text);
 // separator, or a bidirectional embedding, override or isolate.
 bool is_forbidden_in_name(char32_t c);
 
+// True for a character that shows nothing on its own: white space, format characters such
+// as the zero-width space, fillers and the blank Braille pattern. A name needs one that shows.
+bool shows_nothing(char32_t c);
+
 // The rule for text people write, such as a comment: like a name, but line breaks and tabs are
 // kept and up to `max_characters` characters are allowed.
 std::optional<std::string> checked_text(std::string_view text, std::size_t max_characters);

@@ -1,9 +1,11 @@
 #include "app/search_api.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_map>
 
 #include "app/file_access.h"
+#include "app/names.h"
 #include "app/portal_routes.h"
 #include "app/responses.h"
 #include "store/search.h"
@@ -30,6 +32,15 @@ std::optional<std::size_t> limit_of(const http::Request& request) {
     return std::nullopt;
   }
   return std::min(value, kMostHits);
+}
+
+// Words to look for: UTF-8 holding nothing a name never holds, such as NUL or another control
+// character; tabs and line breaks count as spaces between words.
+bool is_query_text(std::string_view text) {
+  const auto points = code_points_of(text);
+  return points && std::none_of(points->begin(), points->end(), [](char32_t c) {
+           return is_forbidden_in_name(c) && c != U'\t' && c != U'\n' && c != U'\r';
+         });
 }
 
 const char* type_of(search::Kind kind) {
@@ -69,7 +80,7 @@ Json hit_json(const search::Hit& hit) {
 http::Response search_names(PortalCall& call, AppContext&) {
   const auto query = call.request.query_value("q");
   const auto limit = limit_of(call.request);
-  if (!query || query->size() > kLongestQuery || !limit) {
+  if (!query || query->size() > kLongestQuery || !is_query_text(*query) || !limit) {
     return portal_error("invalid_input", 400);
   }
   Json out = Json::array();

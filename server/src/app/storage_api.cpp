@@ -1,6 +1,8 @@
 #include "app/storage_api.h"
 
+#include "app/file_access.h"
 #include "app/file_types.h"
+#include "app/host_organization.h"
 #include "app/responses.h"
 #include "http/file_response.h"
 #include "storage/content_disposition.h"
@@ -35,6 +37,17 @@ std::optional<Millis> expiry_of(const http::Request& request) {
     if (c < '0' || c > '9') return std::nullopt;
   }
   return std::stoll(*text);
+}
+
+// An address handed to a client's user reads the version only while that client may still see
+// it: a withdrawal, an archive or a move out of their projects ends it.
+bool still_theirs(db::Connection& db, const Organization& organization,
+                  const std::string& client_id, const std::string& version_id) {
+  Membership client_user;
+  client_user.organization_id = organization.id;
+  client_user.role = "client";
+  client_user.client_id = client_id;
+  return visible_version(db, organization, client_user, version_id).has_value();
 }
 
 // Writes one transfer to a temporary file that takes the key's name only when it arrived
@@ -81,10 +94,18 @@ std::optional<http::Response> refuse_upload(AppContext& ctx, const http::Request
   const auto signature = head.query_value("signature").value_or("");
   auto db = ctx.database.acquire();
   const auto session = upload_sessions::find_by_storage_key(*db, key);
-  if (!session || !expires) return storage_error("invalid_key", 403);
+  const auto organization = organization_of_host(ctx, *db, head.host_name());
+  if (!session || !expires || !organization) return storage_error("invalid_key", 403);
   const Millis now = ctx.clock();
-  const storage::SignedAccess access{"PUT", key, session->content_type, "", *expires};
-  if (!ctx.storage.signer.verify(access, signature, now) || now > session->expires_at) {
+  const storage::SignedAccess access{.method = "PUT",
+                                     .storage_key = key,
+                                     .content_type = session->content_type,
+                                     .disposition = "",
+                                     .expires_at = *expires,
+                                     .organization_id = organization->id,
+                                     .client_id = ""};
+  if (!ctx.storage.signer.verify(access, signature, now) || now > session->expires_at ||
+      session->organization_id != organization->id) {
     return storage_error("invalid_key", 403);
   }
   const auto sent_type = stored_content_type(head.header("Content-Type").value_or(""));
@@ -118,18 +139,32 @@ http::Response handle_storage_request(AppContext& ctx, http::Request& request) {
   if (!storage::BlobStore::is_valid_key(key)) return storage_error("not_found", 404);
   const auto expires = expiry_of(request);
   const auto disposition = request.query_value("disposition").value_or("");
+  const auto client_id = request.query_value("client").value_or("");
   const auto signature = request.query_value("signature").value_or("");
   std::optional<files::Version> version;
   {
     auto db = ctx.database.acquire();
+    const auto organization = organization_of_host(ctx, *db, request.host_name());
+    if (!organization || !expires || (disposition != "inline" && disposition != "attachment")) {
+      return storage_error("invalid_key", 403);
+    }
     version = files::find_version_by_storage_key(*db, key);
-  }
-  if (!version || !expires || (disposition != "inline" && disposition != "attachment")) {
-    return storage_error("invalid_key", 403);
-  }
-  const storage::SignedAccess access{"GET", key, version->mime_type, disposition, *expires};
-  if (!ctx.storage.signer.verify(access, signature, ctx.clock())) {
-    return storage_error("invalid_key", 403);
+    if (!version || version->organization_id != organization->id) {
+      return storage_error("invalid_key", 403);
+    }
+    const storage::SignedAccess access{.method = "GET",
+                                       .storage_key = key,
+                                       .content_type = version->mime_type,
+                                       .disposition = disposition,
+                                       .expires_at = *expires,
+                                       .organization_id = organization->id,
+                                       .client_id = client_id};
+    if (!ctx.storage.signer.verify(access, signature, ctx.clock())) {
+      return storage_error("invalid_key", 403);
+    }
+    if (!client_id.empty() && !still_theirs(*db, *organization, client_id, version->id)) {
+      return storage_error("invalid_key", 403);
+    }
   }
   auto response =
       http::file_response(ctx.storage.blobs.object_path(key), version->mime_type, request);

@@ -88,8 +88,13 @@ http::Response request_upload_url(PortalCall& call, AppContext& ctx) {
   session.replaces_file_id = replaces_file_id;
   upload_sessions::create(call.db, session, now);
 
-  const storage::SignedAccess access{"PUT", session.storage_key, content_type, "",
-                                     session.expires_at};
+  const storage::SignedAccess access{.method = "PUT",
+                                     .storage_key = session.storage_key,
+                                     .content_type = content_type,
+                                     .disposition = "",
+                                     .expires_at = session.expires_at,
+                                     .organization_id = call.organization.id,
+                                     .client_id = ""};
   return json_response(
       {{"uploadUrl", ctx.storage.address(ctx.hosts.origin_of(call.organization.slug), access)},
        {"method", "PUT"},

@@ -1,5 +1,6 @@
 #include "app/versions_api.h"
 
+#include "app/comment_text.h"
 #include "app/file_access.h"
 #include "app/file_types.h"
 #include "app/portal_routes.h"
@@ -35,9 +36,12 @@ ShareRequest read_share_request(const Json& body) {
   if (request.intent != "review" && request.intent != "delivery") {
     throw ValidationError("intent must be review or delivery");
   }
-  if (request.note) {
-    request.note = trim(*request.note);
-    if (request.note->empty()) request.note.reset();
+  // A blank note is no note; any other follows the rule of comments, where it is kept.
+  if (request.note && !trim(*request.note).empty()) {
+    request.note = checked_comment(*request.note);
+    if (!request.note) throw ValidationError("note must hold visible text of reasonable length");
+  } else {
+    request.note.reset();
   }
   return request;
 }
@@ -161,8 +165,16 @@ http::Response signed_url(PortalCall& call, AppContext& ctx, const std::string& 
                           Millis lifetime) {
   const auto found = path_version(call);
   if (!found) return version_not_found();
-  const storage::SignedAccess access{"GET", found->version.storage_key, found->version.mime_type,
-                                     disposition, ctx.clock() + lifetime};
+  // An address in a client's hands is checked again when used: it reads the version only
+  // while the version is still theirs to see.
+  const storage::SignedAccess access{
+      .method = "GET",
+      .storage_key = found->version.storage_key,
+      .content_type = found->version.mime_type,
+      .disposition = disposition,
+      .expires_at = ctx.clock() + lifetime,
+      .organization_id = call.organization.id,
+      .client_id = is_staff(call.membership) ? "" : call.membership.client_id.value_or("")};
   return json_response(
       {{"url", ctx.storage.address(ctx.hosts.origin_of(call.organization.slug), access)}});
 }

@@ -87,8 +87,10 @@ bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// No script URL and no url() other than a fragment of this document.
+// No script URL and no url() other than a fragment of this document. CSS reads "\72" as "r",
+// so a value holding an escape could spell what the checks look for: it is never inert.
 bool is_inert_value(std::string_view value) {
+  if (value.find('\\') != std::string_view::npos) return false;
   const std::string text = squeezed(value);
   if (text.find("javascript:") != std::string::npos ||
       text.find("vbscript:") != std::string::npos ||
@@ -126,11 +128,47 @@ bool keeps_attribute(std::string_view element, const xmlAttr* attribute) {
   return is_inert_value(text);
 }
 
-bool keeps_element(const xmlNode* node) {
+bool is_svg(const xmlNode* node) {
   const std::string_view ns = namespace_of(node->ns);
-  if (!ns.empty() && ns != kSvgNamespace) return false;
+  return ns.empty() || ns == kSvgNamespace;
+}
+
+bool keeps_element(const xmlNode* node) {
   const std::string_view name = view(node->name);
-  return std::find(kElements.begin(), kElements.end(), name) != kElements.end();
+  return is_svg(node) && std::find(kElements.begin(), kElements.end(), name) != kElements.end();
+}
+
+// A link goes, but what it wraps is often the whole drawing: its children take its place.
+bool is_unwrapped(const xmlNode* node) { return is_svg(node) && view(node->name) == "a"; }
+
+// Moves the children of `node` in front of it, as they are (libxml2's own insertion would
+// merge neighbouring text, which is then never judged again), and frees `node`. Answers the
+// first moved child, or what followed `node` when it had none.
+xmlNode* unwrap(xmlNode* node) {
+  xmlNode* first = node->children;
+  xmlNode* last = node->last;
+  if (first) {
+    for (xmlNode* child = first; child; child = child->next) child->parent = node->parent;
+    first->prev = node->prev;
+    if (node->prev) {
+      node->prev->next = first;
+    } else {
+      node->parent->children = first;
+    }
+    last->next = node;
+    node->prev = last;
+    node->children = nullptr;
+    node->last = nullptr;
+  }
+  // Namespaces the children took from the link's own declarations are declared anew where
+  // they now stand.
+  for (xmlNode* child = first; child && child != node; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE) xmlReconciliateNs(node->doc, child);
+  }
+  xmlNode* after = first ? first : node->next;
+  xmlUnlinkNode(node);
+  xmlFreeNode(node);
+  return after;
 }
 
 void clean(xmlNode* parent);
@@ -144,8 +182,38 @@ void clean_attributes(xmlNode* node) {
   }
 }
 
+void remove(xmlNode* node) {
+  xmlUnlinkNode(node);
+  xmlFreeNode(node);
+}
+
+bool is_text(const xmlNode* node) {
+  return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE;
+}
+
+// A style sheet is the text of its element read as one (pieces that a comment or a CDATA
+// section split join up again once those are gone), kept only while it reaches nothing outside
+// the document. Nothing else belongs in it.
+void clean_style(xmlNode* style) {
+  std::string sheet;
+  for (const xmlNode* node = style->children; node; node = node->next) {
+    if (is_text(node)) sheet += view(node->content);
+  }
+  const bool keeps_sheet = is_inert_value(sheet);
+  for (xmlNode* node = style->children; node;) {
+    xmlNode* next = node->next;
+    if (!keeps_sheet || !is_text(node)) remove(node);
+    node = next;
+  }
+}
+
 void clean(xmlNode* parent) {
   for (xmlNode* node = parent->children; node;) {
+    if (node->type == XML_ELEMENT_NODE && is_unwrapped(node)) {
+      // The former children are judged where they now stand.
+      node = unwrap(node);
+      continue;
+    }
     xmlNode* next = node->next;
     bool keep = false;
     switch (node->type) {
@@ -153,21 +221,21 @@ void clean(xmlNode* parent) {
         keep = keeps_element(node);
         if (keep) {
           clean_attributes(node);
-          clean(node);
+          if (view(node->name) == "style") {
+            clean_style(node);
+          } else {
+            clean(node);
+          }
         }
         break;
       case XML_TEXT_NODE:
       case XML_CDATA_SECTION_NODE:
-        // Style sheets are kept only while they reach nothing outside the document.
-        keep = view(parent->name) != "style" || is_inert_value(view(node->content));
+        keep = true;
         break;
       default:  // comments, processing instructions, entity references
         break;
     }
-    if (!keep) {
-      xmlUnlinkNode(node);
-      xmlFreeNode(node);
-    }
+    if (!keep) remove(node);
     node = next;
   }
 }

@@ -619,10 +619,42 @@ CREATE TRIGGER listing_person_removed AFTER DELETE ON users BEGIN
 END;
 )sql";
 
+// A host name is held by the organisation that verifies it first: pending claims of the same
+// name by several organisations may stand side by side, verified ones may not. SQLite cannot
+// drop a column's UNIQUE, so the table is made anew.
+constexpr const char* kDomainClaims = R"sql(
+CREATE TABLE custom_domains_new (
+  organization_id TEXT PRIMARY KEY REFERENCES organizations(id) ON DELETE CASCADE,
+  hostname TEXT NOT NULL,
+  verification_status TEXT NOT NULL DEFAULT 'pending',
+  verification_token TEXT NOT NULL,
+  record_name TEXT NOT NULL,
+  verification_record_name TEXT NOT NULL,
+  verified_at INTEGER,
+  created_at INTEGER NOT NULL
+);
+INSERT INTO custom_domains_new SELECT organization_id, hostname, verification_status,
+  verification_token, record_name, verification_record_name, verified_at, created_at
+  FROM custom_domains;
+DROP TABLE custom_domains;
+ALTER TABLE custom_domains_new RENAME TO custom_domains;
+CREATE UNIQUE INDEX one_verified_domain ON custom_domains(hostname)
+  WHERE verification_status = 'verified';
+)sql";
+
+// The folders of clients and projects carry their record's name with "/" and "\" written as
+// "-"; folders named before that rule take it now.
+constexpr const char* kRootFolderNames = R"sql(
+UPDATE folders SET name = replace(replace(name, '/', '-'), '\', '-')
+WHERE (client_id IS NOT NULL OR project_id IS NOT NULL)
+  AND (instr(name, '/') > 0 OR instr(name, '\') > 0);
+)sql";
+
 // Append new steps; never edit one that has shipped.
 constexpr std::array kMigrations = {kPortalSchema,     kPlatformAdministration, kUploadDestinations,
                                     kSearchIndex,      kPreflightQueue,         kCommentAuthors,
-                                    kFoldersByProject, kSearchScopes,           kListingChanges};
+                                    kFoldersByProject, kSearchScopes,           kListingChanges,
+                                    kDomainClaims,     kRootFolderNames};
 
 }  // namespace
 

@@ -468,8 +468,10 @@ void report(const std::exception& error) {
 
 }  // namespace
 
+// `slot` is held, not used: the connection counts against the limit until it ends.
 awaitable<void> serve_plain_connection(asio::ip::tcp::socket socket, ConnectionContext context,
-                                       ConnectionSlots::Slot slot, std::string remote_address) {
+                                       [[maybe_unused]] ConnectionSlots::Slot slot,
+                                       std::string remote_address) {
   beast::tcp_stream stream(std::move(socket));
   try {
     Connection<beast::tcp_stream> connection(stream, context, std::move(remote_address), false);
@@ -482,7 +484,8 @@ awaitable<void> serve_plain_connection(asio::ip::tcp::socket socket, ConnectionC
 }
 
 awaitable<void> serve_tls_connection(asio::ip::tcp::socket socket, asio::ssl::context& tls,
-                                     ConnectionContext context, ConnectionSlots::Slot slot,
+                                     ConnectionContext context,
+                                     [[maybe_unused]] ConnectionSlots::Slot slot,
                                      std::string remote_address) {
   try {
     TlsStream stream(beast::tcp_stream(std::move(socket)), tls.native_handle());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+// qpdf's headers warn unless told how much of their old pointer type is wanted: none of it.
+#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>

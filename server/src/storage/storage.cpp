@@ -6,6 +6,7 @@ std::string Storage::address(const std::string& origin, const SignedAccess& acce
   std::string url =
       origin + "/storage/" + access.storage_key + "?expires=" + std::to_string(access.expires_at);
   if (!access.disposition.empty()) url += "&disposition=" + access.disposition;
+  if (!access.client_id.empty()) url += "&client=" + access.client_id;
   return url + "&signature=" + signer.sign(access);
 }
 

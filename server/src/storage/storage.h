@@ -22,7 +22,7 @@ struct Storage {
   Storage(const std::filesystem::path& root, std::string url_key)
       : blobs(root), signer(std::move(url_key)) {}
 
-  // <origin>/storage/<key>?expires=…[&disposition=…]&signature=…
+  // <origin>/storage/<key>?expires=…[&disposition=…][&client=…]&signature=…
   std::string address(const std::string& origin, const SignedAccess& access) const;
 
   BlobStore blobs;

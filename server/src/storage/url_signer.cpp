@@ -5,11 +5,12 @@
 namespace vellumdesk::storage {
 namespace {
 
-// Newlines cannot occur in any part (keys are hex, content types are checked tokens), so the
-// joined text names exactly one access.
+// Newlines cannot occur in any part but the last (keys and ids are hex, content types are
+// checked tokens), so the joined text names exactly one access.
 std::string canonical(const SignedAccess& access) {
   return access.method + "\n" + access.storage_key + "\n" + access.content_type + "\n" +
-         access.disposition + "\n" + std::to_string(access.expires_at);
+         access.disposition + "\n" + std::to_string(access.expires_at) + "\n" +
+         access.organization_id + "\n" + access.client_id;
 }
 
 }  // namespace

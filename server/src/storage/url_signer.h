@@ -7,13 +7,16 @@
 namespace vellumdesk::storage {
 
 // What a signed storage address allows: one method on one storage key, with one content type
-// and (for reads) one disposition, until `expires_at`.
+// and (for reads) one disposition, until `expires_at`, on the hosts of one organisation; and,
+// for an address handed to a client's user, for that client only.
 struct SignedAccess {
   std::string method;
   std::string storage_key;
   std::string content_type;
   std::string disposition;  // inline or attachment for reads, empty for uploads
   Millis expires_at = 0;
+  std::string organization_id;
+  std::string client_id;  // empty for the agency's own addresses
 };
 
 // Signs and checks storage addresses with a key only the server holds (HMAC-SHA256).

@@ -1,6 +1,7 @@
 #include "store/clients.h"
 
 #include "store/folder_trees.h"
+#include "store/folders.h"
 
 namespace vellumdesk::clients {
 namespace {
@@ -48,8 +49,8 @@ std::vector<TeamMember> team_members(db::Connection& db, const std::string& clie
 
 void rename(db::Connection& db, const std::string& client_id, const std::string& name, Millis now) {
   db.execute("UPDATE clients SET name = ?, updated_at = ? WHERE id = ?", name, now, client_id);
-  db.execute("UPDATE folders SET name = ?, updated_at = ? WHERE client_id = ?", name, now,
-             client_id);
+  db.execute("UPDATE folders SET name = ?, updated_at = ? WHERE client_id = ?",
+             folders::root_name_of(name), now, client_id);
 }
 
 void remove(db::Connection& db, const std::string& organization_id, const std::string& client_id) {

@@ -20,7 +20,17 @@ std::optional<CustomDomain> find_for_organization(db::Connection& db,
       });
 }
 
+bool held_by_another(db::Connection& db, const std::string& hostname,
+                     const std::string& organization_id) {
+  return db::first_row(db.query("SELECT 1 FROM custom_domains WHERE hostname = ? AND "
+                                "verification_status = 'verified' AND organization_id <> ?",
+                                hostname, organization_id),
+                       [](const db::Statement&) { return true; })
+      .value_or(false);
+}
+
 bool add(db::Connection& db, const CustomDomain& domain, Millis now) {
+  if (held_by_another(db, domain.hostname, domain.organization_id)) return false;
   try {
     db.execute(
         "INSERT INTO custom_domains (organization_id, hostname, verification_status, "
@@ -35,11 +45,18 @@ bool add(db::Connection& db, const CustomDomain& domain, Millis now) {
   return true;
 }
 
-void mark_verified(db::Connection& db, const std::string& organization_id, Millis now) {
-  db.execute(
-      "UPDATE custom_domains SET verification_status = 'verified', verified_at = ? "
-      "WHERE organization_id = ?",
-      now, organization_id);
+bool mark_verified(db::Connection& db, const std::string& organization_id, Millis now) {
+  try {
+    db.execute(
+        "UPDATE custom_domains SET verification_status = 'verified', verified_at = ? "
+        "WHERE organization_id = ?",
+        now, organization_id);
+  } catch (const db::DatabaseError& error) {
+    // Verified meanwhile by another organisation: only one verified domain per host name.
+    if (db::is_constraint_violation(error)) return false;
+    throw;
+  }
+  return true;
 }
 
 void remove(db::Connection& db, const std::string& organization_id) {

@@ -20,9 +20,15 @@ struct CustomDomain {
 
 std::optional<CustomDomain> find_for_organization(db::Connection& db,
                                                   const std::string& organization_id);
-// False when another organisation already holds the host name.
+// A pending claim of a host name. Claims of several organisations to one name may wait side by
+// side; the first to be verified holds it. False when the name is held by another
+// organisation's verified domain, or the organisation has a domain already.
 bool add(db::Connection& db, const CustomDomain& domain, Millis now);
-void mark_verified(db::Connection& db, const std::string& organization_id, Millis now);
+// True when a verified domain of another organisation holds the host name.
+bool held_by_another(db::Connection& db, const std::string& hostname,
+                     const std::string& organization_id);
+// False when another organisation's domain was verified first.
+bool mark_verified(db::Connection& db, const std::string& organization_id, Millis now);
 void remove(db::Connection& db, const std::string& organization_id);
 
 // The organisation a verified host name serves.

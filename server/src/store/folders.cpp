@@ -29,6 +29,12 @@ std::vector<Folder> read_all(db::Statement& rows) {
 
 }  // namespace
 
+std::string root_name_of(std::string record_name) {
+  std::replace_if(
+      record_name.begin(), record_name.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
+  return record_name;
+}
+
 std::optional<Folder> find(db::Connection& db, const std::string& organization_id,
                            const std::string& folder_id) {
   return db::first_row(db.query(std::string(kColumns) + "WHERE organization_id = ? AND id = ?",

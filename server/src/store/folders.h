@@ -24,6 +24,11 @@ struct Folder {
   bool is_protected() const { return is_home || client_id || project_id; }
 };
 
+// The name of the folder that holds a client's or a project's files: the record's own name,
+// with "/" and "\" written as "-" so that no folder name reads as a path ("A/B Studio" keeps
+// its name; its folder is "A-B Studio").
+std::string root_name_of(std::string record_name);
+
 // The folder, archived or not; nullopt when the organisation has no such folder.
 std::optional<Folder> find(db::Connection& db, const std::string& organization_id,
                            const std::string& folder_id);

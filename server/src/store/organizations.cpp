@@ -1,6 +1,7 @@
 #include "store/organizations.h"
 
 #include "core/crypto.h"
+#include "store/folders.h"
 
 namespace vellumdesk::organizations {
 namespace {
@@ -88,7 +89,8 @@ Client create_client(db::Connection& db, const std::string& organization_id,
       "INSERT INTO folders (id, organization_id, parent_id, name, client_id, created_at, "
       "updated_at) SELECT ?, ?, id, ?, ?, ?, ? FROM folders WHERE organization_id = ? AND "
       "is_home = 1",
-      random_id(), organization_id, name, client.id, now, now, organization_id);
+      random_id(), organization_id, folders::root_name_of(name), client.id, now, now,
+      organization_id);
   return client;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/crypto.h"
 #include "store/folder_trees.h"
+#include "store/folders.h"
 
 namespace vellumdesk::projects {
 namespace {
@@ -72,15 +73,16 @@ Project create(db::Connection& db, const std::string& organization_id, const std
   db.execute(
       "INSERT INTO folders (id, organization_id, parent_id, name, project_id, created_by, "
       "created_at, updated_at) SELECT ?, ?, id, ?, ?, ?, ?, ? FROM folders WHERE client_id = ?",
-      random_id(), organization_id, name, id, created_by, now, now, client_id);
+      random_id(), organization_id, folders::root_name_of(name), id, created_by, now, now,
+      client_id);
   return *find(db, organization_id, id);
 }
 
 void rename(db::Connection& db, const std::string& project_id, const std::string& name,
             Millis now) {
   db.execute("UPDATE projects SET name = ?, updated_at = ? WHERE id = ?", name, now, project_id);
-  db.execute("UPDATE folders SET name = ?, updated_at = ? WHERE project_id = ?", name, now,
-             project_id);
+  db.execute("UPDATE folders SET name = ?, updated_at = ? WHERE project_id = ?",
+             folders::root_name_of(name), now, project_id);
 }
 
 void set_archived(db::Connection& db, const std::string& project_id,
