@@ -3,6 +3,8 @@ import userEventLibrary from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Toaster } from 'sonner';
 import { apiClient } from '../api/api-client';
+import { portalQueries } from '../api/portal-queries';
+import { createQueryClient } from '../api/query-client';
 import type { Branding } from '../api/records/organization';
 import { renderInPortal } from '../testing/render-in-portal';
 import { BrandingSection, MAX_LOGO_BYTES } from './branding-section';
@@ -34,6 +36,25 @@ function svgFile(bytes: number, name = 'mark.svg') {
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
+});
+
+it('after a failed read shows nothing but the error toast, although the portal frame read no branding', async () => {
+  vi.spyOn(apiClient, 'getOrganizationBranding').mockResolvedValue({ error: { code: 'internal_error' } });
+  const queryClient = createQueryClient();
+  queryClient.setDefaultOptions({ queries: { ...queryClient.getDefaultOptions().queries, retry: false } });
+  // The frame takes the same failure for "no branding", as it must to keep the portal usable.
+  await expect(queryClient.fetchQuery(portalQueries('en').portalBranding())).resolves.toBeNull();
+  renderInPortal(
+    <>
+      <Toaster />
+      <BrandingSection />
+    </>,
+    { queryClient },
+  );
+  expect(await screen.findByText('Something went wrong. Please try again.')).toBeTruthy();
+  expect(screen.queryByLabelText('Brand color')).toBeNull();
+  expect(screen.queryByRole('button', { name: 'Save color' })).toBeNull();
+  expect(screen.queryByText('Click to upload or drag and drop')).toBeNull();
 });
 
 describe('the brand colour', () => {

@@ -17,22 +17,29 @@ const PENDING: CustomDomain = {
   verificationToken: 'vd-verify-123',
 };
 
-function showPage(domain: CustomDomain | null) {
-  vi.spyOn(apiClient, 'getCustomDomain').mockResolvedValue(domain);
-  vi.spyOn(apiClient, 'getMyOrganization').mockResolvedValue({
-    id: 'org-1',
-    name: 'Studio North',
-    slug: 'studio-north',
-    storageUsageBytes: 0,
-    storageLimitBytes: 1,
-    hasPendingStorageIncreaseRequest: false,
-  });
-  return renderInPortal(
-    <>
-      <Toaster />
-      <CustomDomainRoute />
-    </>,
-  );
+/** The page with these answers; `failingFirst` answers an error to its first read. */
+function showPage(domain: CustomDomain | null, failingFirst?: 'getCustomDomain' | 'getMyOrganization') {
+  const reads = {
+    getCustomDomain: vi.spyOn(apiClient, 'getCustomDomain').mockResolvedValue(domain),
+    getMyOrganization: vi.spyOn(apiClient, 'getMyOrganization').mockResolvedValue({
+      id: 'org-1',
+      name: 'Studio North',
+      slug: 'studio-north',
+      storageUsageBytes: 0,
+      storageLimitBytes: 1,
+      hasPendingStorageIncreaseRequest: false,
+    }),
+  };
+  if (failingFirst) reads[failingFirst].mockResolvedValueOnce({ error: { code: 'internal_error' } });
+  return {
+    reads,
+    ...renderInPortal(
+      <>
+        <Toaster />
+        <CustomDomainRoute />
+      </>,
+    ),
+  };
 }
 
 afterEach(() => {
@@ -69,6 +76,19 @@ describe('the three states', () => {
     expect(screen.queryByRole('button', { name: 'Re-check verification' }) !== null).toBe(expected.records);
   });
 });
+
+it.each(['getCustomDomain', 'getMyOrganization'] as const)(
+  'when %s fails it says so with a way to try again, not "Loading..." for good',
+  async (method) => {
+    const { reads } = showPage(null, method);
+    const failure = await screen.findByRole('alert');
+    expect(failure.textContent).toContain("We couldn't load your domain settings.");
+    expect(screen.queryByText('Loading...')).toBeNull();
+    await userEvent.click(within(failure).getByRole('button', { name: 'Try again' }));
+    expect(await screen.findByLabelText('Domain')).toBeTruthy();
+    expect(reads[method]).toHaveBeenCalledTimes(2);
+  },
+);
 
 it('shows the two records, each name and value with a copy button', async () => {
   showPage(PENDING);

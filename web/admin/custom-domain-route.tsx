@@ -24,6 +24,8 @@ const EXAMPLE_HOST = 'portal.yourstudio.com';
 
 const en = {
   loading: 'Loading...',
+  loadFailed: "We couldn't load your domain settings.",
+  tryAgain: 'Try again',
   title: 'Custom domain',
   descriptionStart: 'Connect a domain you own, like ',
   descriptionEnd: ', so clients see your own brand instead of your Vellumdesk address.',
@@ -54,6 +56,8 @@ const en = {
 };
 const nl: typeof en = {
   loading: 'Laden...',
+  loadFailed: 'We konden je domeininstellingen niet laden.',
+  tryAgain: 'Opnieuw proberen',
   title: 'Eigen domein',
   descriptionStart: 'Verbind een eigen domein, zoals ',
   descriptionEnd: ', zodat klanten je eigen merk zien in plaats van je Vellumdesk-adres.',
@@ -100,6 +104,8 @@ export function CustomDomainRoute() {
   const domain = useQuery({ ...queries.customDomain(), enabled: admin });
   const organization = useQuery({ ...queries.myOrganization(), enabled: admin });
   if (!admin) return <Navigate to="/organization-settings/team" replace />;
+  // A read that failed without data to show, and is not being tried again.
+  const failed = [domain, organization].filter((read) => read.data === undefined && read.isError && !read.isFetching);
 
   return (
     <div className="grid max-w-3xl gap-6">
@@ -111,13 +117,26 @@ export function CustomDomainRoute() {
           {t.descriptionEnd}
         </p>
       </div>
-      {domain.data === undefined || organization.data === undefined ? (
+      {failed.length > 0 ? (
+        <LoadFailed onRetry={() => failed.forEach((read) => void read.refetch())} t={t} />
+      ) : domain.data === undefined || organization.data === undefined ? (
         <p className="text-sm text-muted-foreground">{t.loading}</p>
       ) : domain.data === null ? (
         <AddDomainForm t={t} />
       ) : (
         <DomainCard domain={domain.data} portalHost={portalHostOf(organization.data.slug)} t={t} />
       )}
+    </div>
+  );
+}
+
+function LoadFailed({ onRetry, t }: { onRetry: () => void; t: Texts }) {
+  return (
+    <div role="alert" className="grid justify-items-start gap-2">
+      <p className="text-sm text-muted-foreground">{t.loadFailed}</p>
+      <Button variant="outline" onClick={onRetry}>
+        {t.tryAgain}
+      </Button>
     </div>
   );
 }

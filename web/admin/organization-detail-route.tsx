@@ -7,6 +7,7 @@ import { portalQueries } from '../api/portal-queries';
 import type { AdminOrganization } from '../api/records/platform';
 import { organizationBaseUrl } from '../foundation/base/base-urls';
 import { isDesktop } from '../foundation/base/desktop-bridge';
+import { EnglishOnly } from '../foundation/base/locale-provider';
 import { ConfirmNameDialog } from '../shared/confirm-name-dialog';
 import { EmptyState } from '../shared/empty-state';
 import { useServerAction } from '../shared/use-server-action';
@@ -19,6 +20,14 @@ import { useImpersonateOrganization } from './use-impersonate-organization';
 
 /** One organisation of the platform: its name and slug, owner, storage, deletion. English only. */
 export function OrganizationDetailRoute() {
+  return (
+    <EnglishOnly>
+      <OrganizationDetail />
+    </EnglishOnly>
+  );
+}
+
+function OrganizationDetail() {
   const { organizationId } = useParams();
   const organization = useQuery({
     ...portalQueries('en').organization(organizationId ?? ''),

@@ -73,15 +73,24 @@ describe('the organization form', () => {
     expect(screen.getByLabelText('Slug')).toHaveProperty('value', 'north-studio');
   });
 
-  it('moves the whole window to the new address after a confirmed slug change', async () => {
+  it('moves the whole window to the new address after a confirmed slug change, reading nothing more', async () => {
     vi.spyOn(apiClient, 'updateMyOrganization').mockResolvedValue({});
-    showPage();
+    const read = vi.spyOn(apiClient, 'getMyOrganization').mockResolvedValue(STUDIO);
+    renderInPortal(<OrganizationSettingsRoute />, { path: '/organization-settings', route: '/organization-settings' });
+    let readsWhenLeaving: number | undefined;
+    vi.mocked(openRenamedPortal).mockImplementationOnce(() => {
+      readsWhenLeaving = read.mock.calls.length;
+      return Promise.resolve();
+    });
     await typeSlug('north-studio');
     await userEvent.click(screen.getByRole('button', { name: 'Save' }));
     await userEvent.click(await screen.findByRole('button', { name: 'Change slug' }));
     await waitFor(() =>
       expect(openRenamedPortal).toHaveBeenCalledWith('north-studio', '/organization-settings', false),
     );
+    // The old address no longer names the organisation: reading it again would only fail.
+    expect(readsWhenLeaving).toBe(1);
+    expect(read).toHaveBeenCalledTimes(1);
   });
 
   it.each([

@@ -94,7 +94,7 @@ function OrganizationForm({ organization, t }: { organization: Organization; t: 
   const runSave = async () => {
     setError(null);
     const slugChanged = slug !== organization.slug;
-    const outcome = await save.run(() => apiClient.updateMyOrganization({ name, slug }));
+    const outcome = await save.run(() => apiClient.updateMyOrganization({ name, slug }), { slugChanged });
     if (!outcome) return;
     if (!outcome.ok) {
       setError(outcome.message);

@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { Link, useNavigate } from 'react-router';
 import { apiClient } from '../api/api-client';
 import { portalQueries } from '../api/portal-queries';
+import { EnglishOnly } from '../foundation/base/locale-provider';
 import type { AdminOrganization } from '../api/records/platform';
 import { ActionsMenu } from '../shared/actions-menu-button';
 import { EmptyState } from '../shared/empty-state';
@@ -20,6 +21,14 @@ const PLACEHOLDER_ROWS = 3;
 
 /** The platform administrator's landing page: every organisation. English only. */
 export function OrganizationsAdmin() {
+  return (
+    <EnglishOnly>
+      <OrganizationsList />
+    </EnglishOnly>
+  );
+}
+
+function OrganizationsList() {
   const organizations = useQuery(portalQueries('en').organizations());
   const [creating, setCreating] = useState(false);
   const openCreate = () => setCreating(true);

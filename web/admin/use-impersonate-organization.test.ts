@@ -50,7 +50,10 @@ describe('impersonation hand-off', () => {
     asDesktop();
     setSessionToken('admin-token');
     expect(await handOffImpersonation(async () => ({ slug: 'acme', desktopToken: 'acting-token' }))).toBe(true);
-    expect(invoke).toHaveBeenCalledWith('keychain_set', { value: '{"slug":"acme","token":"acting-token"}' });
+    // The administrator's own token waits beside the binding, for stopping.
+    expect(invoke).toHaveBeenCalledWith('keychain_set', {
+      value: '{"slug":"acme","token":"acting-token","administratorToken":"admin-token"}',
+    });
     expect(assign).toHaveBeenCalledWith('/');
     expect(toastError).not.toHaveBeenCalled();
   });

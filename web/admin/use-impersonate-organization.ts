@@ -34,8 +34,9 @@ export async function handOffImpersonation(start: () => Promise<ApiResult<Impers
     const ownToken = getSessionToken();
     setSessionToken(answer.desktopToken);
     try {
-      // Load the portal's start page: this page's path belongs to the app host's routes.
-      await bindDesktopSession(answer.slug, () => window.location.assign('/'));
+      // Load the portal's start page: this page's path belongs to the app host's routes. The
+      // administrator's own token waits in the vault beside the binding until they stop.
+      await bindDesktopSession(answer.slug, () => window.location.assign('/'), ownToken);
     } catch (error) {
       setSessionToken(ownToken);
       throw error;

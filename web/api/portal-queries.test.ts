@@ -24,6 +24,7 @@ describe('portalQueries', () => {
   it.each<[string, (q: Queries) => { queryKey: readonly unknown[] }, unknown[], string]>([
     ['myMembership', (q) => q.myMembership(), ['my-membership'], '/api/portal/me'],
     ['organizationBranding', (q) => q.organizationBranding(), ['organization-branding'], '/api/portal/branding'],
+    ['portalBranding', (q) => q.portalBranding(), ['organization-branding', 'portal'], '/api/portal/branding'],
     ['myOrganization', (q) => q.myOrganization(), ['my-organization'], '/api/portal/organization'],
     ['customDomain', (q) => q.customDomain(), ['custom-domain'], '/api/portal/custom-domain'],
     ['organizationMembers', (q) => q.organizationMembers(), ['organization', 'members'], '/api/portal/members'],

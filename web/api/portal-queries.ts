@@ -47,12 +47,13 @@ export function portalQueries(locale: Locale, api: ApiClient = apiClient) {
         queryFn: read(() => api.getOrganizationBranding()),
       }),
     /**
-     * The portal's colours: the same entry as `organizationBranding`, but any failure (an error
-     * answer, no connection) counts as no branding (null), so it never shows an error of its own.
+     * The portal's colours and logo: the same record as `organizationBranding` under a key of its
+     * own, where any failure (an error answer, no connection) counts as no branding (null), so
+     * the frame never shows an error of its own.
      */
     portalBranding: () =>
       queryOptions<Branding | null>({
-        queryKey: queryKeys.organizationBranding,
+        queryKey: queryKeys.portalBranding,
         queryFn: async () => {
           try {
             const result = await api.getOrganizationBranding();

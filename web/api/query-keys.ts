@@ -27,6 +27,12 @@ export const fileQueryKeys = {
 export const queryKeys = {
   myMembership: ['my-membership'] as const,
   organizationBranding: ['organization-branding'] as const,
+  /**
+   * The portal frame's copy of the branding, which reads a failure as no branding. It lives below
+   * `organization-branding` so that refreshing the branding refreshes the frame too, and apart
+   * from it so that the branding page never mistakes the frame's "no branding" for the record.
+   */
+  portalBranding: ['organization-branding', 'portal'] as const,
   myOrganization: ['my-organization'] as const,
   customDomain: ['custom-domain'] as const,
   organizationMembers: ['organization', 'members'] as const,

@@ -182,7 +182,9 @@ const rows: Row[] = [
     [['preflight', 'v1']],
   ]),
 
-  ['saveOrganization', undefined, [['my-organization']]],
+  ['saveOrganization', { slugChanged: false }, [['my-organization']]],
+  // A changed slug leaves the page for the new address instead.
+  ['saveOrganization', { slugChanged: true }, []],
   ['requestMoreStorage', undefined, []],
   ['saveBranding', undefined, [['organization-branding']]],
   ['uploadLogo', undefined, [['organization-branding']]],

@@ -160,7 +160,8 @@ export const refreshRules = {
   unresolveFinding: preflightOf,
 
   // The organisation
-  saveOrganization: () => [queryKeys.myOrganization],
+  /** After a slug change the page leaves for the new address: the old one answers no more. */
+  saveOrganization: ({ slugChanged }: { slugChanged: boolean }) => (slugChanged ? [] : [queryKeys.myOrganization]),
   requestMoreStorage: nothing,
   saveBranding: branding,
   uploadLogo: branding,

@@ -1,11 +1,12 @@
 import { apiClient } from './api-client';
 import { organizationBaseUrl } from '../foundation/base/base-urls';
-import { saveDesktopSession, type DesktopSession } from '../foundation/base/desktop-session';
+import { saveDesktopSession, type StoredSession } from '../foundation/base/desktop-session';
 import { followSessionToken, getSessionToken, setSessionToken } from './session-token';
 
 export { getSessionToken, setSessionToken };
 
 let boundSlug: string | null = null;
+let administratorToken: string | null = null;
 
 followSessionToken((token) => apiClient.setAuthHeader(token));
 
@@ -17,21 +18,34 @@ export function getBoundSlug(): string | null {
   return boundSlug;
 }
 
+/**
+ * While a platform administrator acts as an organisation's admin in the desktop host: their own
+ * token, kept aside in the vault beside the binding; otherwise null.
+ */
+export function getAdministratorToken(): string | null {
+  return administratorToken;
+}
+
 /** Points the API client at the bound organisation (or the app host) with the session's token. */
-export function applyDesktopSession(session: DesktopSession | null | undefined): void {
+export function applyDesktopSession(session: StoredSession | null | undefined): void {
   boundSlug = session?.slug ?? null;
+  administratorToken = (session?.slug && session.administratorToken) || null;
   apiClient.setBaseUrl(organizationBaseUrl(boundSlug ?? 'app'));
   setSessionToken(session?.token || null);
 }
 
-/** Stores the binding to an organisation and reloads, so the next boot opens that portal. */
+/**
+ * Stores the binding to an organisation and reloads, so the next boot opens that portal. An
+ * administrator's token kept aside (given, or the current binding's) stays beside it.
+ */
 export async function bindDesktopSession(
   slug: string,
   reload: () => void = () => window.location.reload(),
+  keptAside: string | null = administratorToken,
 ): Promise<void> {
   const token = getSessionToken();
   if (!token) throw new Error('bindDesktopSession called with no token captured');
-  await saveDesktopSession({ slug, token });
+  await saveDesktopSession(keptAside ? { slug, token, administratorToken: keptAside } : { slug, token });
   reload();
 }
 

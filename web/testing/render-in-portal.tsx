@@ -25,13 +25,17 @@ function flushRouterUpdate(update: () => unknown): undefined {
 
 /**
  * Renders a screen inside the portal's providers, with the membership as the route context and
- * the browser's in-page top bar above it.
+ * the browser's in-page top bar above it; a query cache without retries unless one is given.
  */
 export function renderInPortal(
   element: ReactElement,
-  { membership = ADMIN, path = '/', route = '*' }: { membership?: Membership; path?: string; route?: string } = {},
+  {
+    membership = ADMIN,
+    path = '/',
+    route = '*',
+    queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } }),
+  }: { membership?: Membership; path?: string; route?: string; queryClient?: QueryClient } = {},
 ) {
-  const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const router = createMemoryRouter(
     [
       {

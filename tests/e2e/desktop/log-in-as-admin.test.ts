@@ -1,6 +1,7 @@
-// "Log in as Admin" in the desktop window: the impersonation's token is bound in the vault, the
-// window opens the organisation's portal as its admin and keeps it across a restart; stopping
-// ends the impersonation and clears the binding, so the next start asks for sign-in.
+// "Log in as Admin" in the desktop window: the impersonation's token is bound in the vault with
+// the administrator's own token kept aside, the window opens the organisation's portal as its
+// admin and keeps it across a restart; stopping ends the impersonation and returns the window
+// to the administrator's own session, which, as before the impersonation, lives in memory only.
 import { describe, expect, it } from 'vitest';
 import {
   clearVault,
@@ -28,7 +29,9 @@ describe('logging in as an organisation admin from the desktop window', () => {
     await first.click(await control(first, 'Log in as Admin'));
     await portalShown(first);
     const stored = await readVault();
-    expect(stored).toMatch(/^\{"slug":"studio-north","token":"[^"]+"\}$/);
+    const binding = /^\{"slug":"studio-north","token":"([^"]+)","administratorToken":"([^"]+)"\}$/.exec(stored ?? '');
+    expect(binding, stored ?? 'no vault entry').not.toBeNull();
+    expect(binding![1]).not.toBe(binding![2]);
     await first.close();
 
     const second = await openWindow();
@@ -36,8 +39,9 @@ describe('logging in as an organisation admin from the desktop window', () => {
     expect(await readVault()).toBe(stored);
     await second.click(await second.findCss('header button[aria-label="User menu"]'));
     await second.click(await control(second, 'Stop impersonating'));
-    // The administrator's own session is back: the window shows the administration again, but
-    // the binding made for the impersonation is gone, so a restart asks for sign-in.
+    // The administrator's own session is back in a window started after the impersonation: the
+    // administration shows again, and the binding made for the impersonation is gone, so a
+    // restart asks for sign-in as it would have before.
     await waitForPath(second, '/');
     await waitForText(second, 'Create new');
     expect(await readVault()).toBeNull();

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { isDesktop } from './desktop-bridge';
-import { clearDesktopSession, loadDesktopSession, saveDesktopSession } from './desktop-session';
+import { clearDesktopSession, loadDesktopSession, saveAppHostSession, saveDesktopSession } from './desktop-session';
 
 function installBridge(answer: (command: string, args: unknown) => Promise<unknown>) {
   const invoke = vi.fn(answer);
@@ -25,6 +25,14 @@ describe('desktop session vault', () => {
     { stored: '', session: null },
     { stored: '{"slug":"acme","token":"tök€n"}', session: { slug: 'acme', token: 'tök€n' } },
     { stored: '{"token":"t","slug":"acme","extra":1}', session: { slug: 'acme', token: 't' } },
+    {
+      stored: '{"slug":"acme","token":"t","administratorToken":"a"}',
+      session: { slug: 'acme', token: 't', administratorToken: 'a' },
+    },
+    { stored: '{"slug":"acme","token":"t","administratorToken":7}', session: { slug: 'acme', token: 't' } },
+    // The app host with an administrator's own session, handed across one reload.
+    { stored: '{"slug":null,"token":"a"}', session: { slug: null, token: 'a' } },
+    { stored: '{"slug":null,"token":"a","administratorToken":"b"}', session: { slug: null, token: 'a' } },
   ])('reads $stored as $session', async ({ stored, session }) => {
     const invoke = installBridge(async () => stored);
     await expect(loadDesktopSession()).resolves.toEqual(session);
@@ -36,6 +44,8 @@ describe('desktop session vault', () => {
     { stored: '42', error: 'not an object' },
     { stored: 'null', error: 'not an object' },
     { stored: '{"slug":"acme"}', error: 'no token' },
+    { stored: '{"slug":null}', error: 'no token' },
+    { stored: '{"token":"t"}', error: 'no valid organization slug' },
     { stored: '{"slug":"evil.com/x","token":"t"}', error: 'no valid organization slug' },
     { stored: '{"slug":7,"token":"t"}', error: 'no valid organization slug' },
     { stored: 17, error: 'other than text' },
@@ -54,9 +64,13 @@ describe('desktop session vault', () => {
   it('stores the session as JSON text with the slug first, and deletes it', async () => {
     const invoke = installBridge(async () => null);
     await saveDesktopSession({ token: 'secret', slug: 'acme' });
+    await saveDesktopSession({ administratorToken: 'own', token: 'acting', slug: 'acme' });
+    await saveAppHostSession('own');
     await clearDesktopSession();
     expect(invoke.mock.calls).toEqual([
       ['keychain_set', { value: '{"slug":"acme","token":"secret"}' }],
+      ['keychain_set', { value: '{"slug":"acme","token":"acting","administratorToken":"own"}' }],
+      ['keychain_set', { value: '{"slug":null,"token":"own"}' }],
       ['keychain_delete', {}],
     ]);
   });

@@ -31,3 +31,14 @@ export function useLocale(): LocaleState {
   if (!state) throw new Error('useLocale must be used within a LocaleProvider');
   return state;
 }
+
+/**
+ * A part of the interface that exists in English only (the platform administration): every
+ * text inside it, shared controls included, is English whatever the user's language. Choosing
+ * a language inside it still changes the user's own choice.
+ */
+export function EnglishOnly({ children }: { children: ReactNode }) {
+  const { setLocale } = useLocale();
+  const value = useMemo(() => ({ locale: 'en' as const, setLocale }), [setLocale]);
+  return <LocaleContext.Provider value={value}>{children}</LocaleContext.Provider>;
+}

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } fr
 import { apiClient } from '../../api/api-client';
 import { runBoot, type ApplicationModule, type SignInModule } from './boot-sequence';
 import {
+  applyDesktopSession,
   bindDesktopSession,
   getBoundSlug,
   getSessionToken,
@@ -104,6 +105,20 @@ describe('boot', () => {
     expect([getSessionToken(), hasBoundSlug()]).toEqual([null, false]);
   });
 
+  it("reads an administrator's app-host session once and keeps it in memory only", async () => {
+    const steps = await bootRecording({ keychainGet: async () => '{"slug":null,"token":"own"}' });
+    expect(steps).toEqual([
+      'error reporting',
+      'load application',
+      'keychain_get',
+      'keychain_delete',
+      'base https://app.vellumdesk.localhost:8443',
+      'token own',
+      'mount true',
+    ]);
+    expect([getSessionToken(), hasBoundSlug()]).toEqual(['own', false]);
+  });
+
   it('mounts nothing when the application module cannot load, even after the keychain answered', async () => {
     window.__VELLUMDESK__ = { invoke: async () => '{"slug":"acme","token":"tok"}' };
     const unhandled = vi.fn();
@@ -144,6 +159,8 @@ describe('boot', () => {
 });
 
 describe('binding an organisation', () => {
+  beforeEach(() => applyDesktopSession(null));
+
   it('fails without a captured token and stores nothing', async () => {
     const invoke = vi.fn(async () => null);
     window.__VELLUMDESK__ = { invoke };
@@ -159,6 +176,16 @@ describe('binding an organisation', () => {
     expect(setAuthHeader).toHaveBeenLastCalledWith('tok');
     await bindDesktopSession('acme', () => order.push('reload'));
     expect(order).toEqual(['keychain_set {"value":"{\\"slug\\":\\"acme\\",\\"token\\":\\"tok\\"}"}', 'reload']);
+  });
+
+  it("keeps an administrator's token kept aside beside a new binding", async () => {
+    const invoke = vi.fn(async () => null);
+    window.__VELLUMDESK__ = { invoke };
+    applyDesktopSession({ slug: 'acme', token: 'acting', administratorToken: 'own' });
+    await bindDesktopSession('acme-studio', vi.fn());
+    expect(invoke).toHaveBeenCalledWith('keychain_set', {
+      value: '{"slug":"acme-studio","token":"acting","administratorToken":"own"}',
+    });
   });
 
   it('does not reload when the vault cannot be written', async () => {

@@ -1,5 +1,5 @@
 import { isDesktop } from '../base/desktop-bridge';
-import { loadDesktopSession } from '../base/desktop-session';
+import { clearDesktopSession, loadDesktopSession } from '../base/desktop-session';
 import { readSessionHint } from '../base/session-hint';
 import { startErrorReporting } from '../base/start-error-reporting';
 
@@ -49,6 +49,9 @@ export async function runBoot(steps: BootSteps): Promise<void> {
     } catch {
       // An unreadable vault starts the application signed out on the app host.
     }
+    // An administrator's app-host session is stored for this start only (it comes back from an
+    // impersonation); from here on it lives in memory, as after signing in on the app host.
+    if (session?.slug === null) await clearDesktopSession().catch(() => {});
     (await sessionState).applyDesktopSession(session);
     (await application).mountApplication(root());
     return;

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { queryClient } from '../../api/query-client';
-import { setSessionToken } from '../../api/session-state';
+import { applyDesktopSession, setSessionToken } from '../../api/session-state';
 
 const auth = vi.hoisted(() => ({ signOut: vi.fn(), stopImpersonating: vi.fn() }));
 const toastError = vi.hoisted(() => vi.fn());
@@ -89,10 +89,37 @@ describe('stopping an impersonation', () => {
     expect(assign).toHaveBeenCalledWith(expect.stringMatching(/^https:\/\/app\.[^/]+\/$/));
   });
 
-  it('in the desktop host drops the binding and starts afresh', async () => {
+  it.each([
+    { case: 'the token the server handed back', handedBack: 'own-2', keptAside: 'own-1', stored: 'own-2' },
+    {
+      case: 'the token kept aside when the server handed none back',
+      handedBack: null,
+      keptAside: 'own-1',
+      stored: 'own-1',
+    },
+  ])('in the desktop host starts afresh on the app host with $case', async ({ handedBack, keptAside, stored }) => {
     asDesktop();
+    applyDesktopSession({ slug: 'acme', token: 'acting', administratorToken: keptAside });
+    auth.stopImpersonating.mockImplementation(async () => {
+      if (handedBack) setSessionToken(handedBack);
+      return { data: {}, error: null };
+    });
     await stopImpersonating();
-    expect(invoke).toHaveBeenCalledWith('keychain_delete', {});
+    expect(invoke.mock.calls).toEqual([['keychain_set', { value: `{"slug":null,"token":"${stored}"}` }]]);
+    expect(assign).toHaveBeenCalledWith('/');
+  });
+
+  it.each([
+    { case: 'without a session of the administrator', keptAside: undefined, setFails: false },
+    { case: 'when the vault refuses it', keptAside: 'own-1', setFails: true },
+  ])('in the desktop host drops the binding and starts afresh $case', async ({ keptAside, setFails }) => {
+    asDesktop(async (command) => {
+      if (command === 'keychain_set' && setFails) throw new Error('Platform secure storage failure: locked');
+      return null;
+    });
+    applyDesktopSession({ slug: 'acme', token: 'acting', ...(keptAside ? { administratorToken: keptAside } : {}) });
+    await stopImpersonating();
+    expect(invoke).toHaveBeenLastCalledWith('keychain_delete', {});
     expect(assign).toHaveBeenCalledWith('/');
   });
 });

@@ -3,9 +3,10 @@ import { queryClient } from '../../api/query-client';
 import { authClient } from './auth-client';
 import { appHostUrl, organizationBaseUrl } from '../base/base-urls';
 import { isDesktop } from '../base/desktop-bridge';
-import { clearDesktopSession } from '../base/desktop-session';
+import { clearDesktopSession, saveAppHostSession } from '../base/desktop-session';
 import { reportError } from '../base/error-reporting';
 import { mapAuthError } from '../../api/map-auth-error';
+import { getAdministratorToken, getSessionToken } from '../../api/session-state';
 
 const SOMETHING_WENT_WRONG = 'Something went wrong. Please try again.';
 
@@ -48,6 +49,7 @@ export function signOutWithNotice(message = SOMETHING_WENT_WRONG): Promise<void>
 
 /** Ends an impersonation and returns to the app host as the administrator. */
 export async function stopImpersonating(): Promise<void> {
+  const impersonationToken = getSessionToken();
   let failure: string | undefined;
   try {
     const { error } = await authClient.admin.stopImpersonating();
@@ -61,11 +63,28 @@ export async function stopImpersonating(): Promise<void> {
   }
   queryClient.clear();
   if (isDesktop()) {
-    // The vault still binds the window to the organisation with the impersonation's token,
-    // which the server has just ended: drop it so the next start is not a dead session.
-    await clearDesktopSession().catch(reportError);
-    goTo('/');
+    await returnToAdministrator(impersonationToken);
     return;
   }
   goTo(`${appHostUrl()}/`);
+}
+
+/**
+ * The desktop window after an impersonation ended: the vault still binds it to the organisation
+ * with the ended impersonation's token. The administrator's own token (the one the server
+ * handed back on stopping, else the one kept aside) replaces that binding for the next start,
+ * which opens the app host signed in as them. Without one, or when the vault refuses it, the
+ * binding is dropped and the next start asks for sign-in.
+ */
+async function returnToAdministrator(impersonationToken: string | null): Promise<void> {
+  const current = getSessionToken();
+  const own = current && current !== impersonationToken ? current : getAdministratorToken();
+  try {
+    if (!own) throw new Error('No administrator session to return to after an impersonation');
+    await saveAppHostSession(own);
+  } catch (error) {
+    reportError(error);
+    await clearDesktopSession().catch(reportError);
+  }
+  goTo('/');
 }
