@@ -1,6 +1,7 @@
 // The desktop session end to end: the real host under WebKitWebDriver, the real local server
 // (on the port the built user interface expects), and the Secret Service holding the vault.
 import { describe, expect, it } from 'vitest';
+import { expectAccessibleWindow } from '../support/accessibility';
 import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
 import {
   clearVault,
@@ -48,6 +49,7 @@ describe('the desktop session', () => {
     expect(stored).toMatch(/^\{"slug":"studio-north","token":"[^"]+"\}$/);
     await first.waitFor(`return document.querySelector('main table tbody tr') !== null;`, 'the listed files');
     await keepScreenshot('desktop-portal.png');
+    await expectAccessibleWindow(first, 'the files page in the desktop window');
     await first.close();
 
     const second = await openWindow();
