@@ -75,7 +75,7 @@ describe('the viewers', () => {
     await expect.poll(() => pageTopInView(page, 7)).toBeLessThanOrEqual(0);
 
     const before = await pageTopInView(page, 7);
-    await page.getByRole('button', { name: 'Zoom', exact: true }).click();
+    await page.getByRole('button', { name: /^Zoom \d+%$/ }).click();
     await page.getByRole('menuitem', { name: '200%' }).click();
     // Page 7 stays at the top, the same point of it (twice as far in at twice the size).
     await expect.poll(async () => Math.abs((await pageTopInView(page, 7)) - 2 * before)).toBeLessThan(4);
@@ -99,7 +99,7 @@ describe('the viewers', () => {
     const image = page.locator('[data-testid="preview-area"] img');
     await expect.poll(() => image.evaluate((node: HTMLImageElement) => node.naturalWidth)).toBeGreaterThan(0);
     await page.getByRole('button', { name: 'Zoom in' }).click();
-    await page.getByRole('button', { name: 'Zoom', exact: true }).getByText('125%').waitFor();
+    await page.getByRole('button', { name: 'Zoom 125%', exact: true }).waitFor();
     const transform = await image.evaluate((node) => node.parentElement!.style.transform);
     expect(transform).toBe('scale(1.25)');
   });

@@ -59,6 +59,7 @@ export function PlacePinLayer({ page, surface, panning }: DrawnPage) {
     <div
       ref={setLayer}
       data-pin-layer={page}
+      role="group"
       aria-label={t.commentsOnPage}
       className={cn('absolute inset-0', takesClicks ? 'pointer-events-auto' : 'pointer-events-none')}
       style={takesClicks ? { cursor: PIN_CURSOR } : undefined}
