@@ -54,13 +54,10 @@ interface MadeWorker {
 // Studio North's brand colour, teal, as the page computes it.
 const STUDIO_NORTH_TEAL = 'rgb(15, 118, 110)';
 
-/** The fill of the file page's Share button and of the user's avatar, both in the title bar. */
-const TITLE_BAR_FILLS = `
-  const header = document.querySelector('header');
-  const share = [...header.querySelectorAll('button')].find((button) => button.textContent.trim() === 'Share');
-  const avatar = header.querySelector('button[aria-label="User menu"] .bg-primary');
-  const fill = (element) => (element ? getComputedStyle(element).backgroundColor : null);
-  return { share: fill(share), avatar: fill(avatar) };`;
+/** The fill of the file page's Share button, which the page places into the title bar. */
+const SHARE_FILL = `
+  const share = [...document.querySelectorAll('header button')].find((button) => button.textContent.trim() === 'Share');
+  return share ? getComputedStyle(share).backgroundColor : null;`;
 
 describe('the viewers in the desktop window', () => {
   it('renders a PDF page with its text layer, plays video in full screen and draws the waveform', async () => {
@@ -89,9 +86,7 @@ describe('the viewers in the desktop window', () => {
     expect(pdfWorker!.messages).toBeGreaterThan(0);
     expect(fallback).toBe(false);
     // The organisation's brand colours the title bar as they colour the page below it.
-    await expect
-      .poll(() => win!.execute<{ share: string | null; avatar: string | null }>(TITLE_BAR_FILLS))
-      .toEqual({ share: STUDIO_NORTH_TEAL, avatar: STUDIO_NORTH_TEAL });
+    await expect.poll(() => win!.execute<string | null>(SHARE_FILL)).toBe(STUDIO_NORTH_TEAL);
     await keepScreenshot('file-page-pdf.png');
     await expectAccessibleWindow(win, 'the file page of a PDF in the desktop window');
 
@@ -147,7 +142,8 @@ describe('the viewers in the desktop window', () => {
     await win.waitFor(`return !!document.querySelector('[data-testid=waveform][data-state=ready]');`, 'the waveform');
     await expectStoredPeaks(await win.execute<string | null>(READ_STORED_WAVEFORM), 'voiceover.wav');
     await win.execute(`window.fetch = window.__fetchFromNetwork;`);
-  });
+    // Three viewers, each checked by the accessibility gate in both themes.
+  }, 240_000);
 });
 
 describe('preflight in the desktop window', () => {

@@ -48,6 +48,15 @@ describe('the desktop session', () => {
     const stored = await readVault();
     expect(stored).toMatch(/^\{"slug":"studio-north","token":"[^"]+"\}$/);
     await first.waitFor(`return document.querySelector('main table tbody tr') !== null;`, 'the listed files');
+    // The organisation's brand colours the title bar too: the user's avatar wears Studio North's teal.
+    await expect
+      .poll(() =>
+        first.execute<string | null>(
+          `const avatar = document.querySelector('header button[aria-label="User menu"] .bg-primary');
+           return avatar ? getComputedStyle(avatar).backgroundColor : null;`,
+        ),
+      )
+      .toBe('rgb(15, 118, 110)');
     await keepScreenshot('desktop-portal.png');
     await expectAccessibleWindow(first, 'the files page in the desktop window');
     await first.close();
