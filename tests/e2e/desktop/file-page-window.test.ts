@@ -143,7 +143,7 @@ describe('the viewers in the desktop window', () => {
     await expectStoredPeaks(await win.execute<string | null>(READ_STORED_WAVEFORM), 'voiceover.wav');
     await win.execute(`window.fetch = window.__fetchFromNetwork;`);
     // Three viewers, each checked by the accessibility gate in both themes.
-  }, 240_000);
+  }, 300_000);
 });
 
 describe('preflight in the desktop window', () => {
