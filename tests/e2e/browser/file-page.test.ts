@@ -5,6 +5,7 @@ import { join } from 'node:path';
 import type { ElementHandle, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { PortalFile } from '../../../web/api/records/files';
+import { expectAccessible } from '../support/accessibility';
 import { usePortalUnderTest } from '../support/browser';
 import { portalApi } from '../support/portal-api';
 import { expectStoredPeaks, READ_STORED_WAVEFORM } from '../support/recording-peaks';
@@ -74,7 +75,7 @@ describe('the viewers', () => {
     await expect.poll(() => pageTopInView(page, 7)).toBeLessThanOrEqual(0);
 
     const before = await pageTopInView(page, 7);
-    await page.getByRole('button', { name: 'Zoom', exact: true }).click();
+    await page.getByRole('button', { name: /^Zoom \d+%$/ }).click();
     await page.getByRole('menuitem', { name: '200%' }).click();
     // Page 7 stays at the top, the same point of it (twice as far in at twice the size).
     await expect.poll(async () => Math.abs((await pageTopInView(page, 7)) - 2 * before)).toBeLessThan(4);
@@ -98,7 +99,7 @@ describe('the viewers', () => {
     const image = page.locator('[data-testid="preview-area"] img');
     await expect.poll(() => image.evaluate((node: HTMLImageElement) => node.naturalWidth)).toBeGreaterThan(0);
     await page.getByRole('button', { name: 'Zoom in' }).click();
-    await page.getByRole('button', { name: 'Zoom', exact: true }).getByText('125%').waitFor();
+    await page.getByRole('button', { name: 'Zoom 125%', exact: true }).waitFor();
     const transform = await image.evaluate((node) => node.parentElement!.style.transform);
     expect(transform).toBe('scale(1.25)');
   });
@@ -172,6 +173,30 @@ describe('the viewers', () => {
       await expectStoredPeaks(await page.evaluate<string | null>(`(() => { ${READ_STORED_WAVEFORM} })()`), recording);
     },
   );
+});
+
+/** What shows that each demo file's viewer has drawn its file, with its markers where it has any. */
+const VIEWER_SHOWN: [name: string, shown: string][] = [
+  ['brand-guidelines.pdf', '.textLayer span'],
+  ['proposal.docx', '[data-testid="preview-area"] p'],
+  ['readme.md', '[data-testid="preview-area"] input[type="checkbox"]'],
+  ['meeting-notes.txt', '[data-testid="preview-area"] pre'],
+  ['hero.png', '[data-testid="preview-area"] img'],
+  ['moodboard.jpg', '[data-testid="preview-area"] img'],
+  ['teaser.mp4', 'button[aria-label="Comment at 0:03"]'],
+  ['voiceover.mp3', '[data-testid="waveform"][data-state="ready"]'],
+];
+
+describe('accessibility of the file page', () => {
+  it.each(VIEWER_SHOWN)('passes the gate for %s with the side card open', async (name, shown) => {
+    const page = await openFile(ADMIN, name);
+    await page.locator(shown).first().waitFor({ timeout: 20_000 });
+    await page.getByRole('button', { name: 'Hide panel' }).waitFor();
+    const comments = page.getByRole('region', { name: 'Comments' });
+    await comments.getByRole('tabpanel').waitFor();
+    await comments.getByText('Loading comments...').waitFor({ state: 'detached' });
+    await expectAccessible(page, `the file page of ${name}`);
+  });
 });
 
 describe('a video that will not load', () => {

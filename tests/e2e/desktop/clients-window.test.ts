@@ -1,6 +1,7 @@
 // The client pages in the real desktop window: the breadcrumb and the client's controls sit in
 // the title bar, the page's own actions in the page body.
 import { describe, expect, it } from 'vitest';
+import { expectAccessibleWindow } from '../support/accessibility';
 import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
 import { control, useDesktopPortalUnderTest, waitForPath } from '../support/desktop-steps';
 
@@ -51,6 +52,7 @@ describe('the client pages in the desktop window', () => {
     expect(page.main).toEqual(expect.arrayContaining(['Projects', 'Team', 'New project']));
     expect(page.header).not.toContain('New project');
     await keepScreenshot('desktop-client-page.png', win);
+    await expectAccessibleWindow(win, "a client's page in the desktop window");
 
     // The title bar's actions menu works from there.
     await win.click(await win.findCss('header button[aria-label="Open actions menu"]'));

@@ -7,6 +7,7 @@ import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { describe, expect, it } from 'vitest';
+import { expectAccessibleWindow } from '../support/accessibility';
 import { type DesktopWindow, keepScreenshot, repoRoot } from '../support/desktop-session';
 import { clearVault, control, portalShown, signIn, useDesktopPortalUnderTest } from '../support/desktop-steps';
 import { expectStoredPeaks, READ_STORED_WAVEFORM } from '../support/recording-peaks';
@@ -50,6 +51,14 @@ interface MadeWorker {
   messages: number;
 }
 
+// Studio North's brand colour, teal, as the page computes it.
+const STUDIO_NORTH_TEAL = 'rgb(15, 118, 110)';
+
+/** The fill of the file page's Share button, which the page places into the title bar. */
+const SHARE_FILL = `
+  const share = [...document.querySelectorAll('header button')].find((button) => button.textContent.trim() === 'Share');
+  return share ? getComputedStyle(share).backgroundColor : null;`;
+
 describe('the viewers in the desktop window', () => {
   it('renders a PDF page with its text layer, plays video in full screen and draws the waveform', async () => {
     await clearVault();
@@ -76,7 +85,10 @@ describe('the viewers in the desktop window', () => {
     expect(pdfWorker!.type).toBe('module');
     expect(pdfWorker!.messages).toBeGreaterThan(0);
     expect(fallback).toBe(false);
+    // The organisation's brand colours the title bar as they colour the page below it.
+    await expect.poll(() => win!.execute<string | null>(SHARE_FILL)).toBe(STUDIO_NORTH_TEAL);
     await keepScreenshot('file-page-pdf.png');
+    await expectAccessibleWindow(win, 'the file page of a PDF in the desktop window');
 
     await openFile(win, 'teaser.mp4');
     await win.waitFor(
@@ -89,6 +101,8 @@ describe('the viewers in the desktop window', () => {
       `return document.querySelector('media-duration-display')?.shadowRoot?.querySelector('slot')?.textContent === '0:05';`,
       'the duration shown',
     );
+    await win.waitFor(`return !!document.querySelector('button[aria-label="Comment at 0:03"]');`, 'the markers');
+    await expectAccessibleWindow(win, 'the file page of a video in the desktop window');
     await win.click(await win.findCss('media-fullscreen-button[aria-label="Enter fullscreen"]'));
     await win.waitFor(
       `return !!document.querySelector('media-fullscreen-button[aria-label="Exit fullscreen"]');`,
@@ -108,6 +122,7 @@ describe('the viewers in the desktop window', () => {
       30_000,
     );
     await keepScreenshot('file-page-audio.png');
+    await expectAccessibleWindow(win, 'the file page of a recording in the desktop window');
     // Decoded in pieces by the web view's own decoder, the peaks are those of the whole recording.
     await expectStoredPeaks(await win.execute<string | null>(READ_STORED_WAVEFORM), 'voiceover.mp3');
 
@@ -127,7 +142,8 @@ describe('the viewers in the desktop window', () => {
     await win.waitFor(`return !!document.querySelector('[data-testid=waveform][data-state=ready]');`, 'the waveform');
     await expectStoredPeaks(await win.execute<string | null>(READ_STORED_WAVEFORM), 'voiceover.wav');
     await win.execute(`window.fetch = window.__fetchFromNetwork;`);
-  });
+    // Three viewers, each checked by the accessibility gate in both themes.
+  }, 300_000);
 });
 
 describe('preflight in the desktop window', () => {

@@ -1,6 +1,7 @@
 // The agency's project page in the real desktop window: the breadcrumb and the project's actions
 // in the title bar, the tabs, the add menu and the file table in the page body.
 import { describe, expect, it } from 'vitest';
+import { expectAccessibleWindow } from '../support/accessibility';
 import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
 import { openFirstProject, useDesktopPortalUnderTest } from '../support/desktop-steps';
 
@@ -37,5 +38,6 @@ describe('the project page in the desktop window', () => {
     expect(page.main).toEqual(expect.arrayContaining(['Files', 'Client uploads', 'Add', 'Last modified']));
     expect(page.header).not.toContain('Add');
     await keepScreenshot('desktop-project-page.png', win);
+    await expectAccessibleWindow(win, 'the project page in the desktop window');
   });
 });

@@ -1,6 +1,7 @@
 // The desktop session end to end: the real host under WebKitWebDriver, the real local server
 // (on the port the built user interface expects), and the Secret Service holding the vault.
 import { describe, expect, it } from 'vitest';
+import { expectAccessibleWindow } from '../support/accessibility';
 import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
 import {
   clearVault,
@@ -47,7 +48,17 @@ describe('the desktop session', () => {
     const stored = await readVault();
     expect(stored).toMatch(/^\{"slug":"studio-north","token":"[^"]+"\}$/);
     await first.waitFor(`return document.querySelector('main table tbody tr') !== null;`, 'the listed files');
+    // The organisation's brand colours the title bar too: the user's avatar wears Studio North's teal.
+    await expect
+      .poll(() =>
+        first.execute<string | null>(
+          `const avatar = document.querySelector('header button[aria-label="User menu"] .bg-primary');
+           return avatar ? getComputedStyle(avatar).backgroundColor : null;`,
+        ),
+      )
+      .toBe('rgb(15, 118, 110)');
     await keepScreenshot('desktop-portal.png');
+    await expectAccessibleWindow(first, 'the files page in the desktop window');
     await first.close();
 
     const second = await openWindow();

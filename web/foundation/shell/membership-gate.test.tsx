@@ -85,6 +85,22 @@ describe('MembershipGate', () => {
     });
   });
 
+  it('colours the whole page, also what is drawn outside the portal, until the portal goes', async () => {
+    membershipAnswer = { body: admin };
+    brandingAnswer = { body: { primaryColor: '#0F766E', logoUrl: null, logoFileName: null } };
+    renderGate();
+    await screen.findByText('portal for admin');
+    // A title bar or a menu lives beside the portal's elements, not inside them.
+    const beside = document.body.appendChild(document.createElement('div'));
+    await vi.waitFor(() => expect(beside.closest('[data-portal-area="branded"]')).not.toBeNull());
+    expect(document.documentElement.style.getPropertyValue('--portal-primary')).toBe('#0F766E');
+
+    cleanup();
+    expect(beside.closest('[data-portal-area]')).toBeNull();
+    expect(document.documentElement.style.getPropertyValue('--portal-primary')).toBe('');
+    beside.remove();
+  });
+
   it.each([
     {
       code: 'forbidden',

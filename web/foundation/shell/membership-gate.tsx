@@ -8,7 +8,7 @@ import { portalQueries } from '../../api/portal-queries';
 import { Button } from '../../ui/button';
 import { Card, CardDescription, CardHeader, CardTitle } from '../../ui/card';
 import { useLocale } from '../base/locale-provider';
-import { portalThemeStyle } from './portal-theme';
+import { usePortalTheme } from './portal-theme';
 import { signOutWithNotice } from './session-actions';
 import { useT } from '../base/use-t';
 import { useOpeningScreensLoaded } from './lazy-screen';
@@ -67,8 +67,7 @@ export function MembershipGate() {
     return () => window.removeEventListener('online', retryWhenOnline);
   }, [refetch]);
 
-  const portalTheme = portalThemeStyle(branding.data);
-  const branded = portalTheme !== undefined;
+  usePortalTheme(branding.data);
 
   if (membership.isPending) return null;
   // The page's first screen shows once its module is in, without a placeholder before it.
@@ -111,7 +110,7 @@ export function MembershipGate() {
     );
   }
   return (
-    <div className="h-full" data-portal-area={branded ? 'branded' : ''} style={portalTheme}>
+    <div className="h-full">
       <Outlet context={membership.data} />
     </div>
   );

@@ -1,4 +1,4 @@
-import type { CSSProperties } from 'react';
+import { useLayoutEffect, type CSSProperties } from 'react';
 import type { Branding } from '../../api/records/organization';
 import { accentTint, channels, contrastRatio, HEX_COLOR, hexOf, readableTextColor } from '../../shared/brand-colors';
 
@@ -35,4 +35,24 @@ export function portalThemeStyle(
     '--portal-accent-foreground': readableTextColor(accent),
     '--portal-ring': focusRingColor(brand),
   } as CSSProperties;
+}
+
+/**
+ * Declares the portal's colours on the document's root while the portal is shown, so that
+ * everything the page draws takes them: the desktop title bar and what screens place into it,
+ * and the menus, dialogs and notices drawn outside the portal's own elements. Taken away again
+ * when the portal goes or loses its brand colour.
+ */
+export function usePortalTheme(branding: Pick<Branding, 'primaryColor'> | null | undefined): void {
+  const brand = branding?.primaryColor ?? null;
+  useLayoutEffect(() => {
+    const root = document.documentElement;
+    const declarations = Object.entries(portalThemeStyle({ primaryColor: brand }) ?? {}) as [string, string][];
+    for (const [name, value] of declarations) root.style.setProperty(name, value);
+    root.dataset.portalArea = declarations.length > 0 ? 'branded' : '';
+    return () => {
+      for (const [name] of declarations) root.style.removeProperty(name);
+      delete root.dataset.portalArea;
+    };
+  }, [brand]);
 }

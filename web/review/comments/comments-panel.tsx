@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useEffect, useId, useRef } from 'react';
 import type { ListedThread } from '../../api/records/comments';
 import { useT } from '../../foundation/base/use-t';
 import { cn } from '../../ui/cn';
@@ -39,16 +39,22 @@ export function CommentsPanel({ layout }: CommentsPanelProps) {
     (pinMode === 'none' || general !== null) &&
     matchesFilter(general?.thread ?? null, filter);
   const pins = comments?.pins.filter((listed) => matchesFilter(listed.thread, filter)) ?? [];
+  // Both tabs filter the one list below, which is therefore the panel each of them controls.
+  const listId = useId();
 
   return (
     <section aria-label={t.title} data-layout={layout} className="flex min-h-0 flex-1 flex-col gap-3 p-4">
       <Tabs value={filter} onValueChange={(value) => changeFilter(value as CommentFilter)}>
         <TabsList aria-label={t.filterLabel}>
-          <TabsTrigger value="open">{t.open}</TabsTrigger>
-          <TabsTrigger value="resolved">{t.resolved}</TabsTrigger>
+          <TabsTrigger value="open" aria-controls={listId}>
+            {t.open}
+          </TabsTrigger>
+          <TabsTrigger value="resolved" aria-controls={listId}>
+            {t.resolved}
+          </TabsTrigger>
         </TabsList>
       </Tabs>
-      <div className="flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto pr-1">
+      <div id={listId} role="tabpanel" className="flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto pr-1">
         {comments === undefined ? (
           <p className="text-sm text-muted-foreground">{t.loading}</p>
         ) : (

@@ -55,10 +55,11 @@ export function PlacePinLayer({ page, surface, panning }: DrawnPage) {
   // Pins are placed by pointing at the page; the same thoughts can always go to the general
   // thread or a reply from the keyboard.
   return (
-    // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-static-element-interactions
+    // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-noninteractive-element-interactions
     <div
       ref={setLayer}
       data-pin-layer={page}
+      role="group"
       aria-label={t.commentsOnPage}
       className={cn('absolute inset-0', takesClicks ? 'pointer-events-auto' : 'pointer-events-none')}
       style={takesClicks ? { cursor: PIN_CURSOR } : undefined}

@@ -8,5 +8,10 @@ export function ContentFrame<T>({ state, children }: { state: ContentState<T>; c
   const t = useT(contentEn, contentNl);
   if (state.status === 'loading') return <p className="p-6 text-sm text-muted-foreground">{t.loading}</p>;
   if (state.status === 'failed') return <p className="p-6 text-sm text-muted-foreground">{t.failed}</p>;
-  return <div className={CONTENT_BOX}>{children(state.value)}</div>;
+  // A stop in the Tab order, so that the keyboard can scroll the box.
+  return (
+    <div className={CONTENT_BOX} role="region" aria-label={t.preview} tabIndex={0}>
+      {children(state.value)}
+    </div>
+  );
 }

@@ -4,10 +4,15 @@ import { formatMessage } from '../../foundation/base/format-message';
 import { useT } from '../../foundation/base/use-t';
 import { DOCUMENT_TYPOGRAPHY } from './content-texts';
 import { ContentFrame } from './content-frame';
+import { rehypeTaskListNames } from './task-list-names';
 import { usePreviewContent } from './use-preview-content';
 
-const en = { blocked: 'Remote image blocked', blockedWithAlt: 'Remote image blocked ({alt})' };
-const nl = { blocked: 'Externe afbeelding geblokkeerd', blockedWithAlt: 'Externe afbeelding geblokkeerd ({alt})' };
+const en = { blocked: 'Remote image blocked', blockedWithAlt: 'Remote image blocked ({alt})', task: 'Task' };
+const nl = {
+  blocked: 'Externe afbeelding geblokkeerd',
+  blockedWithAlt: 'Externe afbeelding geblokkeerd ({alt})',
+  task: 'Taak',
+};
 
 const asText = (response: Response) => response.text();
 
@@ -42,12 +47,18 @@ const components: Components = {
 
 /** Markdown with the GitHub extensions; raw HTML in the text is not rendered. */
 export function MarkdownViewer({ url }: { url: string }) {
+  const t = useT(en, nl);
   const state = usePreviewContent(url, asText);
   return (
     <ContentFrame state={state}>
       {(text) => (
         <div className={DOCUMENT_TYPOGRAPHY}>
-          <Markdown remarkPlugins={[remarkGfm]} urlTransform={markdownUrlTransform} components={components}>
+          <Markdown
+            remarkPlugins={[remarkGfm]}
+            rehypePlugins={[[rehypeTaskListNames, t.task]]}
+            urlTransform={markdownUrlTransform}
+            components={components}
+          >
             {text}
           </Markdown>
         </div>

@@ -1,15 +1,16 @@
 import { ChevronDownIcon, RowsIcon, ZoomInIcon, ZoomOutIcon } from 'lucide-react';
 import type { ReactNode } from 'react';
+import { formatMessage } from '../../foundation/base/format-message';
 import { useT } from '../../foundation/base/use-t';
 import { Button } from '../../ui/button';
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../../ui/dropdown-menu';
 import { MAX_ZOOM, MIN_ZOOM, nextZoomStep, ZOOM_STEPS } from './preview-storage';
 
-const en = { zoomIn: 'Zoom in', zoomOut: 'Zoom out', zoom: 'Zoom', continuous: 'Toggle continuous scroll' };
+const en = { zoomIn: 'Zoom in', zoomOut: 'Zoom out', zoom: 'Zoom {percent}%', continuous: 'Toggle continuous scroll' };
 const nl = {
   zoomIn: 'Inzoomen',
   zoomOut: 'Uitzoomen',
-  zoom: 'Zoom',
+  zoom: 'Zoom {percent}%',
   continuous: 'Doorlopend scrollen in-/uitschakelen',
 };
 
@@ -62,7 +63,13 @@ export function ViewerControls({ zoom, onZoomChange, pinModeToggle, continuous }
       </Button>
       <DropdownMenu modal={false}>
         <DropdownMenuTrigger asChild>
-          <Button variant="ghost" size="sm" aria-label={t.zoom} className="tabular-nums">
+          {/* Named with the level it shows, so that the name holds what is seen. */}
+          <Button
+            variant="ghost"
+            size="sm"
+            aria-label={formatMessage(t.zoom, { percent: zoom })}
+            className="tabular-nums"
+          >
             {zoom}%
             <ChevronDownIcon aria-hidden="true" />
           </Button>

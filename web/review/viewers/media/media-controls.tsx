@@ -60,16 +60,17 @@ export function MediaControls({
   // Read on the timeline itself: the seek slider lies over the background and takes the pointer.
   const [hoverFraction, setHoverFraction] = useState<number | null>(null);
   const background = renderTimelineBackground?.(hoverFraction);
+  // Each marker takes presses over 24 × 24 pixels, however thin or small its drawing.
   const markerButton = (marker: TimelineMarker, place: string, mark: string) => (
     <button
       key={marker.id}
       type="button"
       aria-label={marker.label}
       onClick={marker.onSelect}
-      className={cn('absolute -translate-x-1/2', place)}
+      className={cn('absolute flex w-6 -translate-x-1/2 items-center justify-center', place)}
       style={{ left: `${percentOf(marker.timeMs)}%` }}
     >
-      <span className={cn('block size-full', mark, markerTone[marker.tone])} />
+      <span className={cn('block', mark, markerTone[marker.tone])} />
     </button>
   );
 
@@ -89,11 +90,11 @@ export function MediaControls({
           style={background ? overBackground : undefined}
         />
         {markerShape === 'line' &&
-          markers.map((marker) => markerButton(marker, 'inset-y-0 z-10 w-3 px-[5px]', 'rounded-sm'))}
+          markers.map((marker) => markerButton(marker, 'z-10 -inset-y-0.5', 'h-5 w-0.5 rounded-sm'))}
       </div>
       {markerShape === 'dot' && markers.length > 0 && (
-        <div className="relative h-3">
-          {markers.map((marker) => markerButton(marker, 'top-0 size-3', 'rounded-full'))}
+        <div className="relative h-6">
+          {markers.map((marker) => markerButton(marker, 'inset-y-0', 'size-3 rounded-full'))}
         </div>
       )}
       <div className="flex items-center gap-1">
