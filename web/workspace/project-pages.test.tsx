@@ -89,9 +89,15 @@ const openClientPage = (path = '/projects/p1', membership: Membership = CLIENT) 
 const projectMenu = () =>
   within(screen.getByTestId('portal-breadcrumb').parentElement!).getByRole('button', { name: 'Open actions menu' });
 
+/** Waits for a first read to show, with room for a busy machine. */
+const shown = (text: string) => screen.findByText(text, undefined, { timeout: 5_000 });
+
+// Menus and tabs take their time in the test document; a busy machine needs more than the default.
+const SLOW = { timeout: 20_000 };
+
 const selectedTab = () => screen.getAllByRole('tab').find((tab) => tab.getAttribute('aria-selected') === 'true');
 
-describe('the project pages send people elsewhere, replacing the entry', () => {
+describe('the project pages send people elsewhere, replacing the entry', SLOW, () => {
   it.each<[string, ReactElement, Membership, string, string, () => void]>([
     ['a client user on the agency page', <ProjectDetailRoute key="a" />, CLIENT, AGENCY_ROUTE, '/files', () => {}],
     [
@@ -128,14 +134,14 @@ describe('the project pages send people elsewhere, replacing the entry', () => {
   });
 });
 
-describe("the agency's project page", () => {
+describe("the agency's project page", SLOW, () => {
   it.each([
     ['', 'Files', 'poster.pdf'],
     ['?tab=clientUploads', 'Client uploads', 'Nothing uploaded yet'],
-  ])('with the query "%s" opens on the %s tab', async (query, tab, shown) => {
+  ])('with the query "%s" opens on the %s tab', async (query, tab, text) => {
     agencyServer();
     const { router } = openAgencyPage(`/clients/c1/projects/p1${query}`);
-    expect(await screen.findByText(shown)).toBeTruthy();
+    expect(await shown(text)).toBeTruthy();
     expect(selectedTab()?.textContent).toBe(tab);
     // Switching tabs leaves the address alone.
     await user.click(screen.getByRole('tab', { name: tab === 'Files' ? 'Client uploads' : 'Files' }));
@@ -149,7 +155,7 @@ describe("the agency's project page", () => {
       .spyOn(apiClient, 'archiveProject')
       .mockReturnValue(new Promise((resolve) => (archive = resolve)));
     openAgencyPage();
-    await screen.findByText('poster.pdf');
+    await shown('poster.pdf');
     await user.click(projectMenu());
     await user.click(await screen.findByRole('menuitem', { name: 'Archive' }));
     expect(archiving).toHaveBeenCalledWith('p1');
@@ -173,14 +179,14 @@ describe("the agency's project page", () => {
   ])('offers its Add menu to %s: %s', async (_who, membership, offered) => {
     agencyServer();
     openAgencyPage(undefined, membership);
-    await screen.findByText('poster.pdf');
+    await shown('poster.pdf');
     expect(screen.queryByRole('button', { name: 'Add' }) !== null).toBe(offered);
   });
 
   it('keeps the page, its files and its Add menu when a refresh fails', async () => {
     const server = agencyServer();
     const { queryClient } = openAgencyPage();
-    await screen.findByText('poster.pdf');
+    await shown('poster.pdf');
     const offline = () => Promise.reject(new NetworkError(new TypeError('Load failed')));
     server.getClient.mockImplementation(offline);
     server.listProjects.mockImplementation(offline);
@@ -208,7 +214,7 @@ describe("the agency's project page", () => {
   });
 });
 
-describe("the client's project page", () => {
+describe("the client's project page", SLOW, () => {
   it.each([
     ['', 'Files'],
     ['?tab=myUploads', 'Uploads'],
@@ -224,14 +230,14 @@ describe("the client's project page", () => {
   ])('shows "Upload" on the Uploads tab only %s the upload permission', async (_with, upload) => {
     agencyServer();
     openClientPage('/projects/p1?tab=myUploads', { ...CLIENT, permissions: { ...CLIENT.permissions, upload } });
-    await screen.findByText('No uploads yet');
+    await shown('No uploads yet');
     expect(screen.queryByRole('button', { name: 'Upload' }) !== null).toBe(upload);
   });
 
   it('takes files on the Uploads tab through its button only, not dropped on the window', async () => {
     agencyServer();
     openClientPage('/projects/p1?tab=myUploads');
-    await screen.findByText('No uploads yet');
+    await shown('No uploads yet');
     const enter = new Event('dragenter', { bubbles: true, cancelable: true });
     Object.defineProperty(enter, 'dataTransfer', { value: { types: ['Files'], files: [] } });
     act(() => void window.dispatchEvent(enter));

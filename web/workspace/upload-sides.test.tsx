@@ -95,14 +95,17 @@ const SCREENS: [string, ReactElement, Membership, string, string][] = [
 
 /** The choices offered for poster.pdf, chosen again on the screen. */
 async function choicesOffered() {
-  await user.upload(await screen.findByTestId('upload-file-input'), pdf('poster.pdf'));
-  const question = await screen.findByRole('dialog', { name: '"poster.pdf" already exists' });
+  await user.upload(await screen.findByTestId('upload-file-input', undefined, { timeout: 5_000 }), pdf('poster.pdf'));
+  const question = await screen.findByRole('dialog', { name: '"poster.pdf" already exists' }, { timeout: 5_000 });
   return within(question)
     .getAllByRole('radio')
     .map((option) => (option as HTMLInputElement).value);
 }
 
-describe('the uploader side of each screen', () => {
+// Choosing files and answering dialogs take their time in the test document.
+const SLOW = { timeout: 20_000 };
+
+describe('the uploader side of each screen', SLOW, () => {
   it.each<[string, 'admin' | 'client', string[]]>([
     ["the browser's folder view, for an admin", 'admin', ['replace', 'add-version', 'keep-both']],
     ["the browser's folder view, for a member", 'admin', ['keep-both']],
@@ -117,7 +120,7 @@ describe('the uploader side of each screen', () => {
   });
 });
 
-describe('an upload waiting on a question', () => {
+describe('an upload waiting on a question', SLOW, () => {
   it('goes on with its batch after the screen is left', async () => {
     const ticket = projectFolderHolding('admin');
     const { router } = renderInPortal(<FilesRoute />, {
