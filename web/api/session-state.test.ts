@@ -1,9 +1,23 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { openRenamedPortal, setSessionToken } from './session-state';
+import { applyDesktopSession, openRenamedPortal, portalWebOrigin, setSessionToken } from './session-state';
 
 afterEach(() => {
   delete window.__VELLUMDESK__;
+  applyDesktopSession(null);
   setSessionToken(null);
+});
+
+describe("the portal's web address for links", () => {
+  it('is the page origin in a browser', () => {
+    applyDesktopSession({ slug: 'studio-north', token: 't' });
+    expect(portalWebOrigin(false)).toBe(window.location.origin);
+  });
+
+  it("is the bound organisation's portal host in the desktop window, not the private scheme", () => {
+    applyDesktopSession({ slug: 'studio-north', token: 't' });
+    expect(portalWebOrigin(true)).toMatch(/^https?:\/\/studio-north\.vellumdesk\.localhost(:\d+)?$/);
+    expect(portalWebOrigin(true)).not.toBe(window.location.origin);
+  });
 });
 
 describe('opening the portal after a slug change', () => {

@@ -1,5 +1,6 @@
 import { apiClient } from './api-client';
 import { organizationBaseUrl } from '../foundation/base/base-urls';
+import { isDesktop } from '../foundation/base/desktop-bridge';
 import { saveDesktopSession, type StoredSession } from '../foundation/base/desktop-session';
 import { followSessionToken, getSessionToken, setSessionToken } from './session-token';
 
@@ -24,6 +25,16 @@ export function getBoundSlug(): string | null {
  */
 export function getAdministratorToken(): string | null {
   return administratorToken;
+}
+
+/**
+ * The portal's web address, for links meant for other people: the page's own origin in a
+ * browser; in the desktop window (whose pages live on a private scheme) the bound
+ * organisation's portal host.
+ */
+export function portalWebOrigin(desktop: boolean = isDesktop()): string {
+  if (desktop && boundSlug !== null) return organizationBaseUrl(boundSlug);
+  return window.location.origin;
 }
 
 /** Points the API client at the bound organisation (or the app host) with the session's token. */

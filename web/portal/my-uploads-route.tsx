@@ -13,7 +13,6 @@ import { useAppTopBar } from '../shared/app-top-bar';
 import { ClientUploadsTable } from '../shared/client-uploads/client-uploads-table';
 import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
 import { usePortalMembership } from '../shared/portal-membership';
-import { conflictOptionsEn, conflictOptionsNl } from '../shared/uploads/name-conflict-dialog';
 import { uploadGateEn, uploadGateNl } from '../shared/uploads/upload-gate';
 import type { UploadQueueItem } from '../shared/uploads/upload-item';
 import { useUploadTrigger, type UploadDestination } from '../shared/uploads/use-upload-trigger';
@@ -25,7 +24,6 @@ const en = {
   emptyTitle: 'No uploads yet',
   emptyText: 'Files your team uploads will show up here.',
   ...uploadGateEn,
-  ...conflictOptionsEn,
 };
 const nl = {
   title: 'Uploads',
@@ -33,7 +31,6 @@ const nl = {
   emptyTitle: 'Nog geen uploads',
   emptyText: 'Bestanden die je team uploadt, verschijnen hier.',
   ...uploadGateNl,
-  ...conflictOptionsNl,
 };
 
 /** A client user's own uploads across their projects, with the upload controls. */
@@ -113,7 +110,7 @@ function MyUploadsPage({ membership }: { membership: Membership }) {
         currentUserId={membership.userId}
       />
       {canUpload && uploadControls.uploadInputs}
-      {uploadControls.conflictDialogs}
+      {uploadControls.screenOverlays}
     </div>
   );
 }

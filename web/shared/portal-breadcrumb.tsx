@@ -2,7 +2,11 @@ import { ChevronRightIcon } from 'lucide-react';
 import { Fragment, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import { isDesktop } from '../foundation/base/desktop-bridge';
+import { useT } from '../foundation/base/use-t';
 import { cn } from '../ui/cn';
+
+const en = { breadcrumb: 'Breadcrumb' };
+const nl = { breadcrumb: 'Kruimelpad' };
 
 export interface Crumb {
   label: string;
@@ -20,11 +24,12 @@ export interface Crumb {
  * technology. On the desktop a single crumb is left out unless `alwaysShow` is set.
  */
 export function PortalBreadcrumb({ crumbs, alwaysShow = false }: { crumbs: readonly Crumb[]; alwaysShow?: boolean }) {
+  const t = useT(en, nl);
   if (crumbs.length === 0) return null;
   if (isDesktop() && crumbs.length < 2 && !alwaysShow) return null;
   const last = crumbs[crumbs.length - 1]!;
   return (
-    <nav aria-label="Breadcrumb" className="min-w-0" data-testid="portal-breadcrumb">
+    <nav aria-label={t.breadcrumb} className="min-w-0" data-testid="portal-breadcrumb">
       <h1 className="sr-only">{last.label}</h1>
       <ol className="flex min-w-0 items-center gap-1.5 text-sm">
         {crumbs.map((crumb, index) => (

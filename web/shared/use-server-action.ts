@@ -30,25 +30,68 @@ export interface ServerActionOptions {
  * under way is ignored (null). The sending state always ends, whatever the call does.
  */
 export function useServerAction<Action extends ServerAction>(action: Action, options: ServerActionOptions) {
-  const pageLocale = useLocale().locale;
-  const queryClient = useQueryClient();
   const [sending, setSending] = useState(false);
   const busy = useRef(false);
-  const { failure, success, unreachable } = options;
-  const locale = options.locale ?? pageLocale;
+  const settle = useSettleOutcome(action, options);
 
   const run = useCallback(
     async <T>(call: () => Promise<ApiResult<T>>, ...input: RefreshInput<Action>): Promise<ActionOutcome<T> | null> => {
       if (busy.current) return null;
       busy.current = true;
       setSending(true);
-      let outcome: ActionOutcome<T>;
       try {
-        outcome = await runServerCall(call, locale, unreachable);
+        return await settle(call, input);
       } finally {
         busy.current = false;
         setSending(false);
       }
+    },
+    [settle],
+  );
+  return { sending, run };
+}
+
+/**
+ * A server action that a list runs on its rows: one run per row at a time, rows independent of
+ * one another, so a second row's action is never lost while the first one's runs. `isSending`
+ * tells a row to disable its entry; a second run on a row that is still sending is ignored (null).
+ */
+export function useRowServerAction<Action extends ServerAction>(action: Action, options: ServerActionOptions) {
+  const [sendingRows, setSendingRows] = useState<ReadonlySet<string>>(() => new Set());
+  const busyRows = useRef(new Set<string>());
+  const settle = useSettleOutcome(action, options);
+
+  const run = useCallback(
+    async <T>(
+      rowKey: string,
+      call: () => Promise<ApiResult<T>>,
+      ...input: RefreshInput<Action>
+    ): Promise<ActionOutcome<T> | null> => {
+      if (busyRows.current.has(rowKey)) return null;
+      busyRows.current.add(rowKey);
+      setSendingRows(new Set(busyRows.current));
+      try {
+        return await settle(call, input);
+      } finally {
+        busyRows.current.delete(rowKey);
+        setSendingRows(new Set(busyRows.current));
+      }
+    },
+    [settle],
+  );
+  const isSending = useCallback((rowKey: string) => sendingRows.has(rowKey), [sendingRows]);
+  return { isSending, run };
+}
+
+/** Runs the call and does what its outcome asks: the refresh and success text, or the failure. */
+function useSettleOutcome<Action extends ServerAction>(action: Action, options: ServerActionOptions) {
+  const pageLocale = useLocale().locale;
+  const queryClient = useQueryClient();
+  const { failure, success, unreachable } = options;
+  const locale = options.locale ?? pageLocale;
+  return useCallback(
+    async <T>(call: () => Promise<ApiResult<T>>, input: RefreshInput<Action>): Promise<ActionOutcome<T>> => {
+      const outcome = await runServerCall(call, locale, unreachable);
       if (outcome.ok) {
         // Not awaited: a refresh waits for the network to come back, the action must not.
         void refreshQueries(queryClient, keysToRefresh(action, ...input));
@@ -60,5 +103,4 @@ export function useServerAction<Action extends ServerAction>(action: Action, opt
     },
     [action, failure, success, unreachable, locale, queryClient],
   );
-  return { sending, run };
 }

@@ -7,6 +7,7 @@ import type { Membership } from '../api/records/membership';
 import { AppTopBarProvider } from '../shared/app-top-bar';
 import { InPageTopBar } from '../shared/in-page-top-bar';
 import { LocaleProvider } from '../foundation/base/locale-provider';
+import { UploadQuestionDialogs, UploadQuestions, UploadQuestionsProvider } from '../shared/uploads/upload-questions';
 
 export const ADMIN: Membership = {
   role: 'admin',
@@ -24,8 +25,9 @@ function flushRouterUpdate(update: () => unknown): undefined {
 }
 
 /**
- * Renders a screen inside the portal's providers, with the membership as the route context and
- * the browser's in-page top bar above it; a query cache without retries unless one is given.
+ * Renders a screen inside the portal's providers, with the membership as the route context, the
+ * browser's in-page top bar above it and the uploads' questions beside it; a query cache without
+ * retries unless one is given.
  */
 export function renderInPortal(
   element: ReactElement,
@@ -54,12 +56,22 @@ export function renderInPortal(
     ],
     { initialEntries: [path] },
   );
+  // The uploads' questions are asked beside the router, as in the application, each render its own.
+  const uploadQuestions = new UploadQuestions();
   const wrap = (children: ReactNode) => (
     <QueryClientProvider client={queryClient}>
       <LocaleProvider user={null}>
-        <AppTopBarProvider>{children}</AppTopBarProvider>
+        <UploadQuestionsProvider questions={uploadQuestions}>
+          <AppTopBarProvider>{children}</AppTopBarProvider>
+          <UploadQuestionDialogs />
+        </UploadQuestionsProvider>
       </LocaleProvider>
     </QueryClientProvider>
   );
-  return { ...render(wrap(<RouterProvider router={router} flushSync={flushRouterUpdate} />)), router, queryClient };
+  return {
+    ...render(wrap(<RouterProvider router={router} flushSync={flushRouterUpdate} />)),
+    router,
+    queryClient,
+    uploadQuestions,
+  };
 }

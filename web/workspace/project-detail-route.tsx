@@ -4,6 +4,7 @@ import { useCallback, useMemo, useState } from 'react';
 import { Navigate, useLocation, useParams } from 'react-router';
 import { apiClient } from '../api/api-client';
 import { ApiRequestError } from '../api/api-request-error';
+import { fileQueryKeys } from '../api/query-keys';
 import { portalQueries } from '../api/portal-queries';
 import type { Client } from '../api/records/clients';
 import type { FolderPathEntry } from '../api/records/files';
@@ -75,7 +76,8 @@ export function ProjectDetailRoute() {
   if (!staff) return <Navigate to="/files" replace />;
   if (client.isError && client.error instanceof ApiRequestError && client.error.code === 'client_not_found')
     return <Navigate to="/clients" replace />;
-  if (client.isError || projects.isError || !client.data || !projects.data) return null;
+  // A failed refresh keeps what was read before on screen (the cache's toast says it failed).
+  if (!client.data || !projects.data) return null;
   const project = projects.data.find((entry) => entry.id === projectId);
   if (!project) return <Navigate to={`/clients/${clientId}`} replace />;
   return <ProjectDetail key={project.id} membership={membership} client={client.data} project={project} />;
@@ -111,7 +113,7 @@ function ProjectDetail({ membership, client, project }: { membership: Membership
     destination: useMemo(() => ({ folderId: shownFolderId }), [shownFolderId]),
     canUpload,
     dragDrop: filesShown,
-    folderUploads: true,
+    folderUploads: { scope: 'all' },
     // Every organisation member uploads on the agency side.
     isAdmin: true,
     filterCollisionCandidates: (files) => files.filter((file) => file.uploadedByRole !== 'client'),
@@ -132,8 +134,13 @@ function ProjectDetail({ membership, client, project }: { membership: Membership
 
   const markCrumbs = useCrumbDropTargets();
   const below = belowProject(project, contents.path);
+  // A crumb's folder opens with its path already known, as the browser's own crumbs do.
+  const seedPath = (folderId: string) => {
+    const end = contents.path.findIndex((entry) => entry.id === folderId);
+    if (end >= 0) queryClient.setQueryData(fileQueryKeys.path(folderId), contents.path.slice(0, end + 1));
+  };
   const { crumbs, drops: crumbDrops } = markCrumbs(
-    projectCrumbs({ projectsLabel: t.projects, project, basePath, shownFolderId, below }),
+    projectCrumbs({ projectsLabel: t.projects, project, basePath, shownFolderId, below, seedPath }),
     [undefined, project.folderId, ...below.map((entry) => entry.id)],
   );
   useAppTopBar({
@@ -181,7 +188,7 @@ function ProjectDetail({ membership, client, project }: { membership: Membership
         <AgencyProjectClientUploadsTab clientId={client.id} projectId={project.id} currentUserId={membership.userId} />
       </TabsContent>
       {trigger.uploadInputs}
-      {trigger.conflictDialogs}
+      {trigger.screenOverlays}
     </Tabs>
   );
 }
@@ -198,12 +205,14 @@ function projectCrumbs({
   basePath,
   shownFolderId,
   below,
+  seedPath,
 }: {
   projectsLabel: string;
   project: Project;
   basePath: string;
   shownFolderId: string;
   below: readonly FolderPathEntry[];
+  seedPath: (folderId: string) => void;
 }): Crumb[] {
   const inSubfolder = shownFolderId !== project.folderId;
   return [
@@ -212,11 +221,13 @@ function projectCrumbs({
       label: project.name,
       icon: <FolderIcon aria-hidden="true" className="size-3.5 text-muted-foreground" />,
       to: inSubfolder ? basePath : undefined,
+      onNavigate: () => seedPath(project.folderId),
     },
     ...(inSubfolder
       ? below.map((entry, index) => ({
           label: entry.name,
           to: index === below.length - 1 ? undefined : `${basePath}/${encodeURIComponent(entry.id)}`,
+          onNavigate: () => seedPath(entry.id),
         }))
       : []),
   ];

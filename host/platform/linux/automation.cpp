@@ -35,7 +35,6 @@ void allow_automation(WebKitWebContext* context, WebKitWebView* view, GtkWindow*
   auto* automated = new AutomatedWindow{view, window};  // lives as long as the process
   webkit_web_context_set_automation_allowed(context, TRUE);
   g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), automated);
-  g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
 }
 
 }  // namespace vellumdesk::linux_shell

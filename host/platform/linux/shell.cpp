@@ -17,6 +17,7 @@
 #include "automation.hpp"
 #include "background_work.hpp"
 #include "certificate_trust.hpp"
+#include "close_request.hpp"
 #include "command_bridge.hpp"
 #include "curl_transport.hpp"
 #include "libsecret_store.hpp"
@@ -227,6 +228,7 @@ int run(int argc, char** argv) {
 
   MainWindow window(kMainWindow, view_widget);
   register_window_operations(bridge, window, updater, arguments, executable);
+  ask_page_before_closing(window.window(), view);
   guard_navigation(context, view, window);
   if (options.automation) allow_automation(context, view, window.window());
   g_signal_connect(window.window(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);

@@ -190,7 +190,7 @@ describe('dragging rows', () => {
     expect((await contents(project.folderId)).files.map((entry) => entry.id)).toEqual([file]);
   });
 
-  it("drops a member's own file on a folder crumb of the All files folder view", async () => {
+  it("drops a member's own file on a folder crumb of the All files folder view, not on its top level", async () => {
     const { api, folder, project } = await freshProject('Moves in all files');
     const inbox = await folder('Inbox');
     // A member who may upload moves the files they added; the admin's All files is a flat list.
@@ -203,11 +203,19 @@ describe('dragging rows', () => {
     await page.goto(`${local.server.organizationUrl()}/files/${inbox.id}`);
     await rowNamed(page, 'brief.txt').waitFor();
 
-    const projectCrumb = page
-      .getByTestId('portal-breadcrumb')
-      .getByRole('listitem')
-      .filter({ has: page.getByRole('link', { name: 'Moves in all files' }) });
-    await dragWithMouse(page, rowNamed(page, 'brief.txt'), projectCrumb);
+    const crumb = (name: string) =>
+      page
+        .getByTestId('portal-breadcrumb')
+        .getByRole('listitem')
+        .filter({ has: page.getByRole('link', { name }) });
+    // The top level holds no files: the drop says so and the file stays.
+    await dragWithMouse(page, rowNamed(page, 'brief.txt'), crumb('Projects'));
+    await page
+      .locator('[data-sonner-toast]')
+      .filter({ hasText: "brief.txt can't be moved here — files live in a project's folders." })
+      .waitFor();
+    await rowNamed(page, 'brief.txt').waitFor();
+    await dragWithMouse(page, rowNamed(page, 'brief.txt'), crumb('Moves in all files'));
     await rowNamed(page, 'brief.txt').waitFor({ state: 'detached' });
     const there = await portalApi(page).call<FolderContents>(
       'GET',

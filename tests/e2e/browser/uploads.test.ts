@@ -214,6 +214,31 @@ describe('a name that is taken in the folder', () => {
     expect(await filesIn(page, folderId)).toEqual([first]);
   });
 
+  it('keeps its question when the screen is left, and the page asks before it is closed', async () => {
+    const { page, folderId, first, dialog } = await uploadTwice('Left behind');
+    await dialog.getByRole('radio', { name: 'Keep both' }).click();
+    // Another screen opens inside the page, as a link of the side rail would, while the question
+    // is open (a press outside the dialog would answer it).
+    await page.evaluate(() => {
+      history.pushState(null, '', '/files');
+      dispatchEvent(new PopStateEvent('popstate'));
+    });
+    await page.getByTestId('portal-breadcrumb').getByText('All files').first().waitFor();
+    await dialog.waitFor();
+
+    const asked = page.waitForEvent('dialog');
+    await page.close({ runBeforeUnload: true });
+    const leaving = await asked;
+    expect(leaving.type()).toBe('beforeunload');
+    await leaving.dismiss();
+
+    const confirmed = page.waitForResponse((response) => response.url().endsWith('/api/portal/files/upload-confirm'));
+    await dialog.getByRole('button', { name: 'Confirm' }).click();
+    await confirmed;
+    expect((await filesIn(page, folderId)).map((file) => file.name).sort()).toEqual(['brief (1).pdf', first.name]);
+    await page.close();
+  });
+
   interface Outcome {
     first: PortalFile;
     files: PortalFile[];

@@ -5,6 +5,8 @@ import { createBrowserRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
 import { queryClient } from '../../api/query-client';
 import { UploadCard } from '../../shared/uploads/upload-card';
+import { UploadLeaveGuard } from '../../shared/uploads/upload-leave-guard';
+import { UploadQuestionDialogs } from '../../shared/uploads/upload-questions';
 import { Toaster } from '../../ui/toaster';
 import { TooltipProvider } from '../../ui/tooltip';
 import { startSessionRead, useAuthSession } from './use-auth-session';
@@ -24,7 +26,10 @@ function ThemedToaster() {
   return <Toaster theme={resolvedTheme} richColors closeButton />;
 }
 
-/** The application root: the query cache outermost, then language, theme, and the router beside the upload card and the toasts. */
+/**
+ * The application root: the query cache outermost, then language, theme, and the router beside
+ * what outlives its screens: the upload card, the uploads' questions and leave guard, the toasts.
+ */
 export function App({ router }: { router: AppRouter }) {
   const { session, isPending } = useAuthSession();
   const user = session?.user ?? null;
@@ -39,6 +44,8 @@ export function App({ router }: { router: AppRouter }) {
           <TooltipProvider>
             <RouterProvider router={router} />
             <UploadCard />
+            <UploadQuestionDialogs />
+            <UploadLeaveGuard />
             <ThemedToaster />
           </TooltipProvider>
         </ThemeProvider>

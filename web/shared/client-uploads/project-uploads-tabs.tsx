@@ -10,7 +10,6 @@ import { isDesktop } from '../../foundation/base/desktop-bridge';
 import { useLocale } from '../../foundation/base/locale-provider';
 import { useT } from '../../foundation/base/use-t';
 import { Button } from '../../ui/button';
-import { conflictOptionsEn, conflictOptionsNl } from '../uploads/name-conflict-dialog';
 import { uploadGateEn, uploadGateNl } from '../uploads/upload-gate';
 import type { UploadQueueItem } from '../uploads/upload-item';
 import { useUploadTrigger } from '../uploads/use-upload-trigger';
@@ -23,7 +22,6 @@ const en = {
   agencyEmptyTitle: 'Nothing uploaded yet',
   agencyEmptyText: "Nothing here is gated — a Client's own upload is visible the moment it lands.",
   ...uploadGateEn,
-  ...conflictOptionsEn,
 };
 const nl = {
   upload: 'Uploaden',
@@ -32,7 +30,6 @@ const nl = {
   agencyEmptyTitle: 'Nog niets geüpload',
   agencyEmptyText: 'Hier is niets afgeschermd — een upload van een klant is meteen zichtbaar.',
   ...uploadGateNl,
-  ...conflictOptionsNl,
 };
 
 /**
@@ -65,7 +62,8 @@ export function useClientProjectUploadsTab({ project, membership }: { project: P
   const controls = useUploadTrigger({
     destination: useMemo(() => ({ folderId: project.folderId }), [project.folderId]),
     canUpload,
-    dragDrop: true,
+    // The tab takes files through its button only; the window drop zone belongs to the Uploads page.
+    dragDrop: false,
     isAdmin: false,
     invalidateFolderContents,
     texts: t,
@@ -95,7 +93,7 @@ export function useClientProjectUploadsTab({ project, membership }: { project: P
         projectId={project.id}
       />
       {canUpload && controls.uploadInputs}
-      {controls.conflictDialogs}
+      {controls.screenOverlays}
     </div>
   );
   return { body, topBarEnd: desktop ? null : uploadButton };

@@ -62,6 +62,18 @@ describe('the tree of a chosen folder', () => {
     });
   });
 
+  it("leaves out the system's hidden files wherever they stand", () => {
+    const tree = treeFromChosenFiles(
+      ['Shoot/.DS_Store', 'Shoot/Thumbs.db', 'Shoot/raw/desktop.ini', 'Shoot/raw/._a.jpg', 'Shoot/raw/a.jpg'].map(
+        chosen,
+      ),
+    );
+    expect(shapeOf(tree)).toEqual({
+      files: [],
+      folders: { Shoot: { files: [], folders: { raw: { files: ['a.jpg'], folders: {} } } } },
+    });
+  });
+
   it('gives an empty tree for no files', () => {
     expect(treeFromChosenFiles([])).toEqual({ looseFiles: [], folders: [] });
   });
@@ -126,6 +138,19 @@ describe('the tree of dropped entries', () => {
         },
         Later: { files: [], folders: {} },
       },
+    });
+  });
+
+  it("leaves out the system's hidden files, a folder holding only them staying as an empty folder", async () => {
+    const tree = await treeFromDroppedEntries(
+      dropped({
+        '.DS_Store': 'file',
+        Shoot: { 'Thumbs.db': 'file', '._a.jpg': 'file', 'a.jpg': 'file', Notes: { 'desktop.ini': 'file' } },
+      }),
+    );
+    expect(shapeOf(tree)).toEqual({
+      files: [],
+      folders: { Shoot: { files: ['a.jpg'], folders: { Notes: { files: [], folders: {} } } } },
     });
   });
 

@@ -11,6 +11,16 @@ export interface FolderUploadTree {
   folders: FolderUploadNode[];
 }
 
+const SYSTEM_FILE_NAMES = new Set(['.DS_Store', 'Thumbs.db', 'desktop.ini']);
+
+/**
+ * Files the operating system keeps in folders for itself (Finder's and Explorer's settings,
+ * macOS's resource forks): a folder upload leaves them out without a word.
+ */
+export function isHiddenSystemFile(name: string): boolean {
+  return SYSTEM_FILE_NAMES.has(name) || name.startsWith('._');
+}
+
 function childFolder(level: FolderUploadNode[], name: string): FolderUploadNode {
   let node = level.find((candidate) => candidate.name === name);
   if (!node) {
@@ -23,11 +33,12 @@ function childFolder(level: FolderUploadNode[], name: string): FolderUploadNode 
 /**
  * The tree of the files a directory chooser returned, each with its path relative to the chosen
  * folder's parent, so the chosen folder becomes the one top-level node. Empty path parts (a
- * doubled or trailing slash) are ignored.
+ * doubled or trailing slash) are ignored, and so are the system's hidden files.
  */
 export function treeFromChosenFiles(files: Iterable<File>): FolderUploadTree {
   const tree: FolderUploadTree = { looseFiles: [], folders: [] };
   for (const file of files) {
+    if (isHiddenSystemFile(file.name)) continue;
     const parts = (file.webkitRelativePath || file.name).split('/').filter((part) => part !== '');
     const folderNames = parts.slice(0, -1);
     if (folderNames.length === 0) {
@@ -84,20 +95,21 @@ async function readFolder(directory: DroppedDirectoryEntry): Promise<FolderUploa
   const node: FolderUploadNode = { name: directory.name, files: [], folders: [] };
   for (const entry of await entriesOf(directory)) {
     if (isDirectoryEntry(entry)) node.folders.push(await readFolder(entry));
-    else if (isFileEntry(entry)) node.files.push(await fileOf(entry));
+    else if (isFileEntry(entry) && !isHiddenSystemFile(entry.name)) node.files.push(await fileOf(entry));
   }
   return node;
 }
 
 /**
- * The tree of dropped entries, each folder read completely and recursively. Rejects when an
- * entry cannot be read; the caller tells the user that the folder could not be uploaded.
+ * The tree of dropped entries, each folder read completely and recursively, without the
+ * system's hidden files. Rejects when an entry cannot be read; the caller tells the user that
+ * the folder could not be uploaded.
  */
 export async function treeFromDroppedEntries(entries: Iterable<DroppedEntry>): Promise<FolderUploadTree> {
   const tree: FolderUploadTree = { looseFiles: [], folders: [] };
   for (const entry of entries) {
     if (isDirectoryEntry(entry)) tree.folders.push(await readFolder(entry));
-    else if (isFileEntry(entry)) tree.looseFiles.push(await fileOf(entry));
+    else if (isFileEntry(entry) && !isHiddenSystemFile(entry.name)) tree.looseFiles.push(await fileOf(entry));
   }
   return tree;
 }

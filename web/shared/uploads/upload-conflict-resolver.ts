@@ -1,6 +1,7 @@
 import type { FolderContents, PortalFile } from '../../api/records/files';
 import { uniqueFileName } from './file-names';
 import { newUploadItem, type UploadQueueItem } from './upload-item';
+import type { UploadQuestions } from './upload-questions';
 
 /** What the user may do with a file whose name is taken in the destination. */
 export type ConflictChoice = 'replace' | 'add-version' | 'keep-both';
@@ -28,6 +29,8 @@ export interface UploadConflictResolverOptions {
   filterCollisionCandidates?: (files: readonly PortalFile[]) => readonly PortalFile[];
   /** The uploader is on the agency side (true) or the client side (false). */
   isAdmin: boolean;
+  /** Where the questions are asked: the application's, which outlive the screen. */
+  questions?: UploadQuestions;
 }
 
 /** Replace and new version only for a file uploaded by the uploader's own side; Keep both always. */
@@ -44,7 +47,6 @@ export class UploadConflictResolver {
   private conflicts: readonly UploadConflict[] = [];
   /** Uploads this resolver started that have not ended, by the name they were checked under. */
   private readonly running = new Map<string, Promise<void>>();
-  private readonly listeners = new Set<() => void>();
 
   constructor(private options: UploadConflictResolverOptions) {}
 
@@ -53,12 +55,7 @@ export class UploadConflictResolver {
     this.options = options;
   }
 
-  readonly subscribe = (listener: () => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
-
-  /** The conflicts waiting for the user; the dialog shows the first. */
+  /** The conflicts of this resolver waiting for the user, in arrival order. */
   readonly getConflicts = () => this.conflicts;
 
   async enqueueResolvingCollisions(files: readonly File[], destination: DestinationFolderId): Promise<void> {
@@ -74,7 +71,7 @@ export class UploadConflictResolver {
         void this.track(file.name, options.enqueueAndWait([newUploadItem(file, located)]));
         continue;
       }
-      const choice = await this.ask(file, folderId, match, conflictOptions(match, options.isAdmin));
+      const choice = await this.ask(file, folderId, match, conflictOptions(match, options.isAdmin), options.questions);
       let item: UploadQueueItem;
       if (choice === null) continue;
       if (choice === 'replace') item = newUploadItem(file, { ...located, replacesFileId: match.id });
@@ -101,6 +98,7 @@ export class UploadConflictResolver {
     destinationFolderId: string | null,
     match: PortalFile,
     choices: ConflictChoice[],
+    questions: UploadQuestions | undefined,
   ): Promise<ConflictChoice | null> {
     return new Promise((resolve) => {
       const conflict: UploadConflict = {
@@ -111,16 +109,14 @@ export class UploadConflictResolver {
         options: choices,
         choose: (choice) => {
           if (!this.conflicts.includes(conflict)) return;
-          this.setConflicts(this.conflicts.filter((entry) => entry !== conflict));
+          this.conflicts = this.conflicts.filter((entry) => entry !== conflict);
+          questions?.remove(question);
           resolve(choice !== null && choices.includes(choice) ? choice : null);
         },
       };
-      this.setConflicts([...this.conflicts, conflict]);
+      const question = { kind: 'name-conflict', conflict } as const;
+      this.conflicts = [...this.conflicts, conflict];
+      questions?.add(question);
     });
-  }
-
-  private setConflicts(conflicts: readonly UploadConflict[]): void {
-    this.conflicts = conflicts;
-    this.listeners.forEach((listener) => listener());
   }
 }

@@ -2,6 +2,7 @@ import { toast } from 'sonner';
 import type { Locale } from '../../foundation/base/locale';
 import { reportError } from '../../foundation/base/error-reporting';
 import { errorMessageOf } from '../../api/run-server-call';
+import { appUploadActivity, type UploadActivity } from './upload-activity';
 import { UploadCardController } from './upload-card-store';
 import type { UploadOutcome, UploadQueueItem } from './upload-item';
 import { UploadWorker, type UploadOne } from './upload-worker';
@@ -19,6 +20,8 @@ export interface UploadQueueOptions {
     actions: { cancelActive: () => void; cancelPending: (itemId: string) => void },
     locale: () => Locale,
   ) => Pick<UploadCardController, 'setActive' | 'setQueued' | 'succeed' | 'dismiss'>;
+  /** Where a running batch is recorded; the page's record unless a test gives another. */
+  activity?: UploadActivity;
 }
 
 /**
@@ -33,6 +36,7 @@ export class UploadQueue {
   private readonly waiters = new Map<string, () => void>();
   private card: ReturnType<NonNullable<UploadQueueOptions['makeCardController']>> | null = null;
   private uploading = false;
+  private releaseActivity: (() => void) | null = null;
   private readonly listeners = new Set<() => void>();
 
   constructor(private readonly options: UploadQueueOptions) {
@@ -143,6 +147,8 @@ export class UploadQueue {
   private setUploading(uploading: boolean): void {
     if (this.uploading === uploading) return;
     this.uploading = uploading;
+    if (uploading) this.releaseActivity = (this.options.activity ?? appUploadActivity).hold();
+    else this.releaseActivity?.();
     this.listeners.forEach((listener) => listener());
   }
 }

@@ -10,6 +10,7 @@ import type { FolderUploadServer } from './folder-upload-run';
 import type { FolderUploadTree } from './folder-upload-tree';
 import { uploadGateEn } from './upload-gate';
 import type { UploadQueueItem } from './upload-item';
+import { UploadQuestionDialogs, UploadQuestions, UploadQuestionsProvider } from './upload-questions';
 import { useFolderUpload } from './use-folder-upload';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn(), success: vi.fn() } }));
@@ -45,30 +46,33 @@ type FolderUpload = ReturnType<typeof useFolderUpload>;
 function Screen({ ref }: { ref: Ref<FolderUpload> }) {
   const upload = useFolderUpload({
     destinationFolderId: () => 'dest',
-    isAdmin: true,
+    scope: 'all',
     enqueue,
     gateTexts: uploadGateEn,
   });
   useImperativeHandle(ref, () => upload);
-  return (
-    <>
-      {upload.folderInput}
-      {upload.overwriteDialog}
-    </>
-  );
+  return upload.folderInput;
 }
 
-/** Renders a screen using the folder upload and hands back its controls. */
-function renderScreen(): FolderUpload {
+/**
+ * Renders a screen using the folder upload, beside the questions as the application's root has
+ * them, and hands back its controls and a way to leave the screen.
+ */
+function renderScreen(): FolderUpload & { leaveScreen: () => void } {
   const ref = createRef<FolderUpload>();
-  render(
+  const questions = new UploadQuestions();
+  const page = (screenShown: boolean) => (
     <QueryClientProvider client={queryClient}>
       <LocaleProvider user={null}>
-        <Screen ref={ref} />
+        <UploadQuestionsProvider questions={questions}>
+          {screenShown && <Screen ref={ref} />}
+          <UploadQuestionDialogs />
+        </UploadQuestionsProvider>
       </LocaleProvider>
-    </QueryClientProvider>,
+    </QueryClientProvider>
   );
-  return ref.current!;
+  const { rerender } = render(page(true));
+  return { ...ref.current!, leaveScreen: () => rerender(page(false)) };
 }
 
 const tree = (...names: string[]): FolderUploadTree => ({
@@ -96,6 +100,19 @@ describe('the folder upload of a screen', () => {
       ['files', 'folder', 'dest'],
     ]);
     expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('keeps asking after the screen has gone, and the run still gives its report', async () => {
+    server.createFolder.mockResolvedValue(folder('c', 'C'));
+    const upload = renderScreen();
+    const run = upload.handleFolderDropped(tree('A', 'C'));
+    await screen.findByRole('heading', { name: '"A" already exists — overwrite it?' });
+    upload.leaveScreen();
+    await userEvent.click(screen.getByRole('button', { name: 'Cancel' }));
+    await run;
+    expect(server.createFolder).toHaveBeenCalledWith({ name: 'C', parentFolderId: 'dest' });
+    expect(enqueue.mock.calls.flatMap(([items]) => items.map((item) => item.folderId))).toEqual(['c']);
+    expect(vi.mocked(toast.error).mock.calls).toEqual([['"A" was skipped because it already exists.']]);
   });
 
   it('tells the user when the run breaks off', async () => {

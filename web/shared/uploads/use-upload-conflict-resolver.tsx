@@ -1,5 +1,5 @@
 import { useQueryClient } from '@tanstack/react-query';
-import { useCallback, useLayoutEffect, useState, useSyncExternalStore } from 'react';
+import { useCallback, useLayoutEffect, useState } from 'react';
 import { toast } from 'sonner';
 import { ApiRequestError } from '../../api/api-request-error';
 import { NetworkError } from '../../api/network-error';
@@ -8,9 +8,9 @@ import { errorMessageOf } from '../../api/run-server-call';
 import type { PortalFile } from '../../api/records/files';
 import { reportError } from '../../foundation/base/error-reporting';
 import { useLocale } from '../../foundation/base/locale-provider';
-import { NameConflictDialog, type ConflictOptionLabels } from './name-conflict-dialog';
 import { UploadConflictResolver, type DestinationFolderId } from './upload-conflict-resolver';
 import type { UploadQueueItem } from './upload-item';
+import { useUploadQuestions } from './upload-questions';
 
 export interface UseUploadConflictResolverOptions {
   /** A folder id (null for the top level), or a function read once at the start of each batch. */
@@ -18,20 +18,21 @@ export interface UseUploadConflictResolverOptions {
   enqueueAndWait: (items: readonly UploadQueueItem[]) => Promise<void>;
   filterCollisionCandidates?: (files: readonly PortalFile[]) => readonly PortalFile[];
   isAdmin: boolean;
-  /** The option labels from the screen's dictionary. */
-  labels: ConflictOptionLabels;
 }
 
-/** A screen's name-conflict resolver: the batch entry point and the dialog the screen renders. */
+/**
+ * A screen's name-conflict resolver. Its questions are asked by the application's upload
+ * questions at the root, so a batch goes on after the screen has gone.
+ */
 export function useUploadConflictResolver({
   destinationFolderId,
   enqueueAndWait,
   filterCollisionCandidates,
   isAdmin,
-  labels,
 }: UseUploadConflictResolverOptions) {
   const queryClient = useQueryClient();
   const { locale } = useLocale();
+  const questions = useUploadQuestions();
   const [resolver] = useState(
     () =>
       new UploadConflictResolver({
@@ -39,6 +40,7 @@ export function useUploadConflictResolver({
         enqueueAndWait,
         filterCollisionCandidates,
         isAdmin,
+        questions,
       }),
   );
   useLayoutEffect(() => {
@@ -47,9 +49,9 @@ export function useUploadConflictResolver({
       enqueueAndWait,
       filterCollisionCandidates,
       isAdmin,
+      questions,
     });
-  }, [resolver, queryClient, locale, enqueueAndWait, filterCollisionCandidates, isAdmin]);
-  const conflicts = useSyncExternalStore(resolver.subscribe, resolver.getConflicts);
+  }, [resolver, queryClient, locale, enqueueAndWait, filterCollisionCandidates, isAdmin, questions]);
 
   const enqueueResolvingCollisions = useCallback(
     async (files: readonly File[], destination: DestinationFolderId = destinationFolderId) => {
@@ -67,6 +69,5 @@ export function useUploadConflictResolver({
     [resolver, destinationFolderId, locale],
   );
 
-  const conflictDialog = <NameConflictDialog conflict={conflicts[0]} labels={labels} />;
-  return { enqueueResolvingCollisions, conflictDialog };
+  return { enqueueResolvingCollisions };
 }

@@ -1,9 +1,9 @@
 import { useCallback, useRef, useState } from 'react';
 import type { PortalFile } from '../../api/records/files';
 import type { Project } from '../../api/records/projects';
+import type { FileListScope } from '../../api/refresh-rules';
 import { UPLOAD_ACCEPT } from './file-types';
 import { droppedEntriesWithFolder } from './folder-upload-tree';
-import type { ConflictOptionLabels } from './name-conflict-dialog';
 import { filterUploadable, type UploadGateTexts } from './upload-gate';
 import type { UploadQueueItem } from './upload-item';
 import { UploadDestinationPicker } from './upload-destination-picker';
@@ -21,39 +21,34 @@ export interface UploadTriggerOptions {
   canUpload: boolean;
   /** Turns the window drop zone on. */
   dragDrop: boolean;
-  /** Folders may be uploaded whole ("Upload folder", dropped folders): the file browser's screens. */
-  folderUploads?: boolean;
+  /**
+   * Folders may be uploaded whole ("Upload folder", dropped folders): the file browser's
+   * screens, with the flat list each run refreshes.
+   */
+  folderUploads?: { scope: FileListScope };
   /** The uploader is on the agency side. */
   isAdmin: boolean;
   filterCollisionCandidates?: (files: readonly PortalFile[]) => readonly PortalFile[];
   /** Refreshes the screen's listings after an item succeeded. */
   invalidateFolderContents: (item: UploadQueueItem) => Promise<void> | void;
-  texts: UploadGateTexts & ConflictOptionLabels;
+  texts: UploadGateTexts;
 }
 
 /**
- * A screen's upload controls: the hidden file and folder inputs, the window drop zone, the queue,
- * the name-conflict and overwrite dialogs and, for screens without a current folder, the
- * destination picker. Folders (chosen, or dropped outside picker mode) become folder uploads.
+ * A screen's upload controls: the hidden file and folder inputs, the window drop zone, the queue
+ * and, for screens without a current folder, the destination picker. Folders (chosen, or dropped
+ * outside picker mode) become folder uploads. Name-conflict and overwrite questions are asked at
+ * the root (`UploadQuestionDialogs`), so they outlive the screen.
  */
 export function useUploadTrigger(options: UploadTriggerOptions) {
-  const {
-    destination,
-    canUpload,
-    dragDrop,
-    folderUploads = false,
-    isAdmin,
-    filterCollisionCandidates,
-    texts,
-  } = options;
+  const { destination, canUpload, dragDrop, folderUploads, isAdmin, filterCollisionCandidates, texts } = options;
   const { queue, isUploading } = useUploadQueue({ invalidateFolderContents: options.invalidateFolderContents });
   const folderId = 'folderId' in destination ? destination.folderId : null;
-  const { enqueueResolvingCollisions, conflictDialog } = useUploadConflictResolver({
+  const { enqueueResolvingCollisions } = useUploadConflictResolver({
     destinationFolderId: folderId,
     enqueueAndWait: queue.enqueueAndWait,
     filterCollisionCandidates,
     isAdmin,
-    labels: texts,
   });
 
   const [pending, setPending] = useState<readonly File[] | null>(null);
@@ -71,7 +66,7 @@ export function useUploadTrigger(options: UploadTriggerOptions) {
 
   const folderUpload = useFolderUpload({
     destinationFolderId: () => folderId,
-    isAdmin,
+    scope: folderUploads?.scope ?? 'mine',
     enqueue: queue.enqueue,
     gateTexts: texts,
   });
@@ -131,10 +126,9 @@ export function useUploadTrigger(options: UploadTriggerOptions) {
     openUploadFileDialog,
     openUploadFolderDialog: folderUpload.openUploadFolderDialog,
     uploadInputs,
-    conflictDialogs: (
+    /** The destination picker and the drop zone's overlay, which belong to the screen. */
+    screenOverlays: (
       <>
-        {conflictDialog}
-        {folderUploads && folderUpload.overwriteDialog}
         {picker}
         {overlay}
       </>

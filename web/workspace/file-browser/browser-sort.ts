@@ -55,6 +55,9 @@ export type BrowserRow =
 
 type SortValue = string | number | undefined;
 
+export const folderRowKey = (folder: Pick<Folder, 'id'>) => `folder:${folder.id}`;
+export const fileRowKey = (file: Pick<PortalFile, 'id'>) => `file:${file.id}`;
+
 function sortValue(row: BrowserRow, key: SortKey): SortValue {
   if (key === 'name') return row.kind === 'folder' ? row.folder.name : row.file.name;
   if (row.kind === 'folder') return undefined;
@@ -85,7 +88,7 @@ export function sortRows(
     keyed.sort((a, b) => compare(a.value, b.value));
     return keyed.map(({ row }) => row);
   };
-  const folderRows = sortGroup(folders.map((folder) => ({ kind: 'folder', key: `folder:${folder.id}`, folder })));
-  const fileRows = sortGroup(files.map((file) => ({ kind: 'file', key: `file:${file.id}`, file })));
+  const folderRows = sortGroup(folders.map((folder) => ({ kind: 'folder', key: folderRowKey(folder), folder })));
+  const fileRows = sortGroup(files.map((file) => ({ kind: 'file', key: fileRowKey(file), file })));
   return descending ? [...fileRows, ...folderRows] : [...folderRows, ...fileRows];
 }

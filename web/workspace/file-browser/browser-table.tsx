@@ -54,6 +54,8 @@ export interface BrowserTableProps {
   fileHandlers: Omit<FileRowHandlers, 'rename'>;
   onArchiveFolder: (folder: Folder) => void;
   onMoveFolder: (folder: Folder) => void;
+  /** A row whose Archive or Withdraw is under way: its entries wait until it ends. */
+  rowBusy: (key: string) => boolean;
   /** Rows can be dragged onto folder rows and crumbs (folder views). */
   dragRows?: boolean;
 }
@@ -366,6 +368,7 @@ function BrowserTableRow({
             file={row.file}
             can={can!}
             texts={texts}
+            busy={props.rowBusy(row.key)}
             handlers={{ ...props.fileHandlers, rename: () => props.onRenamingChange(row.key) }}
           />
         ) : (
@@ -375,6 +378,7 @@ function BrowserTableRow({
               onRename={() => props.onRenamingChange(row.key)}
               onMove={() => props.onMoveFolder(row.folder)}
               onArchive={() => props.onArchiveFolder(row.folder)}
+              busy={props.rowBusy(row.key)}
             />
           )
         )}

@@ -1,7 +1,8 @@
-import { cleanup, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, screen, waitFor, within } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../../api/api-client';
+import type { NotRead } from '../../api/api-error';
 import type { ClientListEntry } from '../../api/records/clients';
 import type { Folder, PortalFile } from '../../api/records/files';
 import type { Membership } from '../../api/records/membership';
@@ -161,6 +162,25 @@ describe('the folder view', () => {
     expect(seeded.data).toMatchObject({ id: 'f1', name: 'a.txt', folderId: 'root' });
     expect(seeded.dataUpdatedAt).toBe(listedAt);
   });
+
+  it('archives a second row while the first one is still being archived; a running row waits', async () => {
+    showFolder({ folders: [], files: [file('f1', 'a.txt'), file('f2', 'b.txt')] });
+    const endings: (() => void)[] = [];
+    const running = () => new Promise<NotRead>((resolve) => endings.push(() => resolve({})));
+    const archiveFile = vi.spyOn(apiClient, 'archiveFile').mockImplementation(running);
+    const rows = await screen.findAllByTestId('file-browser-row');
+    const archiveIn = async (row: HTMLElement) => {
+      await user.click(within(row).getByRole('button', { name: 'Open actions menu' }));
+      return screen.findByRole('menuitem', { name: 'Archive' });
+    };
+    for (const row of rows) await user.click(await archiveIn(row));
+    expect(archiveFile.mock.calls).toEqual([['f1'], ['f2']]);
+
+    expect((await archiveIn(rows[1]!)).getAttribute('aria-disabled')).toBe('true');
+    await user.keyboard('{Escape}');
+    await act(async () => endings.forEach((end) => end()));
+    expect((await archiveIn(rows[1]!)).getAttribute('aria-disabled')).toBeNull();
+  }, 15_000);
 
   it('shows the not-found card for a folder the viewer may not see', async () => {
     vi.spyOn(apiClient, 'listFolderContents').mockResolvedValue({ error: { code: 'folder_not_found' } });

@@ -12,6 +12,7 @@ import type { ShareStatus } from '../../api/records/sharing';
 import { refreshQueries } from '../../api/refresh-queries';
 import { keysToRefresh } from '../../api/refresh-rules';
 import { runServerCall } from '../../api/run-server-call';
+import { portalWebOrigin } from '../../api/session-state';
 import { isDesktop } from '../../foundation/base/desktop-bridge';
 import { formatMessage } from '../../foundation/base/format-message';
 import type { Locale } from '../../foundation/base/locale';
@@ -26,7 +27,7 @@ import { UPLOAD_ACCEPT } from '../../shared/uploads/file-types';
 import { filterUploadable } from '../../shared/uploads/upload-gate';
 import { newUploadItem, type UploadQueueItem } from '../../shared/uploads/upload-item';
 import { useUploadTrigger } from '../../shared/uploads/use-upload-trigger';
-import { useServerAction } from '../../shared/use-server-action';
+import { useRowServerAction, useServerAction } from '../../shared/use-server-action';
 import { Button } from '../../ui/button';
 import { AddMenu } from './add-menu';
 import {
@@ -38,7 +39,16 @@ import {
   toggleFilterValue,
   type FilterKey,
 } from './browser-filters';
-import { nextSort, readSort, sortRows, writeSort, type BrowserRow, type SortableColumn } from './browser-sort';
+import {
+  fileRowKey,
+  folderRowKey,
+  nextSort,
+  readSort,
+  sortRows,
+  writeSort,
+  type BrowserRow,
+  type SortableColumn,
+} from './browser-sort';
 import { EmptyTable, LoadFailed, NotAvailable, TableSkeleton } from './browser-states';
 import { BrowserTable } from './browser-table';
 import { useBrowserTexts, type BrowserTexts } from './browser-texts';
@@ -134,8 +144,9 @@ function BrowserWithOwnUploads(props: FileBrowserProps) {
     destination,
     canUpload: mayUpload(membership),
     dragDrop: uploadCapabilities.dragDrop && (!flat || pickerMode),
-    folderUploads: true,
-    isAdmin: membership.role !== 'client',
+    folderUploads: { scope },
+    // Replace and new versions are offered on the agency's own files to its admins only.
+    isAdmin: membership.role === 'admin',
     // The folder view lists no client uploads, so they take no names there; the picker's
     // destination counts every file.
     filterCollisionCandidates: pickerMode ? undefined : withoutClientUploads,
@@ -299,8 +310,10 @@ function BrowserView({
   // Row actions.
   const listChange = { scope, folderId: flat ? undefined : shownFolderId };
   const rename = useServerAction('renameInBrowser', { failure: 'inline' });
-  const archive = useServerAction('archiveInBrowser', { failure: 'toast' });
-  const withdraw = useServerAction('withdrawInBrowser', { failure: 'toast' });
+  // Archive and Withdraw act at once: each row runs one at a time, rows side by side.
+  const archive = useRowServerAction('archiveInBrowser', { failure: 'toast' });
+  const withdraw = useRowServerAction('withdrawInBrowser', { failure: 'toast' });
+  const rowBusy = (key: string) => archive.isSending(key) || withdraw.isSending(key);
   const onRename = (row: BrowserRow, name: string) =>
     rename.run(
       () =>
@@ -313,7 +326,7 @@ function BrowserView({
   const fileHandlers = {
     share: (file: PortalFile) => setSharedFile(file),
     copyLink: (file: PortalFile) => {
-      const link = `${window.location.origin}/files/file/${file.id}`;
+      const link = `${portalWebOrigin()}/files/file/${file.id}`;
       const clipboard = navigator.clipboard as Clipboard | undefined;
       (clipboard ? clipboard.writeText(link) : Promise.reject(new Error('no clipboard'))).then(
         () => toast.success(texts.linkCopied),
@@ -333,13 +346,14 @@ function BrowserView({
     },
     withdraw: (file: PortalFile) => {
       const versionId = file.currentVersionId;
-      if (versionId) void withdraw.run(() => apiClient.withdrawFileVersion(versionId), listChange);
+      if (versionId) void withdraw.run(fileRowKey(file), () => apiClient.withdrawFileVersion(versionId), listChange);
     },
-    archive: (file: PortalFile) => void archive.run(() => apiClient.archiveFile(file.id), listChange),
+    archive: (file: PortalFile) => void archive.run(fileRowKey(file), () => apiClient.archiveFile(file.id), listChange),
     move: (file: PortalFile) =>
       setMoving({ id: file.id, name: file.name, type: 'file', sourceFolderId: flat ? file.folderId : shownFolderId }),
   };
-  const onArchiveFolder = (folder: Folder) => void archive.run(() => apiClient.archiveFolder(folder.id), listChange);
+  const onArchiveFolder = (folder: Folder) =>
+    void archive.run(folderRowKey(folder), () => apiClient.archiveFolder(folder.id), listChange);
 
   // Moving rows: the dialog, and dragging onto folder rows and crumbs in folder views.
   const [moving, setMoving] = useState<MoveTarget | null>(null);
@@ -437,6 +451,7 @@ function BrowserView({
         fileHandlers={fileHandlers}
         onArchiveFolder={onArchiveFolder}
         onMoveFolder={onMoveFolder}
+        rowBusy={rowBusy}
         dragRows={!flat}
       />
     );
@@ -514,7 +529,7 @@ function BrowserView({
       )}
       {drops.dialog}
       {ownsTrigger && trigger.uploadInputs}
-      {ownsTrigger && trigger.conflictDialogs}
+      {ownsTrigger && trigger.screenOverlays}
     </div>,
   );
 }

@@ -24,11 +24,14 @@ export function FileRowActions({
   can,
   handlers,
   texts,
+  busy,
 }: {
   file: PortalFile;
   can: FileCapabilities;
   handlers: FileRowHandlers;
   texts: BrowserTexts;
+  /** The row's Archive or Withdraw is under way. */
+  busy: boolean;
 }) {
   const renameChosen = useRef(false);
   const rename = () => {
@@ -59,8 +62,16 @@ export function FileRowActions({
         )}
         {can.rename && <DropdownMenuItem onSelect={rename}>{texts.rename}</DropdownMenuItem>}
         {can.move && <DropdownMenuItem onSelect={() => handlers.move(file)}>{texts.move}</DropdownMenuItem>}
-        {can.withdraw && <DropdownMenuItem onSelect={() => handlers.withdraw(file)}>{texts.withdraw}</DropdownMenuItem>}
-        {can.archive && <DropdownMenuItem onSelect={() => handlers.archive(file)}>{texts.archive}</DropdownMenuItem>}
+        {can.withdraw && (
+          <DropdownMenuItem disabled={busy} onSelect={() => handlers.withdraw(file)}>
+            {texts.withdraw}
+          </DropdownMenuItem>
+        )}
+        {can.archive && (
+          <DropdownMenuItem disabled={busy} onSelect={() => handlers.archive(file)}>
+            {texts.archive}
+          </DropdownMenuItem>
+        )}
       </ActionsMenu>
     </div>
   );
@@ -72,11 +83,14 @@ export function FolderRowActions({
   onMove,
   onArchive,
   texts,
+  busy,
 }: {
   onRename: () => void;
   onMove: () => void;
   onArchive: () => void;
   texts: BrowserTexts;
+  /** The folder's Archive is under way. */
+  busy: boolean;
 }) {
   const renameChosen = useRef(false);
   return (
@@ -92,7 +106,9 @@ export function FolderRowActions({
         </DropdownMenuItem>
         <DropdownMenuItem onSelect={onMove}>{texts.move}</DropdownMenuItem>
         <DropdownMenuSeparator />
-        <DropdownMenuItem onSelect={onArchive}>{texts.archive}</DropdownMenuItem>
+        <DropdownMenuItem disabled={busy} onSelect={onArchive}>
+          {texts.archive}
+        </DropdownMenuItem>
       </ActionsMenu>
     </div>
   );

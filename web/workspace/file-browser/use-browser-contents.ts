@@ -25,7 +25,7 @@ const NO_PATH: readonly FolderPathEntry[] = [];
 
 /**
  * What the browser shows: a flat list of the scope, or a folder's contents with its path.
- * Missing or forbidden reads count as not found, other failures as failed.
+ * Missing or forbidden reads count as not found, other failures of a first read as failed.
  */
 export function useBrowserContents({
   flat,
@@ -43,9 +43,11 @@ export function useBrowserContents({
   const path = useQuery({ ...queries.path(folderId), enabled: !flat });
   const reads = flat ? [flatList] : [contents, path];
 
+  // A refresh that failed without saying the folder is gone keeps the last good list on screen;
+  // the cache's toast says it failed.
   let state: ContentsState = 'ready';
   if (reads.some((read) => read.isError && isMissingOrForbidden(read.error))) state = 'not-found';
-  else if (reads.some((read) => read.isError)) state = 'failed';
+  else if (reads.some((read) => read.isError && read.data === undefined)) state = 'failed';
   else if (reads.some((read) => read.isPending)) state = 'loading';
 
   return {

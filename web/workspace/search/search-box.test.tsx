@@ -1,3 +1,4 @@
+import { onlineManager } from '@tanstack/react-query';
 import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
@@ -62,6 +63,21 @@ describe('SearchBox', () => {
     await new Promise((resolve) => setTimeout(resolve, 300));
     expect(search).not.toHaveBeenCalled();
     expect(screen.queryByTestId('search-drop-down')).toBeNull();
+  });
+
+  it('shows "Searching…", not "No results", while the search waits for the network to come back', async () => {
+    onlineManager.setOnline(false);
+    try {
+      const { search, field, user } = renderBox(fileHits(2));
+      await user.type(field, 'Post');
+      expect(await screen.findByText('Searching…')).toBeTruthy();
+      expect(screen.queryByText('No results')).toBeNull();
+      expect(search).not.toHaveBeenCalled();
+      onlineManager.setOnline(true);
+      await waitFor(() => expect(rows()).toHaveLength(2));
+    } finally {
+      onlineManager.setOnline(true);
+    }
   });
 
   it.each([

@@ -12,5 +12,7 @@ const NO_HITS: readonly SearchHit[] = [];
 export function useSearchHits(query: string, limit: number): { hits: readonly SearchHit[]; loading: boolean } {
   const { locale } = useLocale();
   const result = useQuery(portalQueries(locale).search(query, limit));
-  return { hits: result.data ?? NO_HITS, loading: result.isLoading };
+  // A read waiting for the network to come back is paused, not over: it still counts as loading.
+  // A blank query is never read (its query is disabled, so idle).
+  return { hits: result.data ?? NO_HITS, loading: result.isPending && result.fetchStatus !== 'idle' };
 }

@@ -14,6 +14,7 @@ const en = {
   keepBothFailed:
     '{name} couldn\'t be moved — if it was already renamed to "{uniqueName}", check its current location before trying again.',
   replaceByDropFailed: 'Moving {name} failed — please try again.',
+  fileNotAtTopLevel: "{name} can't be moved here — files live in a project's folders.",
   // Dragging
   dragHandle: 'Drag {name}',
   dragInstructions:
@@ -41,6 +42,7 @@ const nl: Dictionary<typeof en> = {
   keepBothFailed:
     '{name} kon niet worden verplaatst — als het al was hernoemd naar "{uniqueName}", controleer dan de huidige locatie voordat je het opnieuw probeert.',
   replaceByDropFailed: 'Verplaatsen van {name} is mislukt — probeer het opnieuw.',
+  fileNotAtTopLevel: '{name} kan hier niet naartoe worden verplaatst — bestanden staan in de mappen van een project.',
   dragHandle: '{name} slepen',
   dragInstructions:
     'Druk op Spatie of Enter om deze rij te verplaatsen. Kies met de pijltjestoetsen een map of een kruimel van het pad en druk opnieuw op Spatie of Enter om hem daar neer te zetten, of op Escape om te annuleren.',

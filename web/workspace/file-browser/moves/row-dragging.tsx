@@ -72,11 +72,13 @@ const targetOf = (data: Record<string, unknown> | undefined) => (data as DropTar
 export const folderDropId = (folderId: string) => `folder:${folderId}`;
 export const crumbDropId = (folderId: string | null, index: number) => `crumb:${index}:${folderId ?? ''}`;
 
-/** A row takes a drop that would move it somewhere: not onto itself, and files only into a folder. */
+/**
+ * A row takes any drop but one onto itself. A file dropped on the top level is taken too, so
+ * that the drop can say why it cannot stay there rather than end without a word.
+ */
 function accepts(dragged: DraggedRow | null, target: DropTarget | null): boolean {
   if (!dragged || !target) return false;
-  if (dragged.kind === 'folder' && target.folderId === dragged.id) return false;
-  return dragged.kind === 'folder' || target.folderId !== null;
+  return !(dragged.kind === 'folder' && target.folderId === dragged.id);
 }
 
 const INTERACTIVE = 'button:not([data-drag-handle]), input, textarea, select, [role="checkbox"], [role="menuitem"]';

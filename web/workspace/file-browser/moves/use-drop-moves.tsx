@@ -13,8 +13,9 @@ import type { DraggedRow, DropTarget } from './row-dragging';
 
 /**
  * Moves a row dropped onto a folder row or a crumb: folders straight away, files after asking
- * Replace or Keep both when the target holds an agency file of the same name. Failures show as
- * error toasts; success refreshes the shown folder, the target and the flat list.
+ * Replace or Keep both when the target holds an agency file of the same name. Files live in
+ * projects' folders, so one dropped on the top level stays where it is and the toast says why.
+ * Failures show as error toasts; success refreshes the shown folder, the target and the flat list.
  */
 export function useDropMoves({ scope, shownFolderId }: { scope: FileListScope; shownFolderId: string | null }) {
   const t = useMoveTexts();
@@ -31,7 +32,7 @@ export function useDropMoves({ scope, shownFolderId }: { scope: FileListScope; s
       return;
     }
     const destinationId = target.folderId;
-    if (destinationId === null) return;
+    if (destinationId === null) return void toast.error(formatMessage(t.fileNotAtTopLevel, { name: dragged.name }));
 
     const there = await readListing(queryClient, locale, destinationId);
     if (!there.ok) return void toast.error(there.message);
