@@ -29,7 +29,7 @@ done
 [ -n "$port" ] || { echo "the local server did not start" >&2; exit 1; }
 feed="https://app.vellumdesk.localhost:$port/downloads"
 
-scripts/make-release.sh --build-dir "$build" --out "$scratch/feed" --url-base "$feed" >/dev/null
+scripts/make-release.sh --development-key --build-dir "$build" --out "$scratch/feed" --url-base "$feed" >/dev/null
 archive=$(ls "$scratch"/feed/*.tar.gz)
 echo "release archive: $(du -h "$archive" | cut -f1)"
 
