@@ -136,6 +136,8 @@ export function CommentSessionProvider({
       placing,
       draft,
       openPinId,
+      notePressThatClosed,
+      pressClosedPopUp,
       pinRequest,
       requestPin,
       goToPage,

@@ -256,7 +256,7 @@ describe('the thread card', () => {
     showPanel(general([comment('c1', 'u-admin', 'Mine')]));
     const card = await screen.findByTestId('general-thread');
     const field = within(card).getByPlaceholderText<HTMLTextAreaElement>('Add a comment...');
-    await userEvent.type(field, 'A second thought');
+    await userEvent.type(field, 'More');
     await userEvent.click(within(card).getByRole('button', { name: 'Comment' }));
     expect(within(card).getByRole<HTMLButtonElement>('button', { name: 'Comment' }).disabled).toBe(true);
     await userEvent.click(within(card).getByRole('button', { name: 'Open comment actions' }));
