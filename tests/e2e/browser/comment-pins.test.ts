@@ -269,7 +269,8 @@ describe('pin pop-ups, presses and the keyboard', () => {
   async function clickImage({ layer }: OnTheImage, across: number): Promise<void> {
     const box = await layer.boundingBox();
     if (!box) throw new Error('the image is not drawn');
-    await layer.click({ position: { x: box.width * across, y: box.height * 0.5 } });
+    // The pointer goes where a person would press, whatever stands over the image there.
+    await layer.page().mouse.click(box.x + box.width * across, box.y + box.height * 0.5);
   }
 
   async function placeDraft(on: OnTheImage, text: string): Promise<void> {
@@ -329,7 +330,8 @@ describe('pin pop-ups, presses and the keyboard', () => {
       'a second press on the image with the draft open only closes it',
       async (on) => {
         await placeDraft(on, 'Changed my mind');
-        await clickImage(on, 0.6);
+        // Left of the draft's point: the pop-up stands to its right.
+        await clickImage(on, 0.1);
         await expect.poll(() => on.draft.count()).toBe(0);
       },
     ],
