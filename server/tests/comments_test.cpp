@@ -238,7 +238,7 @@ TEST_F(CommentsTest, WhoMayDoWhat) {
       {"the member replies", &member_, Act::reply, false, ""},
       {"another client cannot reply", &bloom_, Act::reply, false, "thread_not_found"},
       {"the author edits", &acme_, Act::edit, false, ""},
-      {"an admin cannot edit another's words", &admin_, Act::edit, false, "forbidden"},
+      {"an admin edits a client's comment", &admin_, Act::edit, false, ""},
       {"a member cannot edit another's words", &member_, Act::edit, false, "forbidden"},
       {"the client cannot edit the admin's reply", &acme_, Act::edit, true, "forbidden"},
       {"another client cannot see the comment", &bloom_, Act::edit, false, "comment_not_found"},

@@ -159,9 +159,16 @@ const rows: Row[] = [
       ['files', 'flat', 'all'],
     ],
   ],
-  ['withdrawVersion', { fileId: 'file1' }, [['file-versions', 'file1']]],
-  ['approveVersion', { fileId: 'file1' }, [['file-versions', 'file1']]],
-  ['requestChanges', { fileId: 'file1' }, [['file-versions', 'file1']]],
+  ...(['withdrawVersion', 'approveVersion', 'requestChanges'] as const).map((action): Row => [
+    action,
+    { fileId: 'file1', folderId: 'f1' },
+    [
+      ['file-versions', 'file1'],
+      ['files', 'folder', 'f1'],
+      ['files', 'flat', 'all'],
+      ['files', 'flat', 'mine'],
+    ],
+  ]),
 
   ...(
     [

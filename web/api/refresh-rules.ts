@@ -34,7 +34,16 @@ const newVersionOf = ({ fileId }: UploadInput) => (fileId ? [queryKeys.fileVersi
 const clientsList = () => [queryKeys.clients];
 const clientProjects = ({ clientId }: { clientId: string }) => [queryKeys.clientProjects(clientId)];
 const fileListChange = ({ scope, folderId }: FileListInput) => [fileQueryKeys.flat(scope), ...listedFolder(folderId)];
-const versionsOf = ({ fileId }: { fileId: string }) => [queryKeys.fileVersions(fileId)];
+/**
+ * A version's review state changed: its versions, and the lists that show its badge, so that
+ * going back shows the new one (the file's folder, and the flat lists of both scopes).
+ */
+const reviewStateOf = ({ fileId, folderId }: { fileId: string; folderId: string | null }) => [
+  queryKeys.fileVersions(fileId),
+  fileQueryKeys.folder(folderId),
+  fileQueryKeys.flat('all'),
+  fileQueryKeys.flat('mine'),
+];
 const commentsOf = ({ versionId }: { versionId: string }) => [queryKeys.comments(versionId)];
 const preflightOf = ({ versionId }: { versionId: string }) => [queryKeys.preflight(versionId)];
 const branding = () => [queryKeys.organizationBranding];
@@ -139,9 +148,9 @@ export const refreshRules = {
     fileQueryKeys.folder(folderId),
     fileQueryKeys.flat('all'),
   ],
-  withdrawVersion: versionsOf,
-  approveVersion: versionsOf,
-  requestChanges: versionsOf,
+  withdrawVersion: reviewStateOf,
+  approveVersion: reviewStateOf,
+  requestChanges: reviewStateOf,
 
   // Comments
   postComment: commentsOf,

@@ -52,6 +52,11 @@ bool may_resolve(PortalCall& call, const comments::Thread& thread) {
          comments::takes_part(call.db, thread.id, call.current.user.id);
 }
 
+// Changing or removing a comment: its author, or an admin.
+bool may_change(PortalCall& call, const comments::Comment& comment) {
+  return is_admin(call.membership) || comment.author_id == call.current.user.id;
+}
+
 // The refusal when the caller has written too many comments lately; every write counts.
 std::optional<http::Response> refuse_comment_write(PortalCall& call) {
   const Millis now = call.ctx.clock();
@@ -279,13 +284,13 @@ http::Response post_thread_comment(PortalCall& call, AppContext&) {
   return json_response({{"threadId", found->thread.id}, {"commentId", comment_id}}, 201);
 }
 
-// Only the author changes the words of a comment; nobody speaks for someone else.
+// The author or an admin, who keeps the conversation in order; the edited mark tells readers.
 http::Response edit_comment(PortalCall& call, AppContext& ctx) {
   if (auto refused = refuse_comment_write(call)) return std::move(*refused);
   const std::string text = read_body(require_object(call.body));
   const auto found = path_comment(call);
   if (!found) return comment_not_found();
-  if (found->comment.author_id != call.current.user.id) return forbidden();
+  if (!may_change(call, found->comment)) return forbidden();
   comments::edit_comment(call.db, found->comment.id, text, ctx.clock());
   return success();
 }
@@ -294,9 +299,7 @@ http::Response edit_comment(PortalCall& call, AppContext& ctx) {
 http::Response delete_comment(PortalCall& call, AppContext&) {
   const auto found = path_comment(call);
   if (!found) return comment_not_found();
-  if (!is_admin(call.membership) && found->comment.author_id != call.current.user.id) {
-    return forbidden();
-  }
+  if (!may_change(call, found->comment)) return forbidden();
   db::Transaction transaction(call.db);
   if (comments::opening_comment_id(call.db, found->place.thread.id) == found->comment.id) {
     comments::delete_thread(call.db, found->place.thread.id);

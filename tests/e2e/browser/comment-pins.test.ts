@@ -1,7 +1,7 @@
 // Pinned comments in Chromium against the local server: place pins on pages of the demo PDF (page
 // by page and continuous) and on the demo image, and moment pins on the demo video, placed,
 // kept across a reload, opened from their markers and followed by playback.
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { VersionComments } from '../../../web/api/records/comments';
 import type { PortalFile } from '../../../web/api/records/files';
@@ -240,5 +240,117 @@ describe('playback over moment pins', () => {
       .toBe(true);
     // Each thread became active in turn and was let go again once the playhead had moved on.
     expect(await activeThreads()).toEqual([null, ...moments.flatMap((id) => [id, null])]);
+  });
+});
+
+describe('pin pop-ups, presses and the keyboard', () => {
+  interface OnTheImage {
+    page: Page;
+    layer: Locator;
+    /** The new pin's pop-up and the open thread's. */
+    draft: Locator;
+    thread: Locator;
+  }
+
+  /** The demo image's page, its pins drawn. */
+  async function openImage(): Promise<OnTheImage> {
+    const page = await openDemoFile('hero.png');
+    const layer = page.locator('[data-pin-layer="1"]');
+    await layer.getByRole('button', { name: 'Open pin thread' }).first().waitFor();
+    return {
+      page,
+      layer,
+      draft: page.getByRole('dialog', { name: 'Add a comment...' }),
+      thread: page.getByRole('dialog', { name: 'Open pin thread' }),
+    };
+  }
+
+  /** Clicks the image at a fraction of its width, half-way down. */
+  async function clickImage({ layer }: OnTheImage, across: number): Promise<void> {
+    const box = await layer.boundingBox();
+    if (!box) throw new Error('the image is not drawn');
+    // The pointer goes where a person would press, whatever stands over the image there.
+    await layer.page().mouse.click(box.x + box.width * across, box.y + box.height * 0.5);
+  }
+
+  async function placeDraft(on: OnTheImage, text: string): Promise<void> {
+    await on.page.getByRole('button', { name: 'Toggle comment mode' }).click();
+    await clickImage(on, 0.3);
+    await on.draft.getByPlaceholder('Add a comment...').fill(text);
+  }
+
+  /** The file page is still shown, at the address it was opened at. */
+  async function stillOnThePage({ page }: OnTheImage, address: string): Promise<void> {
+    expect(page.url()).toBe(address);
+    expect(await page.getByRole('heading', { name: 'hero.png' }).isVisible()).toBe(true);
+  }
+
+  const cases: [string, (on: OnTheImage) => Promise<void>][] = [
+    [
+      'Escape with a thread pop-up open closes it, stays on the page and keeps the reply typed there',
+      async (on) => {
+        const address = on.page.url();
+        const marker = on.layer.getByRole('button', { name: 'Open pin thread' }).first();
+        await marker.click();
+        await on.thread.getByPlaceholder('Add a comment...').fill('Half a reply');
+        await on.page.keyboard.press('Escape');
+        await on.thread.waitFor({ state: 'detached' });
+        await stillOnThePage(on, address);
+        await marker.click();
+        expect(await on.thread.getByPlaceholder('Add a comment...').inputValue()).toBe('Half a reply');
+      },
+    ],
+    [
+      'Escape with the pin draft open discards the draft alone: the page and placing mode stay',
+      async (on) => {
+        const address = on.page.url();
+        await placeDraft(on, 'Not this one');
+        await on.page.keyboard.press('Escape');
+        await on.draft.waitFor({ state: 'detached' });
+        await stillOnThePage(on, address);
+        const toggle = on.page.getByRole('button', { name: 'Toggle comment mode' });
+        expect(await toggle.getAttribute('aria-pressed')).toBe('true');
+      },
+    ],
+    [
+      'a zoom press with the draft open keeps the draft and its text, inside the preview area',
+      async (on) => {
+        await placeDraft(on, 'Keep me');
+        await on.page.getByRole('button', { name: 'Zoom in' }).click();
+        await on.page.getByRole('button', { name: 'Zoom' }).getByText('125%').waitFor();
+        expect(await on.draft.getByPlaceholder('Add a comment...').inputValue()).toBe('Keep me');
+        const area = await on.page.getByTestId('preview-area').boundingBox();
+        const popUp = await on.draft.boundingBox();
+        if (!area || !popUp) throw new Error('the preview area or the draft is not drawn');
+        expect(popUp.x).toBeGreaterThanOrEqual(area.x);
+        expect(popUp.x + popUp.width).toBeLessThanOrEqual(area.x + area.width);
+      },
+    ],
+    [
+      'a second press on the image with the draft open only closes it',
+      async (on) => {
+        await placeDraft(on, 'Changed my mind');
+        // Left of the draft's point: the pop-up stands to its right.
+        await clickImage(on, 0.1);
+        await expect.poll(() => on.draft.count()).toBe(0);
+      },
+    ],
+    [
+      'a press on the image with a thread pop-up open in placing mode only closes it',
+      async (on) => {
+        await on.page.getByRole('button', { name: 'Toggle comment mode' }).click();
+        await on.layer.getByRole('button', { name: 'Open pin thread' }).first().click();
+        await on.thread.waitFor();
+        await clickImage(on, 0.6);
+        await on.thread.waitFor({ state: 'detached' });
+        await expect.poll(() => on.draft.count()).toBe(0);
+      },
+    ],
+  ];
+
+  it.each(cases)('%s', async (_case, run) => {
+    const on = await openImage();
+    await run(on);
+    await on.page.close();
   });
 });

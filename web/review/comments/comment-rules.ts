@@ -13,14 +13,19 @@ export function mayResolve(membership: Membership, listed: ListedThread): boolea
   return isAdmin(membership) || listed.isParticipant;
 }
 
-/** Only the author changes the words of a comment: nobody speaks for someone else. */
+/** Admins write everywhere; others with the `comment` permission. The rest read. */
+export function mayWrite(membership: Membership): boolean {
+  return isAdmin(membership) || membership.permissions.comment;
+}
+
+/** Admins edit every comment (the edited mark tells readers); others their own. */
 export function mayEdit(membership: Membership, comment: Comment): boolean {
-  return comment.authorId === membership.userId;
+  return isAdmin(membership) || comment.authorId === membership.userId;
 }
 
 /** Admins delete every comment; others their own. */
 export function mayDelete(membership: Membership, comment: Comment): boolean {
-  return isAdmin(membership) || mayEdit(membership, comment);
+  return isAdmin(membership) || comment.authorId === membership.userId;
 }
 
 export function matchesFilter(thread: CommentThread | null, filter: CommentFilter): boolean {

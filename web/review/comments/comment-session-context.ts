@@ -1,18 +1,23 @@
-import { createContext, useContext } from 'react';
+import { createContext, useContext, type MutableRefObject } from 'react';
 import type { ListedThread, VersionComments } from '../../api/records/comments';
 import type { Membership } from '../../api/records/membership';
 import type { CommentFilter } from './comment-rules';
 import type { ActiveThread } from './playback-activation';
+import type { CommentActions } from './use-comment-actions';
 
 /** How comments attach to a version: a place on a page or image, a moment, or not at all. */
 export type CommentPinMode = 'coordinate' | 'timestamp' | 'none';
 
 /** A place pin being written, one at a time for the whole document. */
 export interface PinDraft {
+  body: string;
   page: number;
   xPercent: number;
   yPercent: number;
 }
+
+/** The reply field of the general thread in `replyDraft`; pinned threads go by their id. */
+export const GENERAL_THREAD_DRAFT = 'general';
 
 /** Where a comment asked for is written: the general thread, the moment composer, or a new place pin. */
 export type CommentTarget = 'general' | 'composer' | 'placing';
@@ -30,6 +35,16 @@ export interface CommentSessionValue {
   membership: Membership;
   /** Undefined until the first answer. */
   comments: VersionComments | undefined;
+  /** Whether the viewer may write: without it, threads are read and nothing offers a field. */
+  canWrite: boolean;
+  /** The comment actions of the version, one set for every card, so that each sees what runs. */
+  actions: CommentActions;
+  /**
+   * Text typed in a thread's reply field (by thread id, or `GENERAL_THREAD_DRAFT`), kept while
+   * the card is closed, collapsed or hidden.
+   */
+  replyDraft: (threadKey: string) => string;
+  setReplyDraft: (threadKey: string, text: string) => void;
   filter: CommentFilter;
   setFilter: (filter: CommentFilter) => void;
 
@@ -41,9 +56,17 @@ export interface CommentSessionValue {
   /** The thread whose pop-up is open on the document. */
   openPinId: string | null;
   setOpenPinId: (threadId: string | null) => void;
+  /**
+   * Notes the press that closed a pin pop-up or the draft. They close as a press begins, before
+   * the pin layers hear of it; a click that began with that press only closed them.
+   */
+  notePressThatClosed: (press: Event) => void;
+  pressClosedPopUp: (press: Event) => boolean;
   /** Asks the pin layer to show a thread's page, open its pop-up and scroll its marker into view. */
   pinRequest: Numbered<string> | null;
   requestPin: (threadId: string) => void;
+  /** The serial of the pin request whose marker was scrolled into view, once per request. */
+  scrolledPinRequestRef: MutableRefObject<number>;
   /** Shows a page of the document. */
   goToPage: (page: number) => void;
 
@@ -57,7 +80,6 @@ export interface CommentSessionValue {
   setComposerText: (text: string) => void;
   /** A reply is being typed in the active thread. */
   replyTyping: boolean;
-  setReplyTyping: (typing: boolean) => void;
 
   /** Asks the viewer for a comment: shows where to write one and puts the caret there. */
   commentRequest: Numbered<CommentTarget> | null;

@@ -1,11 +1,12 @@
 import { useQuery } from '@tanstack/react-query';
-import { useCallback, useMemo, useState, type ReactNode } from 'react';
+import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { Membership } from '../../api/records/membership';
 import { portalQueries } from '../../api/portal-queries';
 import { useLocale } from '../../foundation/base/locale-provider';
-import { commentTarget, type CommentFilter } from './comment-rules';
+import { commentTarget, mayWrite, type CommentFilter } from './comment-rules';
 import {
   CommentSessionContext,
+  findThread,
   useCommentSession,
   type CommentPinMode,
   type CommentSessionValue,
@@ -18,6 +19,7 @@ import type { ViewerOverlays } from '../viewers/viewer-overlays';
 import { MomentComposer, useMomentMarkers, usePlaybackActivation } from './moment-pins';
 import { PinModeToggle, PlacePinLayer } from './place-pins';
 import type { ActiveThread } from './playback-activation';
+import { useCommentActions } from './use-comment-actions';
 
 export interface CommentSessionProviderProps {
   versionId: string;
@@ -49,8 +51,22 @@ export function CommentSessionProvider({
   const [active, setActive] = useState<ActiveThread | null>(null);
   const [seekRequest, setSeekRequest] = useState<Numbered<number> | null>(null);
   const [composerText, setComposerText] = useState('');
-  const [replyTyping, setReplyTyping] = useState(false);
+  const [replyDrafts, setReplyDrafts] = useState<Readonly<Record<string, string>>>({});
   const [commentRequest, setCommentRequest] = useState<Numbered<CommentTarget> | null>(null);
+  const pressThatClosedRef = useRef<Event | null>(null);
+  const notePressThatClosed = useCallback((press: Event) => {
+    pressThatClosedRef.current = press;
+  }, []);
+  const pressClosedPopUp = useCallback((press: Event) => pressThatClosedRef.current === press, []);
+  const scrolledPinRequestRef = useRef(0);
+  const actions = useCommentActions(versionId);
+  const canWrite = mayWrite(membership);
+
+  const replyDraft = useCallback((threadKey: string) => replyDrafts[threadKey] ?? '', [replyDrafts]);
+  const setReplyDraft = useCallback((threadKey: string, text: string) => {
+    setReplyDrafts((drafts) => ({ ...drafts, [threadKey]: text }));
+  }, []);
+  const replyTyping = active !== null && (replyDrafts[active.id] ?? '').trim() !== '';
 
   const requestPin = useCallback(
     (threadId: string) => {
@@ -72,10 +88,6 @@ export function CommentSessionProvider({
     if (target === 'placing') setPlacing(true);
     setCommentRequest((previous) => ({ value: target, serial: (previous?.serial ?? 0) + 1 }));
   }, [comments, pinMode]);
-  const changeActive = useCallback((next: ActiveThread | null) => {
-    setActive(next);
-    setReplyTyping(false);
-  }, []);
 
   const value = useMemo<CommentSessionValue>(
     () => ({
@@ -83,6 +95,10 @@ export function CommentSessionProvider({
       pinMode,
       membership,
       comments,
+      canWrite,
+      actions,
+      replyDraft,
+      setReplyDraft,
       filter,
       setFilter,
       placing,
@@ -91,17 +107,19 @@ export function CommentSessionProvider({
       setDraft,
       openPinId,
       setOpenPinId,
+      notePressThatClosed,
+      pressClosedPopUp,
       pinRequest,
       requestPin,
+      scrolledPinRequestRef,
       goToPage,
       active,
-      setActive: changeActive,
+      setActive,
       seekRequest,
       requestSeek,
       composerText,
       setComposerText,
       replyTyping,
-      setReplyTyping,
       commentRequest,
       requestComment,
     }),
@@ -110,15 +128,20 @@ export function CommentSessionProvider({
       pinMode,
       membership,
       comments,
+      canWrite,
+      actions,
+      replyDraft,
+      setReplyDraft,
       filter,
       placing,
       draft,
       openPinId,
+      notePressThatClosed,
+      pressClosedPopUp,
       pinRequest,
       requestPin,
       goToPage,
       active,
-      changeActive,
       seekRequest,
       requestSeek,
       composerText,
@@ -150,9 +173,23 @@ export function CommentSession({ children }: { children: ReactNode }) {
   );
 }
 
-/** Escape ends placing mode, then empties the moment composer, then lets go of the active thread. */
+/**
+ * Escape closes a pin's pop-up or discards the pin draft (a reply typed in the pop-up is kept
+ * for when it opens again); with neither open, it ends placing mode, then empties the moment
+ * composer, then lets go of the active thread.
+ */
 function CommentEscapeKeys() {
   const session = useCommentSession();
+  useEscapeLayer(ESCAPE_PRIORITY.pinPopUp, () => {
+    if (session.draft) {
+      session.setDraft(null);
+      return true;
+    }
+    const open = findThread(session.comments, session.openPinId);
+    if (!open) return false;
+    session.setOpenPinId(null);
+    return open.thread.resolvedAt === null;
+  });
   useEscapeLayer(ESCAPE_PRIORITY.pinPlacing, () => {
     if (!session.placing) return false;
     session.setPlacing(false);
@@ -172,21 +209,24 @@ function CommentEscapeKeys() {
   return null;
 }
 
-/** What the comments draw on the viewers: pins on pages and images, or markers and a composer for recordings. */
+/**
+ * What the comments draw on the viewers: pins on pages and images, or markers and a composer for
+ * recordings. Placing a pin and the composer are offered only to those who may write.
+ */
 export function useCommentOverlays(): ViewerOverlays {
-  const { pinMode } = useCommentSession();
+  const { pinMode, canWrite } = useCommentSession();
   const markers = useMomentMarkers();
   const followPlayback = usePlaybackActivation();
   if (pinMode === 'coordinate') {
     return {
       renderPageOverlay: (page) => <PlacePinLayer {...page} />,
-      pinModeToggle: <PinModeToggle />,
+      pinModeToggle: canWrite ? <PinModeToggle /> : undefined,
     };
   }
   if (pinMode === 'timestamp') {
     return {
       timelineMarkers: markers,
-      renderMediaFooter: (playback) => <MomentComposer playback={playback} />,
+      renderMediaFooter: canWrite ? (playback) => <MomentComposer playback={playback} /> : undefined,
       onMediaProgress: followPlayback,
     };
   }

@@ -1,12 +1,13 @@
-import { cleanup, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, screen, waitFor, within } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { toast } from 'sonner';
+import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../../api/api-client';
 import type { Comment, ListedThread, VersionComments } from '../../api/records/comments';
 import type { Membership } from '../../api/records/membership';
 import { ADMIN, renderInPortal } from '../../testing/render-in-portal';
-import { CommentSessionProvider } from './comment-session';
+import { CommentSessionProvider, useCommentOverlays } from './comment-session';
 import type { CommentPinMode } from './comment-session-context';
 import { CommentsPanel } from './comments-panel';
 
@@ -49,6 +50,24 @@ function showPanel(
     { membership },
   );
   return { ...rendered, markRead };
+}
+
+/** The panel as the side card shows it: gone while another tab is chosen or the card is hidden. */
+function PanelBehindToggle() {
+  const [shown, setShown] = useState(true);
+  return (
+    <>
+      <button type="button" onClick={() => setShown(!shown)}>
+        Toggle panel
+      </button>
+      {shown && <CommentsPanel layout="card" />}
+    </>
+  );
+}
+
+/** The viewer controls the comments add to a page or image. */
+function OverlayControls() {
+  return <>{useCommentOverlays().pinModeToggle}</>;
 }
 
 describe('the comments panel', () => {
@@ -125,6 +144,39 @@ describe('the comments panel', () => {
     expect(await screen.findByText('Loading comments...')).toBeTruthy();
   });
 
+  it('keeps what was typed while the panel is away (another tab, the card hidden)', async () => {
+    vi.spyOn(apiClient, 'listVersionComments').mockResolvedValue({ general: null, pins: [] });
+    renderInPortal(
+      <CommentSessionProvider versionId="v-1" pinMode="none" membership={ADMIN} goToPage={() => {}}>
+        <PanelBehindToggle />
+      </CommentSessionProvider>,
+    );
+    await userEvent.type(await screen.findByPlaceholderText('Add a comment...'), 'Half a thought');
+    await userEvent.click(screen.getByRole('button', { name: 'Toggle panel' }));
+    expect(screen.queryByPlaceholderText('Add a comment...')).toBeNull();
+    await userEvent.click(screen.getByRole('button', { name: 'Toggle panel' }));
+    expect(await screen.findByDisplayValue('Half a thought')).toBeTruthy();
+  });
+
+  it('lets a user without the comment permission read the threads, with no field to write and no pin placing', async () => {
+    const reader: Membership = { ...CLIENT, permissions: { ...CLIENT.permissions, comment: false } };
+    vi.spyOn(apiClient, 'listVersionComments').mockResolvedValue({
+      general: thread('g', {}, [comment('c1', 'u-admin', 'Have a look')]),
+      pins: [thread('t1', { page: 1, xPercent: 5, yPercent: 5 }, [comment('c2', 'u-admin', 'This corner')])],
+    });
+    renderInPortal(
+      <CommentSessionProvider versionId="v-1" pinMode="coordinate" membership={reader} goToPage={() => {}}>
+        <CommentsPanel layout="column" />
+        <OverlayControls />
+      </CommentSessionProvider>,
+      { membership: reader },
+    );
+    expect(await screen.findByText('Have a look')).toBeTruthy();
+    expect(screen.getByText('This corner')).toBeTruthy();
+    expect(screen.queryByPlaceholderText('Add a comment...')).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Toggle comment mode' })).toBeNull();
+  });
+
   it('lets a client who took no part see a resolved badge but not resolve', async () => {
     showPanel(
       {
@@ -172,17 +224,46 @@ describe('the thread card', () => {
     expect(remove).toHaveBeenCalledWith(index === 0 ? 'c1' : 'c2');
   });
 
-  it('offers Edit only to the author and Delete to the author and admins', async () => {
-    showPanel(general([comment('c1', 'u-admin', 'Mine'), comment('c2', 'u-client', 'Theirs')]));
-    const [mine, theirs] = await screen.findAllByTestId('comment');
+  it.each<[string, Membership, string[][]]>([
+    [
+      'an admin may edit and delete every comment',
+      ADMIN,
+      [
+        ['Edit', 'Delete'],
+        ['Edit', 'Delete'],
+      ],
+    ],
+    ['a client may edit and delete only their own', CLIENT, [[], ['Edit', 'Delete']]],
+  ])('%s', async (_case, membership, offered) => {
+    showPanel(general([comment('c1', 'u-admin', "Admin's"), comment('c2', 'u-client', "Client's")]), { membership });
+    const items = await screen.findAllByTestId('comment');
     const entries = async (item: HTMLElement) => {
-      await userEvent.click(within(item).getByRole('button', { name: 'Open comment actions' }));
+      const trigger = within(item).queryByRole('button', { name: 'Open comment actions' });
+      if (!trigger) return [];
+      await userEvent.click(trigger);
       const names = (await screen.findAllByRole('menuitem')).map((entry) => entry.textContent);
       await userEvent.keyboard('{Escape}');
       return names;
     };
-    expect(await entries(mine!)).toEqual(['Edit', 'Delete']);
-    expect(await entries(theirs!)).toEqual(['Delete']);
+    const found = [];
+    for (const item of items) found.push(await entries(item));
+    expect(found).toEqual(offered);
+  });
+
+  it('keeps Comment disabled while a post is sending, and Edit while any change runs', async () => {
+    let answer: (value: { success: true }) => void = () => {};
+    vi.spyOn(apiClient, 'postComment').mockReturnValue(new Promise((resolve) => (answer = resolve)));
+    showPanel(general([comment('c1', 'u-admin', 'Mine')]));
+    const card = await screen.findByTestId('general-thread');
+    const field = within(card).getByPlaceholderText<HTMLTextAreaElement>('Add a comment...');
+    await userEvent.type(field, 'More');
+    await userEvent.click(within(card).getByRole('button', { name: 'Comment' }));
+    expect(within(card).getByRole<HTMLButtonElement>('button', { name: 'Comment' }).disabled).toBe(true);
+    await userEvent.click(within(card).getByRole('button', { name: 'Open comment actions' }));
+    expect((await screen.findByRole('menuitem', { name: 'Edit' })).getAttribute('aria-disabled')).toBe('true');
+    await userEvent.keyboard('{Escape}');
+    await act(async () => answer({ success: true }));
+    await waitFor(() => expect(field.value).toBe(''));
   });
 
   it('edits in place and marks edited comments', async () => {

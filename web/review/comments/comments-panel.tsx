@@ -4,11 +4,10 @@ import { useT } from '../../foundation/base/use-t';
 import { cn } from '../../ui/cn';
 import { Tabs, TabsList, TabsTrigger } from '../../ui/tabs';
 import { matchesFilter, type CommentFilter } from './comment-rules';
-import { useCommentSession } from './comment-session-context';
+import { GENERAL_THREAD_DRAFT, useCommentSession } from './comment-session-context';
 import { commentTextsEn, commentTextsNl } from './comment-texts';
 import { ThreadCard } from './thread-card';
 import { ThreadSummary } from './thread-summary';
-import { useCommentActions } from './use-comment-actions';
 
 export interface CommentsPanelProps {
   /** `card`: the admin's floating side card; `column`: the fixed side column of other roles. */
@@ -19,8 +18,7 @@ export interface CommentsPanelProps {
 export function CommentsPanel({ layout }: CommentsPanelProps) {
   const t = useT(commentTextsEn, commentTextsNl);
   const session = useCommentSession();
-  const { comments, filter, pinMode, active } = session;
-  const actions = useCommentActions(session.versionId);
+  const { comments, filter, pinMode, active, actions } = session;
 
   const changeFilter = (next: CommentFilter) => {
     session.setFilter(next);
@@ -63,6 +61,7 @@ export function CommentsPanel({ layout }: CommentsPanelProps) {
               <div className="rounded-lg border p-3" data-testid="general-thread">
                 <ThreadCard
                   listed={general}
+                  draftKey={GENERAL_THREAD_DRAFT}
                   onPost={postInGeneral}
                   focusRequest={session.commentRequest?.value === 'general' ? session.commentRequest.serial : undefined}
                 />
@@ -84,7 +83,7 @@ export function CommentsPanel({ layout }: CommentsPanelProps) {
 /** A pinned thread in the list: a summary, expanded into its card while it is the active moment thread. */
 function PinnedThread({ listed }: { listed: ListedThread }) {
   const session = useCommentSession();
-  const actions = useCommentActions(session.versionId);
+  const { actions } = session;
   const { thread } = listed;
   const root = useRef<HTMLDivElement>(null);
   const isMoment = thread.timestampMs !== null;
@@ -139,10 +138,10 @@ function PinnedThread({ listed }: { listed: ListedThread }) {
       {expanded ? (
         <ThreadCard
           listed={listed}
+          draftKey={thread.id}
           showPinLabel
           onPost={reply}
           onResolved={() => session.setActive(null)}
-          onReplyTextChange={session.setReplyTyping}
         />
       ) : (
         <ThreadSummary listed={listed} onOpen={onOpen} />

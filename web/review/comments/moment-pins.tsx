@@ -7,7 +7,6 @@ import { commentTextsEn, commentTextsNl } from './comment-texts';
 import { formatMoment } from './moment-format';
 import type { Playback } from './overlay-types';
 import { activeAfterPlayback } from './playback-activation';
-import { useCommentActions } from './use-comment-actions';
 
 /** A mark on the media timeline for a moment thread. */
 export interface MomentMarker {
@@ -90,8 +89,7 @@ export function usePlaybackActivation(): (playback: Playback) => void {
 export function MomentComposer({ playback }: { playback: Playback }) {
   const t = useT(commentTextsEn, commentTextsNl);
   const session = useCommentSession();
-  const actions = useCommentActions(session.versionId);
-  const { seekRequest } = session;
+  const { seekRequest, actions } = session;
   const seek = useRef(playback.seek);
   useEffect(() => {
     seek.current = playback.seek;

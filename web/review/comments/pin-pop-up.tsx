@@ -4,8 +4,9 @@ import { popUpPosition } from './pin-geometry';
 
 /**
  * A pop-up beside a point of a page (to its right), kept inside the preview area with a margin,
- * and following the page while it scrolls. `anchor` is the drawn page; the point is in percent
- * of it. Closes on a press outside it, unless the press lands on what `keepOpen` selects.
+ * and following the page while it scrolls, zooms or the area changes size. `anchor` is the drawn
+ * page; the point is in percent of it. A press outside it, unless it lands on what `keepOpen`
+ * selects, is handed to `onOutsidePress` as it begins.
  */
 export function PinPopUp({
   anchor,
@@ -13,7 +14,8 @@ export function PinPopUp({
   yPercent,
   label,
   keepOpen,
-  onClose,
+  layoutKey,
+  onOutsidePress,
   children,
 }: {
   anchor: HTMLElement | null;
@@ -21,7 +23,9 @@ export function PinPopUp({
   yPercent: number;
   label: string;
   keepOpen: string;
-  onClose: () => void;
+  /** A change that moves the page without a scroll or a change of size (the zoom of an image). */
+  layoutKey?: unknown;
+  onOutsidePress: (event: PointerEvent) => void;
   children: ReactNode;
 }) {
   const box = useRef<HTMLDivElement>(null);
@@ -29,9 +33,10 @@ export function PinPopUp({
 
   useLayoutEffect(() => {
     if (!anchor) return;
+    const previewArea = anchor.closest('[data-preview-area]');
     const place = () => {
       const page = anchor.getBoundingClientRect();
-      const area = (anchor.closest('[data-preview-area]') ?? document.documentElement).getBoundingClientRect();
+      const area = (previewArea ?? document.documentElement).getBoundingClientRect();
       const size = box.current?.getBoundingClientRect() ?? { width: 320, height: 200 };
       const point = {
         x: page.left - area.left + (page.width * xPercent) / 100,
@@ -41,23 +46,26 @@ export function PinPopUp({
       setCorner({ left: area.left + within.left, top: area.top + within.top });
     };
     place();
+    const resized = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(place);
+    for (const element of [anchor, previewArea, box.current]) if (element) resized?.observe(element);
     window.addEventListener('scroll', place, true);
     window.addEventListener('resize', place);
     return () => {
+      resized?.disconnect();
       window.removeEventListener('scroll', place, true);
       window.removeEventListener('resize', place);
     };
-  }, [anchor, xPercent, yPercent]);
+  }, [anchor, xPercent, yPercent, layoutKey]);
 
-  const latestClose = useRef(onClose);
+  const latestOutsidePress = useRef(onOutsidePress);
   useLayoutEffect(() => {
-    latestClose.current = onClose;
+    latestOutsidePress.current = onOutsidePress;
   });
   useLayoutEffect(() => {
     const onPointerDown = (event: PointerEvent) => {
       const target = event.target as Element | null;
       if (!target || box.current?.contains(target) || target.closest(keepOpen)) return;
-      latestClose.current();
+      latestOutsidePress.current(event);
     };
     document.addEventListener('pointerdown', onPointerDown, true);
     return () => document.removeEventListener('pointerdown', onPointerDown, true);

@@ -11,11 +11,10 @@ import { CommentAuthor } from './comment-author';
 import { CommentField } from './comment-field';
 import { useCommentSession } from './comment-session-context';
 import { commentTextsEn, commentTextsNl } from './comment-texts';
-import { KEEPS_POP_UP_OPEN, type DrawnPage } from './overlay-types';
+import { KEEPS_DRAFT_OPEN, KEEPS_POP_UP_OPEN, type DrawnPage } from './overlay-types';
 import { pinPointFromClick } from './pin-geometry';
 import { PinPopUp } from './pin-pop-up';
 import { ThreadCard } from './thread-card';
-import { useCommentActions } from './use-comment-actions';
 
 // A speech bubble whose tip, 1 pixel from the left and 21 from the top, marks the point.
 const PIN_CURSOR = `url("data:image/svg+xml,${encodeURIComponent(
@@ -23,7 +22,7 @@ const PIN_CURSOR = `url("data:image/svg+xml,${encodeURIComponent(
 )}") 1 21, crosshair`;
 
 /** The pins of one drawn page: markers of its open threads, placing a new pin, the pop-ups. */
-export function PlacePinLayer({ page, surface, panning }: DrawnPage) {
+export function PlacePinLayer({ page, zoom, surface, panning }: DrawnPage) {
   const t = useT(commentTextsEn, commentTextsNl);
   const session = useCommentSession();
   const { comments, draft, openPinId, placing } = session;
@@ -37,9 +36,11 @@ export function PlacePinLayer({ page, surface, panning }: DrawnPage) {
   const draftHere = draft?.page === page ? draft : null;
   const takesClicks = placing && !panning;
 
-  // A press that begins while a pop-up or a draft is open on this page only closes them.
-  const onPointerDown = () => {
-    pressClosedSomething.current = openHere !== null || draftHere !== null;
+  // A press that begins while a pop-up or the draft is open only closes them. The pop-up closes
+  // as the press begins, before this layer hears of it, and leaves the press behind to say so.
+  const onPointerDown = (event: PointerEvent<HTMLDivElement>) => {
+    pressClosedSomething.current =
+      openHere !== null || draftHere !== null || session.pressClosedPopUp(event.nativeEvent);
   };
   const onClick = (event: MouseEvent<HTMLDivElement>) => {
     if (!takesClicks || event.target !== event.currentTarget) return;
@@ -49,7 +50,7 @@ export function PlacePinLayer({ page, surface, panning }: DrawnPage) {
     }
     const box = (surface ?? event.currentTarget).getBoundingClientRect();
     session.setOpenPinId(null);
-    session.setDraft({ page, ...pinPointFromClick(event.clientX, event.clientY, box) });
+    session.setDraft({ body: '', page, ...pinPointFromClick(event.clientX, event.clientY, box) });
   };
 
   // Pins are placed by pointing at the page; the same thoughts can always go to the general
@@ -82,8 +83,12 @@ export function PlacePinLayer({ page, surface, panning }: DrawnPage) {
           xPercent={draftHere.xPercent}
           yPercent={draftHere.yPercent}
           label={t.addComment}
-          keepOpen="[data-viewer-controls]"
-          onClose={() => session.setDraft(null)}
+          keepOpen={KEEPS_DRAFT_OPEN}
+          layoutKey={zoom}
+          onOutsidePress={(event) => {
+            session.notePressThatClosed(event);
+            session.setDraft(null);
+          }}
         >
           <DraftComposer />
         </PinPopUp>
@@ -95,7 +100,11 @@ export function PlacePinLayer({ page, surface, panning }: DrawnPage) {
           yPercent={openHere.thread.yPercent ?? 0}
           label={t.openPinThread}
           keepOpen={KEEPS_POP_UP_OPEN}
-          onClose={() => session.setOpenPinId(null)}
+          layoutKey={zoom}
+          onOutsidePress={(event) => {
+            session.notePressThatClosed(event);
+            session.setOpenPinId(null);
+          }}
         >
           <PinThread listed={openHere} />
         </PinPopUp>
@@ -112,12 +121,14 @@ function PinMarker({ listed, previewAllowed, open }: { listed: ListedThread; pre
   const { thread, comments } = listed;
   const opening = comments[0];
 
-  // Asked for from the list: scroll the marker into the middle of the view once it is drawn.
-  const request = session.pinRequest;
+  // Asked for from the list: scroll the marker into the middle of the view once it is drawn, and
+  // only once per request, however often its page is drawn again.
+  const { pinRequest: request, scrolledPinRequestRef } = session;
   useEffect(() => {
-    if (request?.value === thread.id)
-      marker.current?.scrollIntoView?.({ behavior: 'smooth', block: 'center', inline: 'center' });
-  }, [request, thread.id]);
+    if (request?.value !== thread.id || scrolledPinRequestRef.current === request.serial) return;
+    scrolledPinRequestRef.current = request.serial;
+    marker.current?.scrollIntoView?.({ behavior: 'smooth', block: 'center', inline: 'center' });
+  }, [request, thread.id, scrolledPinRequestRef]);
 
   const button = (
     <button
@@ -171,31 +182,35 @@ function PinMarker({ listed, previewAllowed, open }: { listed: ListedThread; pre
 /** A pinned thread in its pop-up. */
 function PinThread({ listed }: { listed: ListedThread }) {
   const session = useCommentSession();
-  const actions = useCommentActions(session.versionId);
   const reply = async (text: string) => {
-    const sent = await actions.reply(listed.thread.id, text);
+    const sent = await session.actions.reply(listed.thread.id, text);
     if (sent && listed.thread.resolvedAt !== null) session.setFilter('open');
     return sent;
   };
-  return <ThreadCard listed={listed} onPost={reply} onResolved={() => session.setOpenPinId(null)} />;
+  return (
+    <ThreadCard
+      listed={listed}
+      draftKey={listed.thread.id}
+      onPost={reply}
+      onResolved={() => session.setOpenPinId(null)}
+    />
+  );
 }
 
 /** The field of a new place pin. */
 function DraftComposer() {
   const t = useT(commentTextsEn, commentTextsNl);
   const session = useCommentSession();
-  const actions = useCommentActions(session.versionId);
-  const [text, setText] = useState('');
-  const { draft } = session;
+  const { draft, actions } = session;
   const send = async () => {
     if (!draft) return;
-    const { page, xPercent, yPercent } = draft;
-    if (await actions.pin(text.trim(), { page, xPercent, yPercent })) session.setDraft(null);
+    const { body, page, xPercent, yPercent } = draft;
+    if (await actions.pin(body.trim(), { page, xPercent, yPercent })) session.setDraft(null);
   };
   return (
     <CommentField
-      value={text}
-      onChange={setText}
+      value={draft?.body ?? ''}
+      onChange={(body) => draft && session.setDraft({ ...draft, body })}
       onSubmit={() => void send()}
       onCancel={() => session.setDraft(null)}
       placeholder={t.addComment}

@@ -13,19 +13,19 @@ import { CommentField } from './comment-field';
 import { cardOrder, mayDelete, mayEdit, mayResolve, pinLabel } from './comment-rules';
 import { useCommentSession } from './comment-session-context';
 import { commentTextsEn, commentTextsNl } from './comment-texts';
-import { markThreadRead, useCommentActions } from './use-comment-actions';
+import { markThreadRead } from './use-comment-actions';
 
 export interface ThreadCardProps {
   /** Null for the general thread before anyone has written in it. */
   listed: ListedThread | null;
+  /** Where the reply field's text is kept while the card is away: the thread's id, or the general thread's key. */
+  draftKey: string;
   /** In the list, each comment's date line starts with the pin's label. */
   showPinLabel?: boolean;
   /** Writes a comment in the thread (a reply, or the general thread's post). */
   onPost: (text: string) => Promise<boolean>;
   /** After resolving from the card: the pop-up closes or the summary collapses. */
   onResolved?: () => void;
-  /** Whether the reply field holds text. */
-  onReplyTextChange?: (hasText: boolean) => void;
   /** Each new number puts the caret in the reply field. */
   focusRequest?: number;
 }
@@ -33,16 +33,15 @@ export interface ThreadCardProps {
 /** One thread: its comments with their actions, and a field to reply. */
 export function ThreadCard({
   listed,
+  draftKey,
   showPinLabel = false,
   onPost,
   onResolved,
-  onReplyTextChange,
   focusRequest,
 }: ThreadCardProps) {
   const t = useT(commentTextsEn, commentTextsNl);
-  const { membership, versionId } = useCommentSession();
-  const actions = useCommentActions(versionId);
-  const [reply, setReply] = useState('');
+  const { membership, actions, canWrite, replyDraft, setReplyDraft } = useCommentSession();
+  const reply = replyDraft(draftKey);
   const [editingId, setEditingId] = useState<string | null>(null);
   const [deleting, setDeleting] = useState<Comment | null>(null);
 
@@ -60,12 +59,8 @@ export function ThreadCard({
   const { shareNote, others } = cardOrder(comments);
   const label = thread && showPinLabel ? pinLabel(thread, t.page) : null;
 
-  const changeReply = (text: string) => {
-    setReply(text);
-    onReplyTextChange?.(text.trim() !== '');
-  };
   const send = async () => {
-    if (await onPost(reply.trim())) changeReply('');
+    if (await onPost(reply.trim())) setReplyDraft(draftKey, '');
   };
   const toggleResolved = async () => {
     if (!thread) return;
@@ -128,15 +123,17 @@ export function ThreadCard({
         </figure>
       )}
       {others.map(renderComment)}
-      <CommentField
-        value={reply}
-        onChange={changeReply}
-        onSubmit={() => void send()}
-        placeholder={t.addComment}
-        submitLabel={t.comment}
-        sending={actions.posting}
-        focusRequest={focusRequest}
-      />
+      {canWrite && (
+        <CommentField
+          value={reply}
+          onChange={(text) => setReplyDraft(draftKey, text)}
+          onSubmit={() => void send()}
+          placeholder={t.addComment}
+          submitLabel={t.comment}
+          sending={actions.posting}
+          focusRequest={focusRequest}
+        />
+      )}
       <Dialog open={deleting !== null} onOpenChange={(open) => !open && setDeleting(null)}>
         <DialogContent>
           <DialogHeader>

@@ -10,14 +10,12 @@ import { cn } from '../../ui/cn';
 import { mayDelete, mayEdit, mayResolve, pinLabel } from './comment-rules';
 import { useCommentSession } from './comment-session-context';
 import { commentTextsEn, commentTextsNl } from './comment-texts';
-import { useCommentActions } from './use-comment-actions';
 
 /** A pinned thread in the list: who opened it, where, when, its first line and its replies. */
 export function ThreadSummary({ listed, onOpen }: { listed: ListedThread; onOpen: () => void }) {
   const t = useT(commentTextsEn, commentTextsNl);
   const { locale } = useLocale();
-  const { membership, versionId } = useCommentSession();
-  const actions = useCommentActions(versionId);
+  const { membership, actions } = useCommentSession();
   const { thread, comments } = listed;
   const opening = comments[0];
   const replies = Math.max(0, comments.length - 1);

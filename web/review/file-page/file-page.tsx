@@ -15,7 +15,12 @@ import { Button } from '../../ui/button';
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../ui/card';
 import { CommentSession, useCommentOverlays } from '../comments/comment-session';
 import { useCommentSession } from '../comments/comment-session-context';
-import { PreflightSession, usePreflightActions, usePreflightOverlays } from '../preflight/preflight-session';
+import {
+  PreflightSession,
+  usePreflightActions,
+  usePreflightOverlays,
+  usePreflightPanelActive,
+} from '../preflight/preflight-session';
 import { FilePreview, type FilePreviewProps } from '../viewers/file-preview';
 import type { ContinuousOperations } from '../viewers/pdf/pdf-continuous-viewer';
 import { readZoom, writeZoom } from '../viewers/preview-storage';
@@ -44,8 +49,9 @@ export function FilePage({ fileId, viewMode }: FilePageProps) {
   const { locale } = useLocale();
   const membership = usePortalMembership();
   const isAdmin = membership.role === 'admin';
-  // A row the browser put into the cache shows at once; it is read again when stale, as any key.
-  const file = useQuery(portalQueries(locale).file(fileId));
+  // A row the browser put into the cache shows at once and is read again straight away: a list
+  // row is not the whole record, and it may be older than the cache can tell.
+  const file = useQuery({ ...portalQueries(locale).file(fileId), refetchOnMount: 'always' });
   const location = useLocation();
   const navigate = useNavigate();
   const back: BackTarget = file.data
@@ -129,12 +135,18 @@ function FileView({ file, back, defaultViewMode }: FileViewProps) {
 
   const shown = versions.data ? shownVersion(versions.data, chosenVersionId) : null;
   if (!shown) {
+    const failed = !versions.data && versions.isError && !versions.isFetching;
     return (
       <>
         <FilePageHead title={<FileTitle name={file.name} />} back={back} />
-        <p className="flex flex-1 items-center justify-center text-sm text-muted-foreground">
-          {versions.data ? t.noActiveVersions : t.loadingVersions}
-        </p>
+        <div className="flex flex-1 flex-col items-center justify-center gap-3 text-sm text-muted-foreground">
+          <p>{versions.data ? t.noActiveVersions : failed ? t.versionsFailed : t.loadingVersions}</p>
+          {failed && (
+            <Button variant="outline" onClick={() => void versions.refetch()}>
+              {t.tryAgain}
+            </Button>
+          )}
+        </div>
       </>
     );
   }
@@ -307,6 +319,8 @@ function VersionLayout({
   const adminCard = isAdmin && hasPanels;
   const panel: ReviewPanel =
     isAdmin && requestedPanel === 'preflight' && !preflight.unavailableReason ? 'preflight' : 'comments';
+  // The finding's highlight stays on the page while the card is hidden.
+  usePreflightPanelActive(adminCard && panel === 'preflight');
   const { showPanel } = useFileReview();
   const cardShown = adminCard && !panelCollapsed;
   const [shareOpen, setShareOpen] = useState(false);

@@ -56,6 +56,7 @@ export const EscapeLayersProvider = EscapeLayersContext.Provider;
 /** Escape priorities of the file page, first asked first. */
 export const ESCAPE_PRIORITY = {
   fullScreen: 0,
+  pinPopUp: 5,
   pinPlacing: 10,
   composerText: 20,
   activeThread: 30,

@@ -34,6 +34,7 @@ export function AdminSideCard({
         variant="outline"
         size="icon"
         className="absolute top-3 right-3 z-10 bg-background shadow-md"
+        data-side-card-controls=""
         aria-label={t.showPanel}
         onClick={() => onCollapsedChange(false)}
       >
@@ -48,7 +49,8 @@ export function AdminSideCard({
         onValueChange={(value) => onPanelChange(value as ReviewPanel)}
         className="flex min-h-0 flex-1 flex-col"
       >
-        <div className="flex items-center gap-2 border-b p-2">
+        {/* Switching panels or hiding the card leaves a pin's pop-up and the pin draft open. */}
+        <div className="flex items-center gap-2 border-b p-2" data-side-card-controls="">
           <TabsList className="flex-1">
             <TabsTrigger value="comments">{t.comments}</TabsTrigger>
             {preflightUnavailable ? (

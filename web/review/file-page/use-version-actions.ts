@@ -1,11 +1,9 @@
 import { useCallback } from 'react';
-import { toast } from 'sonner';
 import { apiClient } from '../../api/api-client';
 import type { FileVersion, PortalFile } from '../../api/records/files';
-import { runServerCall } from '../../api/run-server-call';
 import { useLocale } from '../../foundation/base/locale-provider';
+import { downloadVersion } from '../../shared/download-version';
 import { useServerAction } from '../../shared/use-server-action';
-import { isWebAddress } from '../viewers/web-address';
 
 /**
  * The version actions of the file page. Failures show as error toasts and leave the page as it
@@ -24,16 +22,8 @@ export function useVersionActions(
   const changesAction = useServerAction('requestChanges', { failure: 'toast' });
   const fileId = file.id;
   const versionId = version.id;
-
-  const download = useCallback(async () => {
-    // Asked afresh every time: a signed address expires.
-    const outcome = await runServerCall(() => apiClient.getFileVersionDownloadUrl(versionId), locale);
-    if (!outcome.ok) {
-      toast.error(outcome.message);
-      return;
-    }
-    if (isWebAddress(outcome.value.url)) window.open(outcome.value.url, '_blank', 'noopener,noreferrer');
-  }, [versionId, locale]);
+  // The file's place: its folder's listing shows the version's badge.
+  const place = { fileId, folderId: file.folderId || null };
 
   const archive = useCallback(async () => {
     const outcome = await archiveAction.run(() => apiClient.archiveFileVersion(versionId), {
@@ -46,16 +36,19 @@ export function useVersionActions(
   // Changes are asked for with words: when the server wants a comment first, the page offers
   // the place to write it, beside the toast that says so.
   const requestChanges = useCallback(async () => {
-    const outcome = await changesAction.run(() => apiClient.requestFileVersionChanges(versionId), { fileId });
+    const outcome = await changesAction.run(() => apiClient.requestFileVersionChanges(versionId), {
+      fileId,
+      folderId: file.folderId || null,
+    });
     if (outcome && !outcome.ok && outcome.code === 'review_requires_comment') onCommentNeeded();
-  }, [changesAction, versionId, fileId, onCommentNeeded]);
+  }, [changesAction, versionId, fileId, file.folderId, onCommentNeeded]);
 
   return {
     busy: archiveAction.sending || withdrawAction.sending || approveAction.sending || changesAction.sending,
-    download: () => void download(),
+    download: () => void downloadVersion(versionId, locale),
     archive: () => void archive(),
-    withdraw: () => void withdrawAction.run(() => apiClient.withdrawFileVersion(versionId), { fileId }),
-    approve: () => void approveAction.run(() => apiClient.approveFileVersionReview(versionId), { fileId }),
+    withdraw: () => void withdrawAction.run(() => apiClient.withdrawFileVersion(versionId), place),
+    approve: () => void approveAction.run(() => apiClient.approveFileVersionReview(versionId), place),
     requestChanges: () => void requestChanges(),
   };
 }

@@ -8,7 +8,12 @@ import { ADMIN, renderInPortal } from '../../testing/render-in-portal';
 import { FileReviewProvider, type FileReview } from '../file-page/file-review-context';
 import type { ShownVersion } from '../file-page/review-types';
 import { PreflightPanel } from './preflight-panel';
-import { PreflightSession, usePreflightActions, usePreflightOverlays } from './preflight-session';
+import {
+  PreflightSession,
+  usePreflightActions,
+  usePreflightOverlays,
+  usePreflightPanelActive,
+} from './preflight-session';
 
 const userEvent = userEventLibrary.setup({ pointerEventsCheck: 0 });
 
@@ -43,8 +48,9 @@ function finding(overrides: Partial<PreflightFinding>): PreflightFinding {
   };
 }
 
-/** Shows the share button as the page does, and the highlight layer of page 4. */
+/** Shows the share button as the page does, and the highlight layer of page 4 with the Preflight tab active. */
 function PageStandIn({ onShare }: { onShare: () => void }) {
+  usePreflightPanelActive(true);
   const actions = usePreflightActions();
   const overlays = usePreflightOverlays();
   return (

@@ -1,5 +1,5 @@
 import { AlertTriangleIcon, Loader2Icon } from 'lucide-react';
-import { useEffect, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { apiClient } from '../../api/api-client';
 import type { PreflightFindingKind } from '../../api/records/preflight';
 import { useT } from '../../foundation/base/use-t';
@@ -20,14 +20,9 @@ export function PreflightPanel() {
   const t = useT(en, nl);
   const { version } = useFileReview();
   const session = usePreflightSession();
-  const { report, state, setPanelShown } = session;
+  const { report, state } = session;
   const retry = useServerAction('retryPreflight', { failure: 'toast' });
   const runRetry = () => void retry.run(() => apiClient.retryPreflight(version.id), { versionId: version.id });
-
-  useEffect(() => {
-    setPanelShown(true);
-    return () => setPanelShown(false);
-  }, [setPanelShown]);
 
   const wrap = (content: ReactNode) => (
     <section aria-label="Preflight" className="flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto p-4">

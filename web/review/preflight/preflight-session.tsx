@@ -3,6 +3,7 @@ import {
   createContext,
   useCallback,
   useContext,
+  useEffect,
   useMemo,
   useRef,
   useState,
@@ -47,9 +48,9 @@ interface SessionValue {
   choose: (finding: PreflightFinding) => void;
   starting: boolean;
   start: () => void;
-  /** Set by the panel while it is shown: highlights are drawn only then. */
-  setPanelShown: (shown: boolean) => void;
-  panelShown: boolean;
+  /** Whether the Preflight tab is the active panel (the card shown or hidden): highlights are drawn only then. */
+  setPanelActive: (active: boolean) => void;
+  panelActive: boolean;
   /** The serial of the request already scrolled to. */
   scrolledSerialRef: MutableRefObject<number>;
   actions: PreflightActions;
@@ -99,7 +100,7 @@ export function PreflightSession({ children }: { children: ReactNode }) {
   const [resolution, setResolution] = useState<ResolutionFilter>('open');
   const [kind, setKind] = useState<PreflightFindingKind | null>(null);
   const [openRequest, setOpenRequest] = useState<OpenRequest | null>(null);
-  const [panelShown, setPanelShown] = useState(false);
+  const [panelActive, setPanelActive] = useState(false);
   const [gate, setGate] = useState<{ kind: Exclude<ShareGate, null>; openShareSheet: () => void } | null>(null);
   const scrolledSerialRef = useRef(0);
   const serial = useRef(0);
@@ -154,8 +155,8 @@ export function PreflightSession({ children }: { children: ReactNode }) {
     choose,
     starting: startAction.sending,
     start,
-    panelShown,
-    setPanelShown,
+    panelActive,
+    setPanelActive,
     scrolledSerialRef,
     actions,
   };
@@ -188,11 +189,11 @@ export function usePreflightActions(): PreflightActions {
 export function usePreflightOverlays(): ViewerOverlays {
   const session = useSession();
   const review = useFileReview();
-  const { report, openRequest, panelShown, scrolledSerialRef } = session;
+  const { report, openRequest, panelActive, scrolledSerialRef } = session;
   const finding = openRequest ? report?.findings.find((f) => f.id === openRequest.findingId) : undefined;
   const isPdf = review.version.mimeType === 'application/pdf';
   return useMemo(() => {
-    if (!isPdf || !panelShown || !finding || !openRequest || finding.resolvedAt !== null) return {};
+    if (!isPdf || !panelActive || !finding || !openRequest || finding.resolvedAt !== null) return {};
     return {
       renderPageOverlay: (page) => (
         <PreflightHighlights
@@ -203,5 +204,11 @@ export function usePreflightOverlays(): ViewerOverlays {
         />
       ),
     };
-  }, [isPdf, panelShown, finding, openRequest, scrolledSerialRef]);
+  }, [isPdf, panelActive, finding, openRequest, scrolledSerialRef]);
+}
+
+/** Tells the preflight session whether the Preflight tab is the page's active panel. */
+export function usePreflightPanelActive(active: boolean): void {
+  const { setPanelActive } = useSession();
+  useEffect(() => setPanelActive(active), [active, setPanelActive]);
 }

@@ -11,9 +11,11 @@ import { contentEn, contentNl } from './content-texts';
 import { ImageViewer } from './image-viewer';
 import { NoPreviewCard } from './no-preview-card';
 import type { ContinuousOperations } from './pdf/pdf-continuous-viewer';
+import { usePreviewSource } from './preview-source';
 import { readDimensions } from './preview-storage';
 import { TextViewer } from './text-viewer';
 import { useSpacePanning } from './use-space-panning';
+import { ViewerBoundary } from './viewer-boundary';
 import { ViewerControls } from './viewer-controls';
 import { hasZoomControls, viewerKindOf } from './viewer-choice';
 import type { ViewerOverlays } from './viewer-overlays';
@@ -84,29 +86,34 @@ export function FilePreview(props: FilePreviewProps) {
   const [area, setArea] = useState<HTMLDivElement | null>(null);
   const zoomable = hasZoomControls(kind);
   const panning = useSpacePanning(area, zoomable);
-  const [failedUrl, setFailedUrl] = useState<string | null>(null);
-  const url = preview.data?.url ?? null;
+  // A re-issued address for the same bytes keeps the viewer (and the reader's place in it).
+  const source = usePreviewSource(version.id, preview.data?.url ?? null);
+  const [failedSource, setFailedSource] = useState<string | null>(null);
+  const sourceKey = source?.key ?? null;
+  const failed = sourceKey !== null && failedSource === sourceKey;
   const media = kind === 'audio' || kind === 'video';
 
   useEffect(() => onPanningChange(panning.held), [panning.held, onPanningChange]);
   // The preview takes the keyboard focus when the page opens.
   useEffect(() => area?.focus({ preventScroll: true }), [area]);
-  const onFailed = useCallback(() => setFailedUrl(url ?? ''), [url]);
+  const onFailed = useCallback(() => setFailedSource(sourceKey), [sourceKey]);
 
   let content: ReactNode;
   if (!previewable) {
     content = <NoPreviewCard onDownload={onDownload} />;
-  } else if (preview.isError) {
+  } else if (preview.isError && !source) {
     content = <p className="p-8 text-center text-sm text-muted-foreground">{tContent.failed}</p>;
-  } else if (!url) {
+  } else if (!source) {
     content = <PreviewPlaceholder media={media} versionId={version.id} />;
-  } else if (failedUrl !== null && (media || failedUrl === url)) {
+  } else if (failed) {
     content = <NoPreviewCard onDownload={onDownload} />;
   } else {
     content = (
-      <Suspense fallback={<PreviewPlaceholder media={media} />}>
-        <Viewer {...props} kind={kind} url={url} area={area} panning={panning.held} onFailed={onFailed} />
-      </Suspense>
+      <ViewerBoundary key={source.key} onFailed={onFailed}>
+        <Suspense fallback={<PreviewPlaceholder media={media} />}>
+          <Viewer {...props} kind={kind} url={source.url} area={area} panning={panning.held} onFailed={onFailed} />
+        </Suspense>
+      </ViewerBoundary>
     );
   }
 
@@ -116,6 +123,7 @@ export function FilePreview(props: FilePreviewProps) {
         ref={setArea}
         tabIndex={-1}
         data-testid="preview-area"
+        data-preview-area=""
         className={cn(
           'relative h-full overflow-auto outline-none',
           panning.held && (panning.dragging ? 'cursor-grabbing select-none' : 'cursor-grab select-none'),
@@ -123,7 +131,7 @@ export function FilePreview(props: FilePreviewProps) {
       >
         {content}
       </div>
-      {zoomable && url && failedUrl !== url && (
+      {zoomable && source && !failed && (
         <ViewerControls
           zoom={zoom}
           onZoomChange={onZoomChange}
@@ -148,15 +156,14 @@ function Viewer({ kind, url, area, panning, onFailed, version, overlays, zoom, .
     case 'image':
       return <ImageViewer url={url} versionId={version.id} zoom={zoom} overlays={overlays} panning={panning} />;
     case 'text':
-      return <TextViewer key={url} url={url} />;
+      return <TextViewer url={url} />;
     case 'markdown':
-      return <MarkdownViewer key={url} url={url} />;
+      return <MarkdownViewer url={url} />;
     case 'word':
-      return <WordViewer key={url} url={url} />;
+      return <WordViewer url={url} />;
     case 'pdf':
       return (
         <PdfViewer
-          key={url}
           url={url}
           viewMode={page.viewMode}
           page={page.page}

@@ -27,7 +27,9 @@ interface ViewerControlsProps {
 export function ViewerControls({ zoom, onZoomChange, pinModeToggle, continuous }: ViewerControlsProps) {
   const t = useT(en, nl);
   return (
+    // Presses here keep a pin's pop-up and the pin draft open: zooming is part of placing a pin.
     <div
+      data-viewer-controls=""
       className="fixed bottom-4 z-10 flex items-center gap-1 rounded-lg border bg-background p-1 shadow-md transition-[right] duration-100"
       style={{ right: 'var(--viewer-controls-right, 1rem)' }}
     >
@@ -74,7 +76,7 @@ export function ViewerControls({ zoom, onZoomChange, pinModeToggle, continuous }
             <ChevronDownIcon aria-hidden="true" />
           </Button>
         </DropdownMenuTrigger>
-        <DropdownMenuContent align="end">
+        <DropdownMenuContent align="end" data-viewer-controls="">
           {ZOOM_STEPS.map((step) => (
             <DropdownMenuItem key={step} onSelect={() => onZoomChange(step)}>
               {step}%

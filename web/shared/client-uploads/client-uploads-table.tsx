@@ -1,16 +1,15 @@
 import { ArrowDownIcon, ArrowUpIcon, DownloadIcon, MoreHorizontalIcon, PencilIcon } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { Link } from 'react-router';
-import { toast } from 'sonner';
 import { apiClient } from '../../api/api-client';
 import type { ClientUpload } from '../../api/records/client-uploads';
-import { runServerCall } from '../../api/run-server-call';
 import { useLocale } from '../../foundation/base/locale-provider';
 import { useT } from '../../foundation/base/use-t';
 import { Button } from '../../ui/button';
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../../ui/dropdown-menu';
 import { Skeleton } from '../../ui/skeleton';
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../../ui/table';
+import { downloadVersion } from '../download-version';
 import { EmptyState } from '../empty-state';
 import { formatRelativeDateTime, RELATIVE_DATE_TIME_TEXTS } from '../format-relative-date-time';
 import { InlineRename } from '../inline-rename';
@@ -291,8 +290,5 @@ function ClientRowMenu({
 
 /** Opens a version's download address in a new window; a failure shows as an error notice. */
 async function download(versionId: string | null, locale: 'en' | 'nl') {
-  if (!versionId) return;
-  const outcome = await runServerCall(() => apiClient.getFileVersionDownloadUrl(versionId), locale);
-  if (outcome.ok) window.open(outcome.value.url, '_blank', 'noopener');
-  else toast.error(outcome.message);
+  if (versionId) await downloadVersion(versionId, locale);
 }

@@ -104,6 +104,12 @@ describe('the player controls', () => {
     expect(onSelect).toHaveBeenCalledTimes(2);
   });
 
+  it.each([null, 0])('show no markers while the length is %s', (durationMs) => {
+    const markers = [{ id: 'a', timeMs: 2_500, label: 'Comment at 0:02', tone: 'open' }] as const;
+    const { queryByRole } = render(<Player markers={markers} playback={{ ...playback, durationMs }} />);
+    expect(queryByRole('button', { name: 'Comment at 0:02' })).toBeNull();
+  });
+
   it('follow the pointer over the seek slider that covers the background, and forget it on leaving', () => {
     const { container, getByTestId } = render(
       <Player renderTimelineBackground={(hover) => <span data-testid="background">{String(hover)}</span>} />,

@@ -56,7 +56,9 @@ export function MediaControls({
 }: MediaControlsProps) {
   const locale = usePlayerLanguage();
   const durationMs = playback.durationMs ?? 0;
-  const percentOf = (timeMs: number) => (durationMs > 0 ? Math.min(100, Math.max(0, (timeMs / durationMs) * 100)) : 0);
+  const percentOf = (timeMs: number) => Math.min(100, Math.max(0, (timeMs / durationMs) * 100));
+  // A marker has no place on the timeline until the media's length is known.
+  const placed = durationMs > 0 ? markers : [];
   // Read on the timeline itself: the seek slider lies over the background and takes the pointer.
   const [hoverFraction, setHoverFraction] = useState<number | null>(null);
   const background = renderTimelineBackground?.(hoverFraction);
@@ -90,11 +92,11 @@ export function MediaControls({
           style={background ? overBackground : undefined}
         />
         {markerShape === 'line' &&
-          markers.map((marker) => markerButton(marker, 'z-10 -inset-y-0.5', 'h-5 w-0.5 rounded-sm'))}
+          placed.map((marker) => markerButton(marker, 'z-10 -inset-y-0.5', 'h-5 w-0.5 rounded-sm'))}
       </div>
-      {markerShape === 'dot' && markers.length > 0 && (
+      {markerShape === 'dot' && placed.length > 0 && (
         <div className="relative h-6">
-          {markers.map((marker) => markerButton(marker, 'inset-y-0', 'size-3 rounded-full'))}
+          {placed.map((marker) => markerButton(marker, 'inset-y-0', 'size-3 rounded-full'))}
         </div>
       )}
       <div className="flex items-center gap-1">

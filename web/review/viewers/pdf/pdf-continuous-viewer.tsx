@@ -26,13 +26,12 @@ export interface PdfContinuousViewerProps {
   loading: React.ReactNode;
 }
 
-/** Pages whose heights are read in one go after the first: a batch waits for the one before. */
+/** Pages whose heights are asked for at once; a batch waits for the one before. */
 const HEIGHTS_BATCH = 25;
 
 /**
- * The height of every page at scale 1, read once per document. The first page's comes first and
- * stands for every page until the rest are read, a batch at a time behind the drawing of the
- * first screen; they replace it only when some page differs.
+ * The height of every page at scale 1, read once per document, all of them before anything is
+ * drawn: the list knows its whole height from the start, and nothing moves under the reader.
  */
 function usePageHeights(document: PdfDocument, onFailed: () => void): number[] | null {
   const [heights, setHeights] = useState<{ document: PdfDocument; heights: number[] } | null>(null);
@@ -40,19 +39,15 @@ function usePageHeights(document: PdfDocument, onFailed: () => void): number[] |
     let current = true;
     const heightOf = (page: number) => document.getPage(page).then((proxy) => proxy.getViewport({ scale: 1 }).height);
     const readAll = async () => {
-      const first = await heightOf(1);
-      if (!current) return;
-      const guessed = Array<number>(document.numPages).fill(first);
-      setHeights({ document, heights: guessed });
-      const read = [...guessed];
-      for (let start = 2; start <= document.numPages && current; start += HEIGHTS_BATCH) {
+      const read: number[] = [];
+      for (let start = 1; start <= document.numPages && current; start += HEIGHTS_BATCH) {
         const pages = Array.from(
           { length: Math.min(HEIGHTS_BATCH, document.numPages - start + 1) },
           (_, index) => start + index,
         );
-        (await Promise.all(pages.map(heightOf))).forEach((height, index) => (read[start - 1 + index] = height));
+        read.push(...(await Promise.all(pages.map(heightOf))));
       }
-      if (current && read.some((height) => height !== first)) setHeights({ document, heights: read });
+      if (current) setHeights({ document, heights: read });
     };
     readAll().catch(() => current && onFailed());
     return () => {
@@ -118,8 +113,7 @@ function ContinuousList({
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
-  // A new zoom, or the read heights replacing the first guess, keeps the page at the top of the
-  // view at the same point of it.
+  // A new zoom keeps the page at the top of the view at the same point of it.
   const shown = useRef<ListShape>({ heights, zoom });
   useLayoutEffect(() => {
     if (shown.current.zoom === zoom && shown.current.heights === heights) return;
