@@ -74,7 +74,7 @@ const AXE_PRESENT = `return 'axe' in window;`;
 
 /** Runs a function body (the form WebDriver takes) in a Chromium page, with its arguments. */
 const callInPage = <T>(page: Page, body: string, args: unknown[] = []): Promise<T> =>
-  page.evaluate(`(function () { ${body} }).apply(null, ${JSON.stringify(args)})`) as Promise<T>;
+  page.evaluate<T>(`(function () { ${body} }).apply(null, ${JSON.stringify(args)})`);
 
 /**
  * A page in Chromium: the system appearance the theme provider follows (which also reaches

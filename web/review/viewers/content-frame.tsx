@@ -10,6 +10,7 @@ export function ContentFrame<T>({ state, children }: { state: ContentState<T>; c
   if (state.status === 'failed') return <p className="p-6 text-sm text-muted-foreground">{t.failed}</p>;
   // A stop in the Tab order, so that the keyboard can scroll the box.
   return (
+    // eslint-disable-next-line jsx-a11y/no-noninteractive-tabindex -- a scrolling region takes focus to scroll
     <div className={CONTENT_BOX} role="region" aria-label={t.preview} tabIndex={0}>
       {children(state.value)}
     </div>
