@@ -157,7 +157,7 @@ describe('the client uploads table', () => {
     expect(within(row('b.pdf')).queryByRole('button', { name: 'Download' })).toBeNull();
     const download = within(row('a.pdf')).getByRole('button', { name: 'Download' });
     await userEvent.click(download);
-    await waitFor(() => expect(open).toHaveBeenCalledWith('https://files.test/a', '_blank', 'noopener'));
+    await waitFor(() => expect(open).toHaveBeenCalledWith('https://files.test/a', '_blank', 'noopener,noreferrer'));
     await userEvent.click(download);
     await waitFor(() => expect(toast.error).toHaveBeenCalledTimes(1));
   });

@@ -11,7 +11,6 @@ import { fileListScopeOf } from '../../shared/portal-membership';
 import type { ShareStatus } from '../../api/records/sharing';
 import { refreshQueries } from '../../api/refresh-queries';
 import { keysToRefresh } from '../../api/refresh-rules';
-import { runServerCall } from '../../api/run-server-call';
 import { portalWebOrigin } from '../../api/session-state';
 import { isDesktop } from '../../foundation/base/desktop-bridge';
 import { formatMessage } from '../../foundation/base/format-message';
@@ -20,6 +19,7 @@ import { useLocale } from '../../foundation/base/locale-provider';
 import { useAppTopBar } from '../../shared/app-top-bar';
 import { FilterToolbar } from '../../shared/filter-toolbar';
 import { PortalBreadcrumb, type Crumb } from '../../shared/portal-breadcrumb';
+import { downloadVersion } from '../../shared/download-version';
 import { ShareSheet } from '../../shared/sharing/share-sheet';
 import { shareStatusLabel } from '../../shared/sharing/share-status';
 import { useBulkShare } from '../../shared/sharing/use-bulk-share';
@@ -334,11 +334,7 @@ function BrowserView({
       );
     },
     download: async (file: PortalFile) => {
-      if (!file.currentVersionId) return;
-      const versionId = file.currentVersionId;
-      const outcome = await runServerCall(() => apiClient.getFileVersionDownloadUrl(versionId), locale);
-      if (outcome.ok) window.open(outcome.value.url, '_blank', 'noopener');
-      else toast.error(outcome.message);
+      if (file.currentVersionId) await downloadVersion(file.currentVersionId, locale);
     },
     addVersion: (file: PortalFile) => {
       addVersionFor.current = file;
