@@ -45,10 +45,10 @@ describe('the general thread', () => {
     const adminAgain = await openDemoFile('admin@studio-north.test', 'readme.md');
     const panel = adminAgain.getByRole('region', { name: 'Comments' });
     await panel.getByText('Thanks, looks right.').waitFor();
-    // The admin may delete the client's reply, but not put words in their mouth.
+    // The admin may edit or delete the client's reply.
     const reply = panel.getByTestId('comment').filter({ hasText: 'Thanks, looks right.' });
     await reply.getByRole('button', { name: 'Open comment actions' }).click();
-    expect(await adminAgain.getByRole('menuitem').allTextContents()).toEqual(['Delete']);
+    expect(await adminAgain.getByRole('menuitem').allTextContents()).toEqual(['Edit', 'Delete']);
     await adminAgain.keyboard.press('Escape');
 
     const opening = panel.getByTestId('comment').filter({ hasText: 'Here is the final readme.' });

@@ -116,7 +116,7 @@ describe('a file opened from its row', () => {
   it.each([
     { name: "the admin's files list", path: async () => '/files' },
     { name: "a project's folder", path: projectPagePath },
-  ])('in $name reads its versions, not the file the row holds', async ({ path }) => {
+  ])('in $name shows the row at once and reads the file and its versions once each', async ({ path }) => {
     const page = await local.browser.signedInPage(ADMIN);
     await page.goto(`${local.server.organizationUrl()}/files`);
     await page.goto(`${local.server.organizationUrl()}${await path(page)}`);
@@ -131,12 +131,15 @@ describe('a file opened from its row', () => {
     page.on('request', onRequest);
     try {
       const versionsRead = page.waitForResponse((response) => response.url().endsWith('/versions'));
+      const fileRead = page.waitForResponse((response) =>
+        /\/api\/portal\/files\/[^/]+$/.test(new URL(response.url()).pathname),
+      );
       await link.click();
       await page.getByRole('heading', { name: fileName }).waitFor();
-      await versionsRead;
+      await Promise.all([versionsRead, fileRead]);
       const fileId = new URL(page.url()).pathname.split('/').pop()!;
       const readsOf = (pathname: string) => reads.filter((read) => read === pathname).length;
-      expect(readsOf(`/api/portal/files/${fileId}`)).toBe(0);
+      expect(readsOf(`/api/portal/files/${fileId}`)).toBe(1);
       expect(readsOf(`/api/portal/files/${fileId}/versions`)).toBe(1);
     } finally {
       page.off('request', onRequest);

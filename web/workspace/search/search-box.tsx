@@ -163,9 +163,12 @@ export function SearchBox({ membership }: { membership: Membership }) {
                 tabIndex={-1}
                 onMouseEnter={() => moveTo(index)}
                 onClick={reset}
-                className={cn('flex items-center gap-2 rounded-sm px-2 py-1.5', index === row && 'bg-accent')}
+                className={cn(
+                  'flex items-center gap-2 rounded-sm px-2 py-1.5',
+                  index === row && 'bg-accent text-accent-foreground',
+                )}
               >
-                <SearchHitContent hit={hit} view={views[index]!} />
+                <SearchHitContent hit={hit} view={views[index]!} highlighted={index === row} />
               </Link>
             ))}
           </div>
