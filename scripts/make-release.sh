@@ -32,18 +32,10 @@ while [ $# -gt 0 ]; do
 done
 out=${out:-$build_dir/releases}
 
-# The build trusts the development key when it was configured without a release key (or
-# with the development key itself).
-carries_development_key() {
-  local configured
-  configured=$(sed -n 's/^VELLUMDESK_UPDATE_PUBLIC_KEY:STRING=//p' "$build_dir/CMakeCache.txt" 2>/dev/null)
-  [ -z "$configured" ] && return 0
-  [ -f "$build_dir/update-key/minisign.pub" ] &&
-    [ "$configured" = "$(base64 -w0 "$build_dir/update-key/minisign.pub")" ]
-}
+. scripts/lib/update-key.sh
 if [ "$development_key" = yes ]; then
   key=${key:-$build_dir/update-key/minisign.key}
-elif carries_development_key; then
+elif carries_development_key "$build_dir"; then
   echo "this build trusts the development update key in $build_dir/update-key: configure it with" \
     "-DVELLUMDESK_UPDATE_PUBLIC_KEY=\$(base64 -w0 release.pub) for a release" \
     "(--development-key makes a local test feed)" >&2

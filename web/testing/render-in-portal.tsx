@@ -16,6 +16,7 @@ export const ADMIN: Membership = {
   permissions: { comment: true, download: true, upload: true },
 };
 export const MEMBER: Membership = { ...ADMIN, role: 'member', userId: 'u-member' };
+export const CLIENT: Membership = { ...ADMIN, role: 'client', userId: 'u-client', clientId: 'c1' };
 
 // What the application's DOM router provider does with a navigation asked to render at once
 // (that provider's module would load a second copy of the router under the test runner).

@@ -9,7 +9,7 @@ import type { Client } from '../api/records/clients';
 import type { FolderPathEntry, PortalFile } from '../api/records/files';
 import type { Membership } from '../api/records/membership';
 import type { Project } from '../api/records/projects';
-import { ADMIN, MEMBER, renderInPortal } from '../testing/render-in-portal';
+import { ADMIN, CLIENT, MEMBER, renderInPortal } from '../testing/render-in-portal';
 import { ProjectDetailRoute } from './project-detail-route';
 import { ProjectRoute } from './project-route';
 
@@ -20,13 +20,6 @@ afterEach(() => {
   vi.restoreAllMocks();
   document.body.removeAttribute('style');
 });
-
-const CLIENT: Membership = {
-  role: 'client',
-  userId: 'u-client',
-  clientId: 'c1',
-  permissions: { comment: true, download: true, upload: true },
-};
 
 const ACME: Client = { id: 'c1', name: 'Acme Co', starred: false, folderId: 'cf1' };
 const project = (fields: Partial<Project> = {}): Project => ({

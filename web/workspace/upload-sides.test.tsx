@@ -6,7 +6,7 @@ import { apiClient } from '../api/api-client';
 import type { PortalFile } from '../api/records/files';
 import type { Membership } from '../api/records/membership';
 import type { Project } from '../api/records/projects';
-import { ADMIN, MEMBER, renderInPortal } from '../testing/render-in-portal';
+import { ADMIN, CLIENT, MEMBER, renderInPortal } from '../testing/render-in-portal';
 import { FileBrowser } from './file-browser/file-browser';
 import { FilesRoute } from './files-route';
 import { ProjectDetailRoute } from './project-detail-route';
@@ -20,12 +20,6 @@ afterEach(() => {
   document.body.removeAttribute('style');
 });
 
-const CLIENT: Membership = {
-  role: 'client',
-  userId: 'u-client',
-  clientId: 'c1',
-  permissions: { comment: true, download: true, upload: true },
-};
 const SPRING: Project = {
   id: 'p1',
   name: 'Spring campaign',

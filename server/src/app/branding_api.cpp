@@ -8,6 +8,7 @@
 #include "app/host_organization.h"
 #include "app/portal_routes.h"
 #include "app/responses.h"
+#include "app/uploads_api.h"
 #include "content/svg_sanitizer.h"
 #include "core/crypto.h"
 #include "http/file_response.h"
@@ -69,18 +70,10 @@ http::Response request_logo_upload(PortalCall& call, AppContext& ctx) {
   session.purpose = "logo";
   upload_sessions::create(call.db, session, now);
 
-  const storage::SignedAccess access{.method = "PUT",
-                                     .storage_key = session.storage_key,
-                                     .content_type = content_type,
-                                     .disposition = "",
-                                     .expires_at = session.expires_at,
-                                     .organization_id = call.organization.id,
-                                     .client_id = ""};
-  return json_response(
-      {{"uploadUrl", ctx.storage.address(ctx.hosts.origin_of(call.organization.slug), access)},
-       {"method", "PUT"},
-       {"headers", {{"Content-Type", content_type}}},
-       {"storageKey", session.storage_key}});
+  return json_response({{"uploadUrl", upload_address(call, ctx, session)},
+                        {"method", "PUT"},
+                        {"headers", {{"Content-Type", content_type}}},
+                        {"storageKey", session.storage_key}});
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {

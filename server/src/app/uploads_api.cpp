@@ -88,20 +88,12 @@ http::Response request_upload_url(PortalCall& call, AppContext& ctx) {
   session.replaces_file_id = replaces_file_id;
   upload_sessions::create(call.db, session, now);
 
-  const storage::SignedAccess access{.method = "PUT",
-                                     .storage_key = session.storage_key,
-                                     .content_type = content_type,
-                                     .disposition = "",
-                                     .expires_at = session.expires_at,
-                                     .organization_id = call.organization.id,
-                                     .client_id = ""};
-  return json_response(
-      {{"uploadUrl", ctx.storage.address(ctx.hosts.origin_of(call.organization.slug), access)},
-       {"method", "PUT"},
-       {"headers", {{"Content-Type", content_type}}},
-       {"fileId", session.file_id},
-       {"fileVersionId", session.file_version_id},
-       {"storageKey", session.storage_key}});
+  return json_response({{"uploadUrl", upload_address(call, ctx, session)},
+                        {"method", "PUT"},
+                        {"headers", {{"Content-Type", content_type}}},
+                        {"fileId", session.file_id},
+                        {"fileVersionId", session.file_version_id},
+                        {"storageKey", session.storage_key}});
 }
 
 // A confirmation repeated after it succeeded answers success again.
@@ -204,6 +196,18 @@ constexpr PortalRoute kRoutes[] = {
 };
 
 }  // namespace
+
+std::string upload_address(const PortalCall& call, AppContext& ctx,
+                           const upload_sessions::UploadSession& session) {
+  const storage::SignedAccess access{.method = "PUT",
+                                     .storage_key = session.storage_key,
+                                     .content_type = session.content_type,
+                                     .disposition = "",
+                                     .expires_at = session.expires_at,
+                                     .organization_id = call.organization.id,
+                                     .client_id = ""};
+  return ctx.storage.address(ctx.hosts.origin_of(call.organization.slug), access);
+}
 
 void add_upload_routes(http::Router& router, AppContext& ctx) {
   add_portal_table(router, ctx, kRoutes);

@@ -5,8 +5,7 @@ import { apiClient } from '../../api/api-client';
 import type { NotRead } from '../../api/api-error';
 import type { ClientListEntry } from '../../api/records/clients';
 import type { Folder, PortalFile } from '../../api/records/files';
-import type { Membership } from '../../api/records/membership';
-import { ADMIN, renderInPortal } from '../../testing/render-in-portal';
+import { ADMIN, CLIENT, renderInPortal } from '../../testing/render-in-portal';
 import { FilesRoute } from '../files-route';
 import { FileBrowser } from './file-browser';
 
@@ -17,13 +16,6 @@ afterEach(() => {
   vi.restoreAllMocks();
   document.body.removeAttribute('style');
 });
-
-const CLIENT: Membership = {
-  role: 'client',
-  userId: 'u-client',
-  clientId: 'c1',
-  permissions: { comment: true, download: true, upload: true },
-};
 
 const folder = (id: string, name: string): Folder => ({ id, name, isHome: false, clientId: null, projectId: null });
 const file = (id: string, name: string, fields: Partial<PortalFile> = {}): PortalFile => ({
