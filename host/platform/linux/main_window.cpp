@@ -12,7 +12,10 @@ constexpr const char* kStyle = R"CSS(
   border-radius: 7px; border: none; box-shadow: none; background-image: none;
 }
 .vellumdesk-controls button image { opacity: 0; -gtk-icon-transform: scale(0.7); }
-.vellumdesk-controls:hover button image { opacity: 0.8; }
+.vellumdesk-controls:hover button image, .vellumdesk-controls button:focus image { opacity: 0.8; }
+.vellumdesk-controls button:focus {
+  outline-color: #0a84ff; outline-style: solid; outline-width: 2px; outline-offset: 2px;
+}
 .vellumdesk-controls .close { background-color: #ff5f57; }
 .vellumdesk-controls .minimize { background-color: #febc2e; }
 .vellumdesk-controls .zoom { background-color: #28c840; }
@@ -23,13 +26,15 @@ constexpr const char* kStyle = R"CSS(
 )CSS";
 
 // The label is both the tooltip and the name a screen reader announces for the round button.
+// The buttons are stops in the Tab order, ahead of the page (they sit left of its title bar),
+// but a press with the pointer leaves the keyboard focus where it was.
 GtkWidget* control_button(const char* icon, const char* style_class, const char* label) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_MENU);
   gtk_style_context_add_class(gtk_widget_get_style_context(button), style_class);
   gtk_widget_set_tooltip_text(button, label);
   atk_object_set_name(gtk_widget_get_accessible(button), label);
   gtk_widget_set_focus_on_click(button, FALSE);
-  gtk_widget_set_can_focus(button, FALSE);
+  gtk_widget_set_can_focus(button, TRUE);
   return button;
 }
 
