@@ -80,13 +80,10 @@ std::optional<std::string> owner_problem(const fs::path& path, uid_t owner) {
 }  // namespace
 
 std::optional<std::string> install_protected_copy(const ProtectedInstall& request) {
-  auto key = parse_minisign_public_key(request.public_key);
-  if (auto* error = std::get_if<std::string>(&key)) {
-    return "the configured update key is not usable: " + *error;
-  }
-  auto signature = parse_minisign_signature(request.signature);
-  if (auto* error = std::get_if<std::string>(&signature))
-    return std::string(kBadSignature) + *error;
+  const auto key = parse_minisign_public_key(request.public_key);
+  if (!key) return "the configured update key is not usable: " + key.error();
+  const auto signature = parse_minisign_signature(request.signature);
+  if (!signature) return std::string(kBadSignature) + signature.error();
   const auto version = SemanticVersion::parse(request.version);
   if (!version) return "the offered version " + request.version + " is not a semantic version";
   if (!(*version > request.current)) {
@@ -101,16 +98,17 @@ std::optional<std::string> install_protected_copy(const ProtectedInstall& reques
     return "cannot make a folder beside " + request.installed.string() + ": " + error.message();
   const fs::path copy = staging->path() / "update.tar.gz";
   if (auto problem = copy_archive(request.archive, copy, request.max_archive_bytes)) return problem;
-  if (auto problem = verify_release(std::get<MinisignPublicKey>(key),
-                                    std::get<MinisignSignature>(signature), copy, *version)) {
-    return problem;
+  if (auto verified = verify_release(*key, *signature, copy, *version); !verified) {
+    return verified.error();
   }
   if (request.after_verification) request.after_verification();
 
   const fs::path unpacked = staging->path() / "app";
   fs::create_directory(unpacked, error);
   if (error) return "cannot unpack the update: " + error.message();
-  if (auto problem = unpack_update_archive(copy, unpacked, request.limits)) return problem;
+  if (auto unpacking = unpack_update_archive(copy, unpacked, request.limits); !unpacking) {
+    return unpacking.error();
+  }
   fs::permissions(unpacked, fs::perms(0755), error);
   const ReplaceOutcome outcome = replace_application(unpacked, request.installed);
   if (outcome.status != ReplaceStatus::replaced) {

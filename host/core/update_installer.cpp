@@ -56,14 +56,14 @@ std::variant<std::optional<UpdateOffer>, std::string> check_for_update(
     return std::string(kInvalidManifest);
   }
   auto parsed = parse_update_manifest(answer.body);
-  if (auto* error = std::get_if<std::string>(&parsed)) return *error;
-  auto& manifest = std::get<UpdateManifest>(parsed);
+  if (!parsed) return parsed.error();
+  UpdateManifest& manifest = *parsed;
   if (!(manifest.version > settings.current)) return std::optional<UpdateOffer>{};
   auto chosen = choose_download(manifest, settings.platform_keys);
-  if (auto* error = std::get_if<std::string>(&chosen)) return *error;
+  if (!chosen) return chosen.error();
   return std::optional<UpdateOffer>(
       UpdateOffer{manifest.version.to_string(), settings.current.to_string(), manifest.pub_date,
-                  manifest.notes, std::move(manifest.raw), std::get<ReleaseDownload>(chosen)});
+                  manifest.notes, std::move(manifest.raw), *std::move(chosen)});
 }
 
 AdministratorInstall::AdministratorInstall(std::unique_ptr<WorkFolder> folder, fs::path archive,
@@ -107,14 +107,10 @@ std::optional<std::string> download_and_install(const UpdaterSettings& settings,
   InstallTimings local;
   InstallTimings& spent = timings ? *timings : local;
   if (auto reason = not_replaceable(settings, offer.version)) return reason;
-  auto key = parse_minisign_public_key(settings.public_key);
-  if (auto* error = std::get_if<std::string>(&key)) {
-    return "the configured update key is not usable: " + *error;
-  }
-  auto signature = parse_minisign_signature(offer.download.signature);
-  if (auto* error = std::get_if<std::string>(&signature)) {
-    return std::string(kBadSignature) + *error;
-  }
+  const auto key = parse_minisign_public_key(settings.public_key);
+  if (!key) return "the configured update key is not usable: " + key.error();
+  const auto signature = parse_minisign_signature(offer.download.signature);
+  if (!signature) return std::string(kBadSignature) + signature.error();
   const auto offered = SemanticVersion::parse(offer.version);
   if (!offered) return "the offered version " + offer.version + " is not a semantic version";
   if (!is_https(offer.download.url)) {
@@ -142,9 +138,8 @@ std::optional<std::string> download_and_install(const UpdaterSettings& settings,
   if (size > limit) return "the update download is larger than " + std::to_string(limit) + " bytes";
 
   started = Clock::now();
-  if (auto problem = verify_release(std::get<MinisignPublicKey>(key),
-                                    std::get<MinisignSignature>(signature), archive, *offered)) {
-    return problem;
+  if (auto verified = verify_release(*key, *signature, archive, *offered); !verified) {
+    return verified.error();
   }
   spent.verify = since(started);
 
@@ -170,7 +165,9 @@ std::optional<std::string> download_and_install(const UpdaterSettings& settings,
     const fs::path unpacked = staging->path() / "app";
     fs::create_directory(unpacked, error);
     if (error) return "cannot unpack the update: " + error.message();
-    if (auto problem = unpack_update_archive(archive, unpacked, settings.limits)) return problem;
+    if (auto unpacking = unpack_update_archive(archive, unpacked, settings.limits); !unpacking) {
+      return unpacking.error();
+    }
     fs::permissions(unpacked, fs::perms(0755), error);
     const ReplaceOutcome outcome =
         replace_application(unpacked, settings.installed, settings.moves);
