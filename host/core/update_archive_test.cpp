@@ -8,12 +8,14 @@
 
 #include <vector>
 
+#include "../tests/support/outcome_assertions.hpp"
 #include "../tests/support/scratch_dir.hpp"
 
 namespace vellumdesk {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::holds;
 using testing::read_file;
 using testing::ScratchDir;
 
@@ -118,8 +120,7 @@ TEST(UpdateArchive, UnpacksTheApplicationFolderWithoutItsTopLevelName) {
                  hardlink("Vellumdesk/bin/same", "Vellumdesk/bin/vellumdesk-desktop"),
                  file("Vellumdesk/share/icon.png", std::string("\x89PNG\0", 5))});
   fs::create_directory(dir / "out");
-  const auto unpacked = unpack_update_archive(dir / "good.tar.gz", dir / "out");
-  EXPECT_TRUE(unpacked) << unpacked.error();
+  EXPECT_TRUE(holds(unpack_update_archive(dir / "good.tar.gz", dir / "out")));
   EXPECT_EQ(read_file(dir / "out/bin/vellumdesk-desktop"), kProgram.content);
   EXPECT_EQ(fs::read_symlink(dir / "out/bin/current"), "vellumdesk-desktop");
   EXPECT_TRUE(fs::equivalent(dir / "out/bin/same", dir / "out/bin/vellumdesk-desktop"));
@@ -242,8 +243,7 @@ TEST(UpdateArchive, KeepsLinkChainsThatStayInside) {
                  symlink("Vellumdesk/lib/libx.so.1", "libx.so.1.2"),
                  symlink("Vellumdesk/current", "lib/libx.so")});
   fs::create_directory(dir / "out");
-  const auto unpacked = unpack_update_archive(dir / "libs.tar.gz", dir / "out");
-  EXPECT_TRUE(unpacked) << unpacked.error();
+  EXPECT_TRUE(holds(unpack_update_archive(dir / "libs.tar.gz", dir / "out")));
   EXPECT_EQ(read_file(dir / "out/current"), "library");
 }
 

@@ -66,24 +66,24 @@ void UpdaterCommands::register_commands(CommandBridge& bridge) {
 
 void UpdaterCommands::check(Responder respond) {
   if (state_->join_or_refuse(Work::check, respond)) return;
-  auto result = std::make_shared<std::variant<std::optional<UpdateOffer>, std::string>>();
+  auto result = std::make_shared<Outcome<std::optional<UpdateOffer>>>();
   state_->run(
       [settings = state_->settings, make_transport = state_->make_transport, result] {
         try {
           auto transport = make_transport();
           *result = check_for_update(settings, *transport);
         } catch (const std::exception& error) {
-          *result = std::string(error.what());
+          *result = refuse(error.what());
         }
       },
       [weak = std::weak_ptr<State>(state_), result] {
         auto state = weak.lock();
         if (!state) return;
-        if (auto* error = std::get_if<std::string>(result.get())) {
-          state->finish(CommandOutcome::failure(*error));
+        if (!*result) {
+          state->finish(CommandOutcome::failure(result->error()));
           return;
         }
-        state->offer = std::get<std::optional<UpdateOffer>>(*result);
+        state->offer = **result;
         state->finish(CommandOutcome::success(state->offer ? state->offer->to_json()
                                                            : nlohmann::json(nullptr)));
       });
@@ -108,7 +108,7 @@ void UpdaterCommands::download_and_install(const nlohmann::json& args, Responder
   }
   if (state_->join_or_refuse(Work::install, respond)) return;
   struct Result {
-    std::optional<std::string> error;
+    Outcome<void> installed;
     InstallTimings timings;
     std::shared_ptr<AdministratorInstall> waiting_for_administrator;
   };
@@ -118,17 +118,17 @@ void UpdaterCommands::download_and_install(const nlohmann::json& args, Responder
        result] {
         try {
           auto transport = make_transport();
-          result->error = vellumdesk::download_and_install(
+          result->installed = vellumdesk::download_and_install(
               settings, offer, *transport, &result->timings, &result->waiting_for_administrator);
         } catch (const std::exception& error) {
-          result->error = std::string(error.what());
+          result->installed = refuse(error.what());
         }
       },
       [weak = std::weak_ptr<State>(state_), result, offered] {
         auto state = weak.lock();
         if (!state) return;
-        if (result->error) {
-          state->finish(CommandOutcome::failure(*result->error));
+        if (!result->installed) {
+          state->finish(CommandOutcome::failure(result->installed.error()));
           return;
         }
         state->offer.reset();
@@ -149,15 +149,15 @@ void UpdaterCommands::before_restart(Responder respond) {
     return;
   }
   if (state_->join_or_refuse(Work::administrator, respond)) return;
-  auto error = std::make_shared<std::optional<std::string>>();
+  auto installed = std::make_shared<Outcome<void>>();
   state_->run([settings = state_->settings, step = state_->waiting_for_administrator,
-               error] { *error = step->run(settings); },
-              [weak = std::weak_ptr<State>(state_), error] {
+               installed] { *installed = step->run(settings); },
+              [weak = std::weak_ptr<State>(state_), installed] {
                 auto state = weak.lock();
                 if (!state) return;
-                if (*error) {
+                if (!*installed) {
                   // Cancelled or failed: the old version stays, and the next restart asks again.
-                  state->finish(CommandOutcome::failure(**error));
+                  state->finish(CommandOutcome::failure(installed->error()));
                   return;
                 }
                 state->waiting_for_administrator.reset();
