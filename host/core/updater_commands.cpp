@@ -29,7 +29,7 @@ struct UpdaterCommands::State {
     if (running == work) {
       waiting.push_back(std::move(respond));
     } else {
-      respond(CommandOutcome::failure("the updater is busy with another request"));
+      respond(refuse("the updater is busy with another request"));
     }
     return true;
   }
@@ -80,30 +80,30 @@ void UpdaterCommands::check(Responder respond) {
         auto state = weak.lock();
         if (!state) return;
         if (!*result) {
-          state->finish(CommandOutcome::failure(result->error()));
+          state->finish(refuse(result->error()));
           return;
         }
         state->offer = **result;
-        state->finish(CommandOutcome::success(state->offer ? state->offer->to_json()
-                                                           : nlohmann::json(nullptr)));
+        state->finish(
+            CommandOutcome(state->offer ? state->offer->to_json() : nlohmann::json(nullptr)));
       });
 }
 
 void UpdaterCommands::download_and_install(const nlohmann::json& args, Responder respond) {
   const auto& offer = state_->offer;
   if (!offer) {
-    respond(CommandOutcome::failure("no update is on offer: check for updates first"));
+    respond(refuse("no update is on offer: check for updates first"));
     return;
   }
   auto version = args.find("version");
   if (version != args.end() && (!version->is_string() || *version != offer->version)) {
-    respond(CommandOutcome::failure("the update on offer is version " + offer->version));
+    respond(refuse("the update on offer is version " + offer->version));
     return;
   }
   // Installed already by this process (the page was loaded again since): ready as it is.
   const auto offered = SemanticVersion::parse(offer->version);
   if (offered && state_->installed && *offered <= *state_->installed) {
-    respond(CommandOutcome::success());
+    respond(CommandOutcome(nullptr));
     return;
   }
   if (state_->join_or_refuse(Work::install, respond)) return;
@@ -128,7 +128,7 @@ void UpdaterCommands::download_and_install(const nlohmann::json& args, Responder
         auto state = weak.lock();
         if (!state) return;
         if (!result->installed) {
-          state->finish(CommandOutcome::failure(result->installed.error()));
+          state->finish(refuse(result->installed.error()));
           return;
         }
         state->offer.reset();
@@ -139,13 +139,13 @@ void UpdaterCommands::download_and_install(const nlohmann::json& args, Responder
           state->waiting_for_administrator.reset();
           if (state->on_installed) state->on_installed(result->timings);
         }
-        state->finish(CommandOutcome::success());
+        state->finish(CommandOutcome(nullptr));
       });
 }
 
 void UpdaterCommands::before_restart(Responder respond) {
   if (!state_->waiting_for_administrator) {
-    respond(CommandOutcome::success());
+    respond(CommandOutcome(nullptr));
     return;
   }
   if (state_->join_or_refuse(Work::administrator, respond)) return;
@@ -157,11 +157,11 @@ void UpdaterCommands::before_restart(Responder respond) {
                 if (!state) return;
                 if (!*installed) {
                   // Cancelled or failed: the old version stays, and the next restart asks again.
-                  state->finish(CommandOutcome::failure(installed->error()));
+                  state->finish(refuse(installed->error()));
                   return;
                 }
                 state->waiting_for_administrator.reset();
-                state->finish(CommandOutcome::success());
+                state->finish(CommandOutcome(nullptr));
               });
 }
 

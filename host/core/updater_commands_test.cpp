@@ -51,7 +51,7 @@ struct UpdaterCommandsFixture : ::testing::Test {
 
   void call(std::string_view command, nlohmann::json args = nlohmann::json::object()) {
     bridge.invoke_with(command, args, [this, command](CommandOutcome o) {
-      answers.push_back(std::string(command) + ": " + (o.ok ? o.value.dump() : "error " + o.error));
+      answers.push_back(std::string(command) + ": " + (o ? o->dump() : "error " + o.error()));
     });
   }
   void run_pending() {
@@ -158,7 +158,7 @@ class UpdaterLifecycle : public ::testing::Test {
   template <typename Call>
   std::string answer_of(Call call) {
     std::string said = "(no answer)";
-    call([&said](CommandOutcome o) { said = o.ok ? o.value.dump() : "error " + o.error; });
+    call([&said](CommandOutcome o) { said = o ? o->dump() : "error " + o.error(); });
     run_pending();
     return said;
   }

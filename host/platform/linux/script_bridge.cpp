@@ -22,11 +22,11 @@ std::string string_property(JSCValue* object, const char* name) {
 
 void send_reply(WebKitScriptMessageReply* reply, JSCContext* context,
                 const CommandOutcome& outcome) {
-  if (!outcome.ok) {
-    webkit_script_message_reply_return_error_message(reply, outcome.error.c_str());
+  if (!outcome) {
+    webkit_script_message_reply_return_error_message(reply, outcome.error().c_str());
     return;
   }
-  const std::string json = outcome.value.dump();
+  const std::string json = outcome->dump();
   JSCValue* value = jsc_value_new_from_json(context, json.c_str());
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);

@@ -112,35 +112,35 @@ void restart_process(const std::string& executable, const std::vector<std::strin
 void register_window_operations(CommandBridge& bridge, MainWindow& window, UpdaterCommands& updater,
                                 std::vector<std::string> arguments, std::string executable) {
   bridge.register_command(commands::kIsFullscreen, [&window](const nlohmann::json&, Responder r) {
-    r(CommandOutcome::success(window.is_fullscreen()));
+    r(CommandOutcome(window.is_fullscreen()));
   });
   bridge.register_command(
       commands::kSetFullscreen, [&window](const nlohmann::json& args, Responder r) {
         auto on = args.find("fullscreen");
         if (on == args.end() || !on->is_boolean()) {
-          r(CommandOutcome::failure(missing_bool_argument(commands::kSetFullscreen, "fullscreen")));
+          r(refuse(missing_bool_argument(commands::kSetFullscreen, "fullscreen")));
           return;
         }
         window.set_fullscreen(on->get<bool>());
-        r(CommandOutcome::success());
+        r(CommandOutcome(nullptr));
       });
   bridge.register_command(commands::kStartDragging, [&window](const nlohmann::json&, Responder r) {
     window.start_dragging();
-    r(CommandOutcome::success());
+    r(CommandOutcome(nullptr));
   });
   // An update that needs an administrator is put in place only now, at the person's word.
   bridge.register_command(
       commands::kRestart, [&updater, arguments, executable](const nlohmann::json&, Responder r) {
         updater.before_restart([r, arguments, executable](const CommandOutcome& ready) {
-          if (!ready.ok) {
+          if (!ready) {
             r(ready);
             return;
           }
           try {
             restart_process(executable, arguments);
-            r(CommandOutcome::success());
+            r(CommandOutcome(nullptr));
           } catch (const std::exception& error) {
-            r(CommandOutcome::failure(std::string("restart failed: ") + error.what()));
+            r(refuse(std::string("restart failed: ") + error.what()));
           }
         });
       });
