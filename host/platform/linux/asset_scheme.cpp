@@ -31,9 +31,10 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   }
 
   const EmbeddedAsset* asset = assets.resolve(path);
-  auto bytes = asset ? decompress(*asset) : std::nullopt;
+  Outcome<std::string> bytes =
+      asset ? decompress(*asset) : refuse("the user interface has no entry page");
   if (!bytes) {
-    std::fprintf(stderr, "vellumdesk: cannot serve %s\n", path.c_str());
+    std::fprintf(stderr, "vellumdesk: cannot serve %s: %s\n", path.c_str(), bytes.error().c_str());
     finish_with_error(request, "embedded asset unavailable");
     return;
   }
