@@ -23,8 +23,8 @@ struct HttpAnswer {
   std::string body;
 };
 
-// The network side of the updater; the platform supplies it (HTTPS only). Each request
-// answers the server's answer, or why none arrived (the transport's failure).
+// The network side of the updater; the platform supplies it (HTTPS only). A request gives
+// the server's answer, or is refused with why none arrived.
 class UpdateTransport {
  public:
   virtual ~UpdateTransport() = default;
