@@ -67,8 +67,9 @@ bool verify_ed25519(const std::array<std::uint8_t, 64>& signature, const std::ui
 }
 
 // The checks shared by both forms, once the signed message (hash or bytes) is known.
-Outcome<void> verify_signed(const MinisignPublicKey& key, const MinisignSignature& signature,
-                            const std::uint8_t* message, std::size_t length) {
+[[nodiscard]] Outcome<void> verify_signed(const MinisignPublicKey& key,
+                                          const MinisignSignature& signature,
+                                          const std::uint8_t* message, std::size_t length) {
   if (signature.key_id != key.key_id) {
     return refuse("the signature was made with another key (key id " +
                   hex_key_id(signature.key_id) + ", expected " + hex_key_id(key.key_id) + ")");
@@ -88,8 +89,9 @@ Outcome<void> verify_signed(const MinisignPublicKey& key, const MinisignSignatur
 // the signature's first half, so libsodium needs them as one piece: they are mapped from the
 // file rather than copied onto the heap, which keeps them reclaimable page cache. Callers bound
 // the size (the download limit).
-Outcome<void> verify_legacy_file(const MinisignPublicKey& key, const MinisignSignature& signature,
-                                 const std::filesystem::path& file) {
+[[nodiscard]] Outcome<void> verify_legacy_file(const MinisignPublicKey& key,
+                                               const MinisignSignature& signature,
+                                               const std::filesystem::path& file) {
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return refuse("cannot read " + file.string());
   struct stat info {};

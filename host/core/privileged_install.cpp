@@ -34,7 +34,8 @@ class FileHandle {
 
 // Copies the person's archive into `copy`: a regular file, opened without following a link,
 // read once, at most `limit` bytes.
-Outcome<void> copy_archive(const fs::path& from, const fs::path& copy, std::uint64_t limit) {
+[[nodiscard]] Outcome<void> copy_archive(const fs::path& from, const fs::path& copy,
+                                         std::uint64_t limit) {
   FileHandle in(open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
   if (in.get() < 0 || fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -69,7 +70,7 @@ Outcome<void> copy_archive(const fs::path& from, const fs::path& copy, std::uint
   return {};
 }
 
-Outcome<void> check_owner(const fs::path& path, uid_t owner) {
+[[nodiscard]] Outcome<void> check_owner(const fs::path& path, uid_t owner) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) return refuse(path.string() + " cannot be examined");
   if (info.st_uid != owner || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {

@@ -48,7 +48,7 @@ void configure(Easy& easy, const std::string& url, const std::string& ca_file) {
 }
 
 // The answer's status, or why no answer arrived; `code` receives libcurl's own result.
-Outcome<HttpAnswer> perform(Easy& easy, char* error_buffer, CURLcode& code) {
+[[nodiscard]] Outcome<HttpAnswer> perform(Easy& easy, char* error_buffer, CURLcode& code) {
   code = curl_easy_perform(easy.handle);
   if (code != CURLE_OK) return refuse(error_buffer[0] ? error_buffer : curl_easy_strerror(code));
   HttpAnswer answer;
