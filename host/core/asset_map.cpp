@@ -59,14 +59,14 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> decompress(const EmbeddedAsset& asset) {
+Outcome<std::string> decompress(const EmbeddedAsset& asset) {
   std::string out(asset.raw_size, '\0');
   std::size_t decoded_size = out.size();
   auto* target = reinterpret_cast<std::uint8_t*>(out.data());
   if (BrotliDecoderDecompress(asset.compressed_size, asset.compressed, &decoded_size, target) !=
           BROTLI_DECODER_RESULT_SUCCESS ||
       decoded_size != asset.raw_size) {
-    return std::nullopt;
+    return refuse("the embedded data of " + std::string(asset.key) + " is damaged");
   }
   return out;
 }

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "outcome.hpp"
 
 namespace vellumdesk {
 
@@ -41,8 +42,8 @@ class AssetMap {
 // Decodes %XX escapes; malformed escapes are kept as they are.
 std::string percent_decode(std::string_view text);
 
-// The decompressed bytes of an entry, or nothing when its data is damaged.
-std::optional<std::string> decompress(const EmbeddedAsset& asset);
+// The decompressed bytes of an entry, refused when its data is damaged.
+[[nodiscard]] Outcome<std::string> decompress(const EmbeddedAsset& asset);
 
 // Content type by file extension; unknown extensions are served as bytes.
 std::string_view content_type_for(std::string_view key);

@@ -113,6 +113,7 @@ TEST(EmbeddedAssets, DamagedDataIsReportedNotServed) {
   EmbeddedAsset truncated = *page;
   truncated.compressed_size /= 2;
   EXPECT_FALSE(decompress(truncated).has_value());
+  EXPECT_EQ(decompress(truncated).error(), "the embedded data of index.html is damaged");
   EmbeddedAsset wrong_size = *page;
   wrong_size.raw_size += 1;
   EXPECT_FALSE(decompress(wrong_size).has_value());

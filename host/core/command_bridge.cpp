@@ -28,8 +28,7 @@ void CommandBridge::invoke(std::string_view name, std::string_view args_json,
   if (!args_json.empty()) {
     args = nlohmann::json::parse(args_json, nullptr, false);
     if (args.is_discarded()) {
-      respond(CommandOutcome::failure("invalid arguments for command " + std::string(name) +
-                                      ": not valid JSON"));
+      respond(refuse("invalid arguments for command " + std::string(name) + ": not valid JSON"));
       return;
     }
   }
@@ -39,19 +38,17 @@ void CommandBridge::invoke(std::string_view name, std::string_view args_json,
 void CommandBridge::invoke_with(std::string_view name, const nlohmann::json& args,
                                 const Responder& respond) const {
   if (!grants_.contains(name)) {
-    respond(
-        CommandOutcome::failure("command " + std::string(name) + " is not allowed in this window"));
+    respond(refuse("command " + std::string(name) + " is not allowed in this window"));
     return;
   }
   auto handler = handlers_.find(name);
   if (handler == handlers_.end()) {
-    respond(CommandOutcome::failure("command " + std::string(name) +
-                                    " is not available in this build"));
+    respond(refuse("command " + std::string(name) + " is not available in this build"));
     return;
   }
   if (!args.is_null() && !args.is_object()) {
-    respond(CommandOutcome::failure("invalid arguments for command " + std::string(name) +
-                                    ": expected a JSON object"));
+    respond(
+        refuse("invalid arguments for command " + std::string(name) + ": expected a JSON object"));
     return;
   }
   handler->second(args.is_null() ? nlohmann::json::object() : args, respond);

@@ -7,19 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "outcome.hpp"
+
 namespace vellumdesk {
 
-// What a command answers: a JSON result, or an error text that rejects the page's promise.
-struct CommandOutcome {
-  bool ok = true;
-  nlohmann::json value;
-  std::string error;
-
-  static CommandOutcome success(nlohmann::json result = nullptr) {
-    return {true, std::move(result), {}};
-  }
-  static CommandOutcome failure(std::string text) { return {false, nullptr, std::move(text)}; }
-};
+// What a command answers: a JSON result, or the reason that rejects the page's promise.
+using CommandOutcome = Outcome<nlohmann::json>;
 
 using Responder = std::function<void(CommandOutcome)>;
 using CommandHandler = std::function<void(const nlohmann::json& args, Responder respond)>;

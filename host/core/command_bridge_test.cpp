@@ -6,16 +6,15 @@ namespace vellumdesk {
 namespace {
 
 CommandOutcome call(const CommandBridge& bridge, std::string_view name, std::string_view args) {
-  CommandOutcome outcome = CommandOutcome::failure("no answer");
+  CommandOutcome outcome = refuse("no answer");
   bridge.invoke(name, args, [&](CommandOutcome answer) { outcome = std::move(answer); });
   return outcome;
 }
 
 CommandBridge echo_bridge() {
   CommandBridge bridge(main_window_grants());
-  bridge.register_command(commands::kIsFullscreen, [](const nlohmann::json& args, Responder r) {
-    r(CommandOutcome::success(args));
-  });
+  bridge.register_command(commands::kIsFullscreen,
+                          [](const nlohmann::json& args, Responder r) { r(CommandOutcome(args)); });
   return bridge;
 }
 
@@ -31,20 +30,20 @@ TEST(CommandBridge, RefusesWhatTheGrantTableDoesNotList) {
   CommandBridge bridge = echo_bridge();
   // Registered but not granted still counts as refused.
   bridge.register_command("window_toggle_maximize",
-                          [](const nlohmann::json&, Responder r) { r(CommandOutcome::success()); });
+                          [](const nlohmann::json&, Responder r) { r(CommandOutcome(nullptr)); });
   for (const char* name :
        {"window_toggle_maximize", "open_window", "fs_read_file", "", "KEYCHAIN_GET"}) {
     CommandOutcome outcome = call(bridge, name, "{}");
-    EXPECT_FALSE(outcome.ok) << name;
-    EXPECT_EQ(outcome.error, "command " + std::string(name) + " is not allowed in this window");
+    EXPECT_FALSE(outcome.has_value()) << name;
+    EXPECT_EQ(outcome.error(), "command " + std::string(name) + " is not allowed in this window");
   }
 }
 
 TEST(CommandBridge, GrantedButMissingCommandsReject) {
   const CommandBridge bridge = echo_bridge();
   CommandOutcome outcome = call(bridge, "updater_check", "");
-  EXPECT_FALSE(outcome.ok);
-  EXPECT_EQ(outcome.error, "command updater_check is not available in this build");
+  EXPECT_FALSE(outcome.has_value());
+  EXPECT_EQ(outcome.error(), "command updater_check is not available in this build");
 }
 
 TEST(CommandBridge, ArgumentsMustBeAJsonObject) {
@@ -65,12 +64,12 @@ TEST(CommandBridge, ArgumentsMustBeAJsonObject) {
   };
   for (const auto& c : cases) {
     CommandOutcome outcome = call(bridge, "window_is_fullscreen", c.args);
-    EXPECT_EQ(outcome.ok, c.ok) << c.args;
+    EXPECT_EQ(outcome.has_value(), c.ok) << c.args;
     if (c.ok) {
-      EXPECT_EQ(outcome.value, c.seen) << c.args;
+      EXPECT_EQ(outcome.value(), c.seen) << c.args;
     } else {
-      EXPECT_TRUE(outcome.error.starts_with("invalid arguments for command window_is_fullscreen"))
-          << outcome.error;
+      EXPECT_TRUE(outcome.error().starts_with("invalid arguments for command window_is_fullscreen"))
+          << outcome.error();
     }
   }
 }

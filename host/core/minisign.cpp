@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -66,37 +67,37 @@ bool verify_ed25519(const std::array<std::uint8_t, 64>& signature, const std::ui
 }
 
 // The checks shared by both forms, once the signed message (hash or bytes) is known.
-std::optional<std::string> verify_signed(const MinisignPublicKey& key,
-                                         const MinisignSignature& signature,
-                                         const std::uint8_t* message, std::size_t length) {
+[[nodiscard]] Outcome<void> verify_signed(const MinisignPublicKey& key,
+                                          const MinisignSignature& signature,
+                                          const std::uint8_t* message, std::size_t length) {
   if (signature.key_id != key.key_id) {
-    return "the signature was made with another key (key id " + hex_key_id(signature.key_id) +
-           ", expected " + hex_key_id(key.key_id) + ")";
+    return refuse("the signature was made with another key (key id " +
+                  hex_key_id(signature.key_id) + ", expected " + hex_key_id(key.key_id) + ")");
   }
   if (!verify_ed25519(signature.signature, message, length, key)) {
-    return std::string("the signature does not match the file");
+    return refuse("the signature does not match the file");
   }
   std::vector<std::uint8_t> global(signature.signature.begin(), signature.signature.end());
   global.insert(global.end(), signature.trusted_comment.begin(), signature.trusted_comment.end());
   if (!verify_ed25519(signature.global_signature, global.data(), global.size(), key)) {
-    return std::string("the signature's trusted comment was altered");
+    return refuse("the signature's trusted comment was altered");
   }
-  return std::nullopt;
+  return {};
 }
 
 // The legacy form signs the file's bytes themselves, and Ed25519 hashes them together with
 // the signature's first half, so libsodium needs them as one piece: they are mapped from the
 // file rather than copied onto the heap, which keeps them reclaimable page cache. Callers bound
 // the size (the download limit).
-std::optional<std::string> verify_legacy_file(const MinisignPublicKey& key,
-                                              const MinisignSignature& signature,
-                                              const std::filesystem::path& file) {
+[[nodiscard]] Outcome<void> verify_legacy_file(const MinisignPublicKey& key,
+                                               const MinisignSignature& signature,
+                                               const std::filesystem::path& file) {
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "cannot read " + file.string();
+  if (fd < 0) return refuse("cannot read " + file.string());
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    return "cannot read " + file.string();
+    return refuse("cannot read " + file.string());
   }
   const auto length = static_cast<std::size_t>(info.st_size);
   if (length == 0) {
@@ -106,7 +107,7 @@ std::optional<std::string> verify_legacy_file(const MinisignPublicKey& key,
   }
   void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
   close(fd);
-  if (mapped == MAP_FAILED) return "cannot read " + file.string();
+  if (mapped == MAP_FAILED) return refuse("cannot read " + file.string());
   madvise(mapped, length, MADV_SEQUENTIAL);
   auto result = verify_signed(key, signature, static_cast<const std::uint8_t*>(mapped), length);
   munmap(mapped, length);
@@ -128,7 +129,7 @@ std::string hex_key_id(const std::array<std::uint8_t, 8>& key_id) {
   return text;
 }
 
-std::variant<MinisignPublicKey, std::string> parse_minisign_key_file(std::string_view text) {
+Outcome<MinisignPublicKey> parse_minisign_key_file(std::string_view text) {
   const auto lines = lines_of(trim(text));
   std::string_view key_line;
   if (lines.size() == 1) {
@@ -136,12 +137,12 @@ std::variant<MinisignPublicKey, std::string> parse_minisign_key_file(std::string
   } else if (lines.size() == 2 && lines[0].starts_with(kUntrustedPrefix)) {
     key_line = lines[1];
   } else {
-    return std::string("the public key is not in minisign's form");
+    return refuse("the public key is not in minisign's form");
   }
   auto bytes = decode_base64(key_line);
-  if (!bytes) return std::string("the public key is not valid base64");
+  if (!bytes) return refuse("the public key is not valid base64");
   if (bytes->size() != 42 || (*bytes)[0] != 'E' || (*bytes)[1] != 'd') {
-    return std::string("the public key is not an Ed25519 minisign key");
+    return refuse("the public key is not an Ed25519 minisign key");
   }
   MinisignPublicKey key;
   std::copy_n(bytes->begin() + 2, 8, key.key_id.begin());
@@ -149,29 +150,29 @@ std::variant<MinisignPublicKey, std::string> parse_minisign_key_file(std::string
   return key;
 }
 
-std::variant<MinisignPublicKey, std::string> parse_minisign_public_key(std::string_view base64) {
+Outcome<MinisignPublicKey> parse_minisign_public_key(std::string_view base64) {
   auto file = decode_base64(base64);
-  if (!file) return std::string("the public key is not valid base64");
+  if (!file) return refuse("the public key is not valid base64");
   return parse_minisign_key_file(
       std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
 }
 
-std::variant<MinisignSignature, std::string> parse_minisign_signature(std::string_view base64) {
+Outcome<MinisignSignature> parse_minisign_signature(std::string_view base64) {
   auto file = decode_base64(base64);
-  if (!file) return std::string("the signature is not valid base64");
+  if (!file) return refuse("the signature is not valid base64");
   const std::string_view text(reinterpret_cast<const char*>(file->data()), file->size());
   const auto lines = lines_of(text);
   if (lines.size() < 4 || !lines[0].starts_with(kUntrustedPrefix) ||
       !lines[2].starts_with(kTrustedPrefix)) {
-    return std::string("the signature is not in minisign's form");
+    return refuse("the signature is not in minisign's form");
   }
   auto signature_bytes = decode_base64(lines[1]);
   auto global_bytes = decode_base64(lines[3]);
   if (!signature_bytes || !global_bytes) {
-    return std::string("the signature is not valid base64");
+    return refuse("the signature is not valid base64");
   }
   if (signature_bytes->size() != 74 || global_bytes->size() != 64) {
-    return std::string("the signature has the wrong length");
+    return refuse("the signature has the wrong length");
   }
   MinisignSignature signature;
   const std::string algorithm(signature_bytes->begin(), signature_bytes->begin() + 2);
@@ -180,7 +181,7 @@ std::variant<MinisignSignature, std::string> parse_minisign_signature(std::strin
   } else if (algorithm == "Ed") {
     signature.prehashed = false;
   } else {
-    return std::string("the signature uses an unknown algorithm");
+    return refuse("the signature uses an unknown algorithm");
   }
   std::copy_n(signature_bytes->begin() + 2, 8, signature.key_id.begin());
   std::copy_n(signature_bytes->begin() + 10, 64, signature.signature.begin());
@@ -189,9 +190,8 @@ std::variant<MinisignSignature, std::string> parse_minisign_signature(std::strin
   return signature;
 }
 
-std::optional<std::string> verify_minisign(const MinisignPublicKey& key,
-                                           const MinisignSignature& signature,
-                                           std::string_view data) {
+Outcome<void> verify_minisign(const MinisignPublicKey& key, const MinisignSignature& signature,
+                              std::string_view data) {
   ensure_sodium();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
   if (!signature.prehashed) return verify_signed(key, signature, bytes, data.size());
@@ -200,13 +200,12 @@ std::optional<std::string> verify_minisign(const MinisignPublicKey& key,
   return verify_signed(key, signature, hash.data(), hash.size());
 }
 
-std::optional<std::string> verify_minisign_file(const MinisignPublicKey& key,
-                                                const MinisignSignature& signature,
-                                                const std::filesystem::path& file) {
+Outcome<void> verify_minisign_file(const MinisignPublicKey& key, const MinisignSignature& signature,
+                                   const std::filesystem::path& file) {
   ensure_sodium();
   if (!signature.prehashed) return verify_legacy_file(key, signature, file);
   std::ifstream in(file, std::ios::binary);
-  if (!in) return "cannot read " + file.string();
+  if (!in) return refuse("cannot read " + file.string());
   crypto_generichash_state state;
   std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash{};
   crypto_generichash_init(&state, nullptr, 0, hash.size());
@@ -219,7 +218,7 @@ std::optional<std::string> verify_minisign_file(const MinisignPublicKey& key,
                                 static_cast<unsigned long long>(count));
     }
   }
-  if (in.bad()) return "cannot read " + file.string();
+  if (in.bad()) return refuse("cannot read " + file.string());
   crypto_generichash_final(&state, hash.data(), hash.size());
   return verify_signed(key, signature, hash.data(), hash.size());
 }

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "outcome.hpp"
 
 namespace vellumdesk {
 
@@ -29,21 +29,21 @@ struct MinisignSignature {
 
 // The text of a public key file ("untrusted comment: …" then the key line), or the key
 // line alone.
-std::variant<MinisignPublicKey, std::string> parse_minisign_key_file(std::string_view text);
+[[nodiscard]] Outcome<MinisignPublicKey> parse_minisign_key_file(std::string_view text);
 // The form compiled into the program and carried by release manifests: the base64 text of
 // the whole file.
-std::variant<MinisignPublicKey, std::string> parse_minisign_public_key(std::string_view base64);
-std::variant<MinisignSignature, std::string> parse_minisign_signature(std::string_view base64);
+[[nodiscard]] Outcome<MinisignPublicKey> parse_minisign_public_key(std::string_view base64);
+[[nodiscard]] Outcome<MinisignSignature> parse_minisign_signature(std::string_view base64);
 
-// None when `signature` is a good signature of `data` by `key`; otherwise why not.
-std::optional<std::string> verify_minisign(const MinisignPublicKey& key,
-                                           const MinisignSignature& signature,
-                                           std::string_view data);
+// Holds when `signature` is a good signature of `data` by `key`; otherwise why not.
+[[nodiscard]] Outcome<void> verify_minisign(const MinisignPublicKey& key,
+                                            const MinisignSignature& signature,
+                                            std::string_view data);
 // The same for a file on disk: read in pieces for a prehashed signature, mapped into memory
 // (never copied onto the heap) for a legacy one.
-std::optional<std::string> verify_minisign_file(const MinisignPublicKey& key,
-                                                const MinisignSignature& signature,
-                                                const std::filesystem::path& file);
+[[nodiscard]] Outcome<void> verify_minisign_file(const MinisignPublicKey& key,
+                                                 const MinisignSignature& signature,
+                                                 const std::filesystem::path& file);
 
 // A key id as minisign reads it (a little-endian number) and prints it (upper-case hex without
 // leading zeros).

@@ -46,7 +46,7 @@ class MinisignFixture : public ::testing::Test {
 
   static std::string file(const std::string& name) { return read_file(*dir_ / name); }
   static MinisignPublicKey release_key() {
-    return std::get<MinisignPublicKey>(parse_minisign_public_key(base64(file("release.pub"))));
+    return parse_minisign_public_key(base64(file("release.pub"))).value();
   }
 
   static ScratchDir* dir_;
@@ -59,18 +59,18 @@ TEST_F(MinisignFixture, ThePublicKeyIsCompiledInAsThe152CharacterForm) {
   EXPECT_EQ(compiled_in.size(), 152u);
   auto from_form = parse_minisign_public_key(compiled_in);
   auto from_file = parse_minisign_key_file(file("release.pub"));
-  ASSERT_TRUE(std::holds_alternative<MinisignPublicKey>(from_form));
-  EXPECT_EQ(std::get<MinisignPublicKey>(from_form).key, std::get<MinisignPublicKey>(from_file).key);
+  ASSERT_TRUE(from_form.has_value());
+  EXPECT_EQ(from_form->key, from_file.value().key);
   // minisign names the key by its id in the comment line, as a number without leading zeros.
   const std::string comment = file("release.pub").substr(0, file("release.pub").find('\n'));
   const std::string printed = comment.substr(comment.rfind(' ') + 1);
-  const auto& key_id = std::get<MinisignPublicKey>(from_form).key_id;
+  const auto& key_id = from_form->key_id;
   EXPECT_EQ(std::stoull(printed, nullptr, 16), key_id_number(key_id)) << comment;
   EXPECT_EQ(hex_key_id(key_id), printed);
 
   for (const std::string& bad : {std::string("not base64!"), base64("untrusted comment: x\nRWQ=\n"),
                                  base64("hello"), std::string("")}) {
-    EXPECT_TRUE(std::holds_alternative<std::string>(parse_minisign_public_key(bad))) << bad;
+    EXPECT_FALSE(parse_minisign_public_key(bad).has_value()) << bad;
   }
 }
 
@@ -85,8 +85,7 @@ TEST_F(MinisignFixture, NamesKeyIdsAsMinisignPrintsThem) {
       {0x00000000000000ABull, "AB"},
       {0, "0"},
   };
-  const auto signature =
-      std::get<MinisignSignature>(parse_minisign_signature(base64(file("app.tar.gz.minisig"))));
+  const auto signature = parse_minisign_signature(base64(file("app.tar.gz.minisig"))).value();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.printed);
     std::string key_line = "Ed";
@@ -95,13 +94,13 @@ TEST_F(MinisignFixture, NamesKeyIdsAsMinisignPrintsThem) {
     const std::string key_file = "untrusted comment: minisign public key " +
                                  std::string(c.printed) + "\n" + base64(key_line) + "\n";
     auto key = parse_minisign_public_key(base64(key_file));
-    ASSERT_TRUE(std::holds_alternative<MinisignPublicKey>(key));
-    EXPECT_EQ(key_id_number(std::get<MinisignPublicKey>(key).key_id), c.id);
-    EXPECT_EQ(hex_key_id(std::get<MinisignPublicKey>(key).key_id), c.printed);
-    auto error = verify_minisign(std::get<MinisignPublicKey>(key), signature, "data");
-    ASSERT_TRUE(error);
-    EXPECT_EQ(*error, "the signature was made with another key (key id " +
-                          hex_key_id(signature.key_id) + ", expected " + c.printed + ")");
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key_id_number(key->key_id), c.id);
+    EXPECT_EQ(hex_key_id(key->key_id), c.printed);
+    auto verified = verify_minisign(*key, signature, "data");
+    ASSERT_FALSE(verified);
+    EXPECT_EQ(verified.error(), "the signature was made with another key (key id " +
+                                    hex_key_id(signature.key_id) + ", expected " + c.printed + ")");
   }
 }
 
@@ -131,17 +130,17 @@ TEST_F(MinisignFixture, VerifiesOnlyUntamperedFilesSignedByTheReleaseKey) {
   const MinisignPublicKey key = release_key();
   for (const auto& c : cases) {
     auto signature = parse_minisign_signature(base64(c.signature_file));
-    ASSERT_TRUE(std::holds_alternative<MinisignSignature>(signature)) << c.name;
-    auto error = verify_minisign(key, std::get<MinisignSignature>(signature), c.data);
+    ASSERT_TRUE(signature.has_value()) << c.name;
+    auto verified = verify_minisign(key, *signature, c.data);
     if (c.error.empty()) {
-      EXPECT_FALSE(error) << c.name << ": " << *error;
+      EXPECT_TRUE(verified) << c.name << ": " << verified.error();
     } else {
-      ASSERT_TRUE(error) << c.name;
-      EXPECT_EQ(error->substr(0, c.error.size()), c.error) << c.name;
+      ASSERT_FALSE(verified) << c.name;
+      EXPECT_EQ(verified.error().substr(0, c.error.size()), c.error) << c.name;
     }
   }
-  EXPECT_FALSE(std::get<MinisignSignature>(parse_minisign_signature(base64(good)))
-                   .trusted_comment.compare("vellumdesk 0.14.0"));
+  EXPECT_FALSE(
+      parse_minisign_signature(base64(good)).value().trusted_comment.compare("vellumdesk 0.14.0"));
 }
 
 TEST_F(MinisignFixture, RefusesSignaturesThatAreNotMinisignBase64) {
@@ -172,22 +171,20 @@ TEST_F(MinisignFixture, RefusesSignaturesThatAreNotMinisignBase64) {
   };
   for (const auto& c : cases) {
     auto parsed = parse_minisign_signature(c.encoded);
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.name;
-    EXPECT_EQ(std::get<std::string>(parsed), c.error) << c.name;
+    ASSERT_FALSE(parsed.has_value()) << c.name;
+    EXPECT_EQ(parsed.error(), c.error) << c.name;
   }
 }
 
 TEST_F(MinisignFixture, VerifiesFilesOnDiskInBothForms) {
   const MinisignPublicKey key = release_key();
   for (const char* name : {"app.tar.gz", "legacy.tar.gz"}) {
-    auto signature = std::get<MinisignSignature>(
-        parse_minisign_signature(base64(file(std::string(name) + ".minisig"))));
-    EXPECT_FALSE(verify_minisign_file(key, signature, *dir_ / name)) << name;
-    EXPECT_TRUE(verify_minisign_file(key, signature, *dir_ / "missing")) << name;
+    auto signature = parse_minisign_signature(base64(file(std::string(name) + ".minisig"))).value();
+    EXPECT_TRUE(verify_minisign_file(key, signature, *dir_ / name)) << name;
+    EXPECT_FALSE(verify_minisign_file(key, signature, *dir_ / "missing")) << name;
   }
-  auto prehashed =
-      std::get<MinisignSignature>(parse_minisign_signature(base64(file("app.tar.gz.minisig"))));
-  EXPECT_TRUE(verify_minisign_file(key, prehashed, *dir_ / "legacy.tar.gz"));
+  auto prehashed = parse_minisign_signature(base64(file("app.tar.gz.minisig"))).value();
+  EXPECT_FALSE(verify_minisign_file(key, prehashed, *dir_ / "legacy.tar.gz"));
 }
 
 }  // namespace

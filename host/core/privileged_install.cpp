@@ -34,15 +34,16 @@ class FileHandle {
 
 // Copies the person's archive into `copy`: a regular file, opened without following a link,
 // read once, at most `limit` bytes.
-std::optional<std::string> copy_archive(const fs::path& from, const fs::path& copy,
-                                        std::uint64_t limit) {
+[[nodiscard]] Outcome<void> copy_archive(const fs::path& from, const fs::path& copy,
+                                         std::uint64_t limit) {
   FileHandle in(open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
   if (in.get() < 0 || fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return "cannot read the update archive " + from.string();
+    return refuse("cannot read the update archive " + from.string());
   }
   FileHandle out(open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (out.get() < 0) return "cannot copy the update archive: " + std::string(strerror(errno));
+  if (out.get() < 0)
+    return refuse("cannot copy the update archive: " + std::string(strerror(errno)));
   std::array<char, 1 << 16> buffer;
   std::uint64_t copied = 0;
   while (true) {
@@ -50,73 +51,76 @@ std::optional<std::string> copy_archive(const fs::path& from, const fs::path& co
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
-      return "cannot read the update archive " + from.string();
+      return refuse("cannot read the update archive " + from.string());
     }
     if ((copied += static_cast<std::uint64_t>(count)) > limit) {
-      return "the update archive is larger than " + std::to_string(limit) + " bytes";
+      return refuse("the update archive is larger than " + std::to_string(limit) + " bytes");
     }
     for (ssize_t done = 0; done < count;) {
       const ssize_t wrote =
           write(out.get(), buffer.data() + done, static_cast<size_t>(count - done));
       if (wrote < 0 && errno == EINTR) continue;
-      if (wrote <= 0) return "cannot copy the update archive: " + std::string(strerror(errno));
+      if (wrote <= 0)
+        return refuse("cannot copy the update archive: " + std::string(strerror(errno)));
       done += wrote;
     }
   }
   if (fsync(out.get()) != 0)
-    return "cannot copy the update archive: " + std::string(strerror(errno));
-  return std::nullopt;
+    return refuse("cannot copy the update archive: " + std::string(strerror(errno)));
+  return {};
 }
 
-std::optional<std::string> owner_problem(const fs::path& path, uid_t owner) {
+[[nodiscard]] Outcome<void> check_owner(const fs::path& path, uid_t owner) {
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return path.string() + " cannot be examined";
+  if (lstat(path.c_str(), &info) != 0) return refuse(path.string() + " cannot be examined");
   if (info.st_uid != owner || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    return path.string() + " may be changed by someone other than its owner";
+    return refuse(path.string() + " may be changed by someone other than its owner");
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-std::optional<std::string> install_protected_copy(const ProtectedInstall& request) {
-  auto key = parse_minisign_public_key(request.public_key);
-  if (auto* error = std::get_if<std::string>(&key)) {
-    return "the configured update key is not usable: " + *error;
-  }
-  auto signature = parse_minisign_signature(request.signature);
-  if (auto* error = std::get_if<std::string>(&signature))
-    return std::string(kBadSignature) + *error;
+Outcome<void> install_protected_copy(const ProtectedInstall& request) {
+  const auto key = parse_minisign_public_key(request.public_key);
+  if (!key) return refuse("the configured update key is not usable: " + key.error());
+  const auto signature = parse_minisign_signature(request.signature);
+  if (!signature) return refuse(std::string(kBadSignature) + signature.error());
   const auto version = SemanticVersion::parse(request.version);
-  if (!version) return "the offered version " + request.version + " is not a semantic version";
+  if (!version)
+    return refuse("the offered version " + request.version + " is not a semantic version");
   if (!(*version > request.current)) {
-    return "version " + version->to_string() + " is not newer than the installed " +
-           request.current.to_string();
+    return refuse("version " + version->to_string() + " is not newer than the installed " +
+                  request.current.to_string());
   }
 
   recover_interrupted_update(request.installed);
   std::error_code error;
   auto staging = make_staging_dir(request.installed, error);
   if (!staging)
-    return "cannot make a folder beside " + request.installed.string() + ": " + error.message();
+    return refuse("cannot make a folder beside " + request.installed.string() + ": " +
+                  error.message());
   const fs::path copy = staging->path() / "update.tar.gz";
-  if (auto problem = copy_archive(request.archive, copy, request.max_archive_bytes)) return problem;
-  if (auto problem = verify_release(std::get<MinisignPublicKey>(key),
-                                    std::get<MinisignSignature>(signature), copy, *version)) {
-    return problem;
+  if (auto copied = copy_archive(request.archive, copy, request.max_archive_bytes); !copied) {
+    return copied;
+  }
+  if (auto verified = verify_release(*key, *signature, copy, *version); !verified) {
+    return verified;
   }
   if (request.after_verification) request.after_verification();
 
   const fs::path unpacked = staging->path() / "app";
   fs::create_directory(unpacked, error);
-  if (error) return "cannot unpack the update: " + error.message();
-  if (auto problem = unpack_update_archive(copy, unpacked, request.limits)) return problem;
+  if (error) return refuse("cannot unpack the update: " + error.message());
+  if (auto unpacking = unpack_update_archive(copy, unpacked, request.limits); !unpacking) {
+    return unpacking;
+  }
   fs::permissions(unpacked, fs::perms(0755), error);
   const ReplaceOutcome outcome = replace_application(unpacked, request.installed);
   if (outcome.status != ReplaceStatus::replaced) {
-    return std::string(kReplaceFailed) + ": " + outcome.detail;
+    return refuse(std::string(kReplaceFailed) + ": " + outcome.detail);
   }
-  return std::nullopt;
+  return {};
 }
 
 std::vector<std::string> privileged_install_command(const std::string& elevator,
@@ -126,13 +130,13 @@ std::vector<std::string> privileged_install_command(const std::string& elevator,
   return {elevator, helper.string(), archive.string(), signature, version};
 }
 
-std::optional<std::string> unprotected_helper(const fs::path& helper, uid_t owner) {
+Outcome<void> check_protected_helper(const fs::path& helper, uid_t owner) {
   struct stat info {};
   if (lstat(helper.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return "the update helper " + helper.string() + " is missing";
+    return refuse("the update helper " + helper.string() + " is missing");
   }
-  if (auto problem = owner_problem(helper, owner)) return problem;
-  return owner_problem(helper.parent_path(), owner);
+  if (auto owned = check_owner(helper, owner); !owned) return owned;
+  return check_owner(helper.parent_path(), owner);
 }
 
 }  // namespace vellumdesk

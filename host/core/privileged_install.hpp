@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "outcome.hpp"
 #include "semantic_version.hpp"
 #include "update_archive.hpp"
 
@@ -34,9 +34,8 @@ struct ProtectedInstall {
 
 // Copies the archive into a fresh folder beside the installed application (made by and
 // for this user alone, mode 0700), verifies that copy with the helper's key and the offered
-// version, unpacks it there and swaps it in. None on success, otherwise why not; the
-// installed folder is then as it was.
-std::optional<std::string> install_protected_copy(const ProtectedInstall& request);
+// version, unpacks it there and swaps it in. When refused, the installed folder is as it was.
+[[nodiscard]] Outcome<void> install_protected_copy(const ProtectedInstall& request);
 
 // The command line that runs the helper at `helper` with administrator rights through
 // `elevator` (pkexec). Values travel as arguments, never inside a script.
@@ -46,8 +45,9 @@ std::vector<std::string> privileged_install_command(const std::string& elevator,
                                                     const std::string& signature,
                                                     const std::string& version);
 
-// Why the helper may not be run with administrator rights: it, or the folder it lies in,
-// is not owned by `owner` or may be changed by others. None when it is protected.
-std::optional<std::string> unprotected_helper(const std::filesystem::path& helper, uid_t owner);
+// Holds when the helper may be run with administrator rights; otherwise why not: it, or the
+// folder it lies in, is not owned by `owner` or may be changed by others.
+[[nodiscard]] Outcome<void> check_protected_helper(const std::filesystem::path& helper,
+                                                   uid_t owner);
 
 }  // namespace vellumdesk

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "../tests/support/outcome_assertions.hpp"
 #include "../tests/support/signed_release.hpp"
 #include "app_identity.hpp"
 #include "run_program.hpp"
@@ -11,6 +12,7 @@ namespace vellumdesk {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::holds;
 using testing::read_file;
 using testing::ScratchDir;
 using testing::write_file;
@@ -101,7 +103,7 @@ TEST_F(ProtectedCopy, ASwapInThePersonsFolderAfterVerificationHasNoEffect) {
       c.swap(request_.archive);
       swapped = true;
     };
-    EXPECT_EQ(install_protected_copy(request_), std::nullopt);
+    EXPECT_TRUE(holds(install_protected_copy(request_)));
     EXPECT_TRUE(swapped);
     EXPECT_EQ(read_file(request_.archive), read_file(*keys_ / "evil.tar.gz"));
     EXPECT_EQ(read_file(installed_ / "vellumdesk-desktop"), "v2 program");
@@ -148,9 +150,9 @@ TEST_F(ProtectedCopy, RefusesWhatItCannotTrustAndKeepsTheInstalledVersion) {
     prepare();
     ProtectedInstall request = request_;
     c.change(request);
-    auto error = install_protected_copy(request);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->rfind(c.error, 0), 0u) << *error;
+    auto refused = install_protected_copy(request);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().rfind(c.error, 0), 0u) << refused.error();
     EXPECT_EQ(read_file(installed_ / "vellumdesk-desktop"), "v1 program");
     EXPECT_EQ(names_in(installed_.parent_path()), std::vector<std::string>{"Vellumdesk"});
   }
@@ -162,14 +164,14 @@ TEST(UpdateHelper, RunsOnlyWhenOnlyItsOwnerMayChangeIt) {
   write_file(helper, "helper");
   fs::permissions(helper, fs::perms(0755));
   fs::permissions(dir / "app", fs::perms(0755));
-  EXPECT_EQ(unprotected_helper(helper, geteuid()), std::nullopt);
-  EXPECT_TRUE(unprotected_helper(helper, geteuid() + 1));
-  EXPECT_TRUE(unprotected_helper(dir / "app/missing", geteuid()));
+  EXPECT_TRUE(holds(check_protected_helper(helper, geteuid())));
+  EXPECT_FALSE(check_protected_helper(helper, geteuid() + 1));
+  EXPECT_FALSE(check_protected_helper(dir / "app/missing", geteuid()));
   fs::permissions(dir / "app", fs::perms(0757));
-  EXPECT_TRUE(unprotected_helper(helper, geteuid()));
+  EXPECT_FALSE(check_protected_helper(helper, geteuid()));
   fs::permissions(dir / "app", fs::perms(0755));
   fs::permissions(helper, fs::perms(0775));
-  EXPECT_TRUE(unprotected_helper(helper, geteuid()));
+  EXPECT_FALSE(check_protected_helper(helper, geteuid()));
 }
 
 // The real helper program, started through stand-ins for the system's password prompt

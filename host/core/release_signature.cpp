@@ -15,24 +15,22 @@ std::vector<SemanticVersion> versions_named_in(std::string_view trusted_comment)
   return versions;
 }
 
-std::optional<std::string> verify_release(const MinisignPublicKey& key,
-                                          const MinisignSignature& signature,
-                                          const std::filesystem::path& archive,
-                                          const SemanticVersion& offered) {
-  if (auto error = verify_minisign_file(key, signature, archive)) {
-    return std::string(kBadSignature) + *error;
+Outcome<void> verify_release(const MinisignPublicKey& key, const MinisignSignature& signature,
+                             const std::filesystem::path& archive, const SemanticVersion& offered) {
+  if (auto verified = verify_minisign_file(key, signature, archive); !verified) {
+    return refuse(std::string(kBadSignature) + verified.error());
   }
   const auto named = versions_named_in(signature.trusted_comment);
   if (named.empty()) {
-    return std::string(kBadSignature) + "its trusted comment names no version";
+    return refuse(std::string(kBadSignature) + "its trusted comment names no version");
   }
   for (const auto& version : named) {
     if (version != offered) {
-      return std::string(kBadSignature) + "it was made for version " + version.to_string() +
-             ", not for the offered " + offered.to_string();
+      return refuse(std::string(kBadSignature) + "it was made for version " + version.to_string() +
+                    ", not for the offered " + offered.to_string());
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace vellumdesk

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "minisign.hpp"
+#include "outcome.hpp"
 #include "semantic_version.hpp"
 
 namespace vellumdesk {
@@ -19,11 +19,10 @@ std::vector<SemanticVersion> versions_named_in(std::string_view trusted_comment)
 
 // Checks an update archive on disk against its signature and the version it was offered
 // as: a good minisign signature by `key` whose trusted comment names that version and no
-// other, so an older signed archive served under a newer manifest is refused. None when it
-// holds, otherwise the error text.
-std::optional<std::string> verify_release(const MinisignPublicKey& key,
-                                          const MinisignSignature& signature,
-                                          const std::filesystem::path& archive,
-                                          const SemanticVersion& offered);
+// other, so an older signed archive served under a newer manifest is refused.
+[[nodiscard]] Outcome<void> verify_release(const MinisignPublicKey& key,
+                                           const MinisignSignature& signature,
+                                           const std::filesystem::path& archive,
+                                           const SemanticVersion& offered);
 
 }  // namespace vellumdesk

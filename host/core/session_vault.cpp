@@ -109,14 +109,14 @@ void SessionVault::get(Responder respond) {
   enqueue([this, respond](std::function<void()> finished) {
     store_.read([this, respond, finished](StoreResult result) {
       if (result.error) {
-        respond(CommandOutcome::failure(store_error_text(*result.error)));
+        respond(refuse(store_error_text(*result.error)));
       } else if (!result.secret) {
-        respond(CommandOutcome::success(nullptr));
+        respond(CommandOutcome(nullptr));
       } else if (!is_valid_utf8(*result.secret)) {
-        respond(CommandOutcome::failure("Data is not UTF-8 encoded"));
+        respond(refuse("Data is not UTF-8 encoded"));
       } else {
         if (on_session_) on_session_(*result.secret);
-        respond(CommandOutcome::success(*result.secret));
+        respond(CommandOutcome(*result.secret));
       }
       finished();
     });
@@ -126,7 +126,7 @@ void SessionVault::get(Responder respond) {
 void SessionVault::set(const nlohmann::json& args, Responder respond) {
   auto value = args.find("value");
   if (value == args.end() || !value->is_string()) {
-    respond(CommandOutcome::failure(missing_string_argument(commands::kKeychainSet, "value")));
+    respond(refuse(missing_string_argument(commands::kKeychainSet, "value")));
     return;
   }
   enqueue([this, respond, text = value->get<std::string>()](std::function<void()> finished) {
@@ -134,10 +134,10 @@ void SessionVault::set(const nlohmann::json& args, Responder respond) {
     store_.write(text, [this, respond, finished, text, change](StoreResult result) {
       settle(change, result);
       if (result.error) {
-        respond(CommandOutcome::failure(store_error_text(*result.error)));
+        respond(refuse(store_error_text(*result.error)));
       } else {
         if (on_session_) on_session_(text);
-        respond(CommandOutcome::success(nullptr));
+        respond(CommandOutcome(nullptr));
       }
       finished();
     });
@@ -149,8 +149,7 @@ void SessionVault::erase(Responder respond) {
     const Change change{next_sequence_++, std::nullopt};
     store_.erase([this, respond, finished, change](StoreResult result) {
       settle(change, result);
-      respond(result.error ? CommandOutcome::failure(store_error_text(*result.error))
-                           : CommandOutcome::success(nullptr));
+      respond(result.error ? refuse(store_error_text(*result.error)) : CommandOutcome(nullptr));
       finished();
     });
   });

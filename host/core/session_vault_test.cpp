@@ -83,24 +83,24 @@ struct VaultFixture : ::testing::Test {
   VaultFixture() { vault.register_commands(bridge); }
 
   CommandOutcome call(std::string_view name, nlohmann::json args = nlohmann::json::object()) {
-    CommandOutcome outcome = CommandOutcome::failure("no answer");
+    CommandOutcome outcome = refuse("no answer");
     bridge.invoke_with(name, args, [&](CommandOutcome answer) { outcome = std::move(answer); });
     return outcome;
   }
 };
 
 TEST_F(VaultFixture, StoresReadsReplacesAndDeletesTheSession) {
-  EXPECT_EQ(call("keychain_get").value, nullptr);
+  EXPECT_EQ(call("keychain_get").value(), nullptr);
   const std::string first = R"({"slug":"acme","token":"tökén ✓ 🎨"})";
-  EXPECT_TRUE(call("keychain_set", {{"value", first}}).ok);
-  EXPECT_EQ(call("keychain_get").value, first);
-  EXPECT_TRUE(call("keychain_set", {{"value", "second"}}).ok);
-  EXPECT_EQ(call("keychain_get").value, "second");
-  EXPECT_TRUE(call("keychain_delete").ok);
-  EXPECT_TRUE(call("keychain_delete").ok);
+  EXPECT_TRUE(call("keychain_set", {{"value", first}}).has_value());
+  EXPECT_EQ(call("keychain_get").value(), first);
+  EXPECT_TRUE(call("keychain_set", {{"value", "second"}}).has_value());
+  EXPECT_EQ(call("keychain_get").value(), "second");
+  EXPECT_TRUE(call("keychain_delete").has_value());
+  EXPECT_TRUE(call("keychain_delete").has_value());
   CommandOutcome after = call("keychain_get");
-  EXPECT_TRUE(after.ok);
-  EXPECT_EQ(after.value, nullptr);
+  EXPECT_TRUE(after.has_value());
+  EXPECT_EQ(after.value(), nullptr);
   EXPECT_EQ(sessions_seen, (std::vector<std::string>{first, first, "second", "second"}));
 }
 
@@ -122,12 +122,12 @@ TEST_F(VaultFixture, TellsTheHostOfASessionBeforeThePageHearsOfIt) {
   // Nothing stored, a failed read and text that is not UTF-8 are no session.
   sessions_seen.clear();
   store.entry.reset();
-  call("keychain_get");
+  (void)call("keychain_get");
   store.entry = "kept";
   store.next_error = StoreError{StoreError::Kind::service_failure, "down", false};
-  call("keychain_get");
+  (void)call("keychain_get");
   store.entry = std::string("\xff\xfe");
-  call("keychain_get");
+  (void)call("keychain_get");
   EXPECT_TRUE(sessions_seen.empty());
 }
 
@@ -140,8 +140,8 @@ TEST_F(VaultFixture, SetRefusesAMissingOrNonStringValueWithoutTouchingTheStore) 
                                      {{"Value", "x"}}};
   for (const auto& args : bad_args) {
     CommandOutcome outcome = call("keychain_set", args);
-    EXPECT_FALSE(outcome.ok) << args.dump();
-    EXPECT_EQ(outcome.error,
+    EXPECT_FALSE(outcome.has_value()) << args.dump();
+    EXPECT_EQ(outcome.error(),
               "invalid arguments for command keychain_set: `value` must be a string");
   }
   EXPECT_TRUE(store.calls.empty());
@@ -173,8 +173,8 @@ TEST_F(VaultFixture, StoreFailuresBecomeThePlatformErrorTexts) {
   for (const auto& c : cases) {
     store.next_error = c.error;
     CommandOutcome outcome = call(c.command, {{"value", "v"}});
-    EXPECT_FALSE(outcome.ok) << c.command;
-    EXPECT_EQ(outcome.error, c.text);
+    EXPECT_FALSE(outcome.has_value()) << c.command;
+    EXPECT_EQ(outcome.error(), c.text);
   }
   EXPECT_TRUE(sessions_seen.empty());
 }
@@ -183,8 +183,8 @@ TEST_F(VaultFixture, StoredBytesThatAreNotUtf8AreRefused) {
   for (const char* bytes : {"\xff\xfe", "caf\xc3", "\xc0\xaf", "\xed\xa0\x80"}) {
     store.entry = bytes;
     CommandOutcome outcome = call("keychain_get");
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error, "Data is not UTF-8 encoded");
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error(), "Data is not UTF-8 encoded");
   }
 }
 
@@ -193,7 +193,7 @@ TEST_F(VaultFixture, CommandsReachTheStoreOneAtATimeInArrivalOrder) {
   std::vector<std::string> answers;
   auto record = [&](std::string label) {
     return [&answers, label](CommandOutcome o) {
-      answers.push_back(label + (o.ok ? " ok" : " failed"));
+      answers.push_back(label + (o.has_value() ? " ok" : " failed"));
     };
   };
   bridge.invoke_with("keychain_set", nlohmann::json{{"value", "a"}}, record("set"));
@@ -252,16 +252,16 @@ TEST_F(VaultFixture, ChangesThatCompleteAfterTheirTimeOutLeaveWhatThePageWasTold
     for (const auto& step : c.steps) {
       fresh.time_out_next = step.times_out;
       const std::string command = step.command;
-      CommandOutcome outcome = CommandOutcome::failure("no answer");
+      CommandOutcome outcome = refuse("no answer");
       auto record = [&](CommandOutcome o) { outcome = std::move(o); };
       if (command == "delete") {
         commands.invoke_with("keychain_delete", nlohmann::json::object(), record);
       } else {
         commands.invoke_with("keychain_set", {{"value", command.substr(4)}}, record);
       }
-      EXPECT_EQ(outcome.ok, !step.times_out) << command;
+      EXPECT_EQ(outcome.has_value(), !step.times_out) << command;
       if (step.times_out) {
-        EXPECT_EQ(outcome.error, "Couldn't access platform secure storage: no answer");
+        EXPECT_EQ(outcome.error(), "Couldn't access platform secure storage: no answer");
       }
       if (step.late_lands_after) fresh.finish_late();
     }

@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -40,14 +41,14 @@ std::string archive_error(archive* a) {
 
 }  // namespace
 
-std::variant<EntryPath, std::string> split_entry_path(std::string_view path) {
-  if (path.empty()) return std::string("an entry without a name");
-  if (path.front() == '/') return "an absolute path: " + std::string(path);
+Outcome<EntryPath> split_entry_path(std::string_view path) {
+  if (path.empty()) return refuse("an entry without a name");
+  if (path.front() == '/') return refuse("an absolute path: " + std::string(path));
   const auto parts = components_of(path);
-  if (parts.empty()) return "an entry without a name: " + std::string(path);
+  if (parts.empty()) return refuse("an entry without a name: " + std::string(path));
   EntryPath entry{parts.front(), {}};
   for (const auto& part : parts) {
-    if (part == "..") return "a path that steps out of its folder: " + std::string(path);
+    if (part == "..") return refuse("a path that steps out of its folder: " + std::string(path));
   }
   for (std::size_t i = 1; i < parts.size(); ++i) {
     entry.inside += (i > 1 ? "/" : "") + parts[i];
@@ -72,32 +73,33 @@ bool link_stays_inside(std::string_view link, std::string_view target) {
   return true;
 }
 
-std::optional<std::string> LinkPlan::add_entry(const std::string& inside) {
-  if (!seen_.insert(inside).second) return "the update archive names " + inside + " twice";
+Outcome<void> LinkPlan::add_entry(const std::string& inside) {
+  if (!seen_.insert(inside).second) return refuse("the update archive names " + inside + " twice");
   const auto parts = components_of(inside);
   for (std::size_t count = 1; count < parts.size(); ++count) {
     const std::string folder = joined(parts, count);
     if (links_.count(folder)) {
-      return "the update archive cannot be unpacked through the link " + folder + ": " + inside;
+      return refuse("the update archive cannot be unpacked through the link " + folder + ": " +
+                    inside);
     }
     folders_.insert(folder);
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> LinkPlan::add_link(const std::string& inside, std::string_view target) {
+Outcome<void> LinkPlan::add_link(const std::string& inside, std::string_view target) {
   if (!link_stays_inside(inside, target)) {
-    return "the update archive has a link pointing outside: " + inside;
+    return refuse("the update archive has a link pointing outside: " + inside);
   }
   if (folders_.count(inside)) {
-    return "the update archive cannot be unpacked through the link " + inside;
+    return refuse("the update archive cannot be unpacked through the link " + inside);
   }
-  if (auto error = add_entry(inside)) return error;
+  if (auto added = add_entry(inside); !added) return added;
   links_.emplace(inside, target);
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> LinkPlan::check_resolved() const {
+Outcome<void> LinkPlan::check_resolved() const {
   for (const auto& [link, target] : links_) {
     auto resolved = components_of(link);
     resolved.pop_back();
@@ -106,7 +108,7 @@ std::optional<std::string> LinkPlan::check_resolved() const {
       if (steps[i] != "..") {
         resolved.push_back(steps[i]);
       } else if (resolved.empty()) {
-        return "the update archive has a link pointing outside: " + link;
+        return refuse("the update archive has a link pointing outside: " + link);
       } else {
         resolved.pop_back();
       }
@@ -114,21 +116,21 @@ std::optional<std::string> LinkPlan::check_resolved() const {
       // would be followed to wherever it points.
       if (i + 1 < steps.size() && !resolved.empty() &&
           links_.count(joined(resolved, resolved.size()))) {
-        return "the update archive has a link through another link: " + link;
+        return refuse("the update archive has a link through another link: " + link);
       }
     }
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> unpack_update_archive(const std::filesystem::path& archive_path,
-                                                 const std::filesystem::path& destination,
-                                                 const UnpackLimits& limits) {
+Outcome<void> unpack_update_archive(const std::filesystem::path& archive_path,
+                                    const std::filesystem::path& destination,
+                                    const UnpackLimits& limits) {
   ReadArchive reader(archive_read_new(), archive_read_free);
   archive_read_support_filter_gzip(reader.get());
   archive_read_support_format_tar(reader.get());
   if (archive_read_open_filename(reader.get(), archive_path.c_str(), 1 << 16) != ARCHIVE_OK) {
-    return "the update archive cannot be read: " + archive_error(reader.get());
+    return refuse("the update archive cannot be read: " + archive_error(reader.get()));
   }
   WriteArchive writer(archive_write_disk_new(), archive_write_free);
   // Without ARCHIVE_EXTRACT_PERM the umask applies and set-id bits are dropped; the
@@ -141,7 +143,7 @@ std::optional<std::string> unpack_update_archive(const std::filesystem::path& ar
   std::error_code resolve_error;
   const std::filesystem::path root = std::filesystem::canonical(destination, resolve_error);
   if (resolve_error)
-    return "cannot unpack into " + destination.string() + ": " + resolve_error.message();
+    return refuse("cannot unpack into " + destination.string() + ": " + resolve_error.message());
 
   std::optional<std::string> top;
   std::set<std::string> files;  // unpacked regular files, the only hard-link targets
@@ -156,60 +158,58 @@ std::optional<std::string> unpack_update_archive(const std::filesystem::path& ar
     const int status = archive_read_next_header(reader.get(), &entry);
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK) {
-      return "the update archive is damaged: " + archive_error(reader.get());
+      return refuse("the update archive is damaged: " + archive_error(reader.get()));
     }
     if (++entries > limits.max_entries) {
-      return "the update archive has more than " + std::to_string(limits.max_entries) + " entries";
+      return refuse("the update archive has more than " + std::to_string(limits.max_entries) +
+                    " entries");
     }
     const char* raw_name = archive_entry_pathname(entry);
     const std::string name = raw_name ? raw_name : "";
     auto split = split_entry_path(name);
-    if (auto* error = std::get_if<std::string>(&split)) {
-      return "the update archive has " + *error;
-    }
-    const auto& path = std::get<EntryPath>(split);
+    if (!split) return refuse("the update archive has " + split.error());
+    const EntryPath& path = *split;
     if (!top) top = path.top;
     if (path.top != *top) {
-      return std::string("the update archive holds more than one top-level entry");
+      return refuse("the update archive holds more than one top-level entry");
     }
     const auto type = archive_entry_filetype(entry);
     const char* hardlink = archive_entry_hardlink(entry);
     if (path.inside.empty()) {
       if (type != AE_IFDIR) {
-        return std::string("the update archive's top-level entry is not a folder");
+        return refuse("the update archive's top-level entry is not a folder");
       }
       continue;
     }
     if (hardlink) {
       auto target = split_entry_path(hardlink);
-      auto* target_path = std::get_if<EntryPath>(&target);
-      if (!target_path || target_path->top != *top || !files.count(target_path->inside)) {
-        return "the update archive has a hard link to something outside: " + name;
+      if (!target || target->top != *top || !files.count(target->inside)) {
+        return refuse("the update archive has a hard link to something outside: " + name);
       }
-      archive_entry_set_hardlink(entry, (root / target_path->inside).c_str());
+      archive_entry_set_hardlink(entry, (root / target->inside).c_str());
     } else if (type == AE_IFLNK) {
       const char* target = archive_entry_symlink(entry);
-      if (!target) return "the update archive has a link pointing outside: " + name;
-      if (auto error = plan.add_link(path.inside, target)) return error;
+      if (!target) return refuse("the update archive has a link pointing outside: " + name);
+      if (auto added = plan.add_link(path.inside, target); !added) return added;
       archive_entry_set_pathname(entry, (root / path.inside).c_str());
       links.emplace_back(archive_entry_clone(entry), archive_entry_free);
       continue;
     } else if (type != AE_IFREG && type != AE_IFDIR) {
-      return "the update archive has a device, FIFO or socket: " + name;
+      return refuse("the update archive has a device, FIFO or socket: " + name);
     }
-    if (auto error = plan.add_entry(path.inside)) return error;
+    if (auto added = plan.add_entry(path.inside); !added) return added;
     if (archive_entry_size_is_set(entry)) {
       const auto size =
           static_cast<std::uint64_t>(std::max<la_int64_t>(0, archive_entry_size(entry)));
       if (size > limits.max_entry_bytes)
-        return "the update archive has an oversized entry: " + name;
+        return refuse("the update archive has an oversized entry: " + name);
       if ((total += size) > limits.max_total_bytes) {
-        return std::string("the update archive unpacks to more than the size limit");
+        return refuse("the update archive unpacks to more than the size limit");
       }
     }
     archive_entry_set_pathname(entry, (root / path.inside).c_str());
     if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) {
-      return "the update archive cannot be unpacked: " + archive_error(writer.get());
+      return refuse("the update archive cannot be unpacked: " + archive_error(writer.get()));
     }
     if (type == AE_IFREG && !hardlink) {
       files.insert(path.inside);
@@ -221,32 +221,32 @@ std::optional<std::string> unpack_update_archive(const std::filesystem::path& ar
       while ((read_status = archive_read_data_block(reader.get(), &block, &length, &offset)) ==
              ARCHIVE_OK) {
         if ((written += length) > limits.max_entry_bytes) {
-          return "the update archive has an oversized entry: " + name;
+          return refuse("the update archive has an oversized entry: " + name);
         }
         if (archive_write_data_block(writer.get(), block, length, offset) != ARCHIVE_OK) {
-          return "the update archive cannot be unpacked: " + archive_error(writer.get());
+          return refuse("the update archive cannot be unpacked: " + archive_error(writer.get()));
         }
       }
       if (read_status != ARCHIVE_EOF) {
-        return "the update archive is damaged: " + archive_error(reader.get());
+        return refuse("the update archive is damaged: " + archive_error(reader.get()));
       }
     }
     if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK) {
-      return "the update archive cannot be unpacked: " + archive_error(writer.get());
+      return refuse("the update archive cannot be unpacked: " + archive_error(writer.get()));
     }
   }
-  if (!top) return std::string("the update archive is empty");
-  if (auto error = plan.check_resolved()) return error;
+  if (!top) return refuse("the update archive is empty");
+  if (auto resolved = plan.check_resolved(); !resolved) return resolved;
   for (const auto& link : links) {
     if (archive_write_header(writer.get(), link.get()) != ARCHIVE_OK ||
         archive_write_finish_entry(writer.get()) != ARCHIVE_OK) {
-      return "the update archive cannot be unpacked: " + archive_error(writer.get());
+      return refuse("the update archive cannot be unpacked: " + archive_error(writer.get()));
     }
   }
   if (archive_write_close(writer.get()) != ARCHIVE_OK) {
-    return "the update archive cannot be unpacked: " + archive_error(writer.get());
+    return refuse("the update archive cannot be unpacked: " + archive_error(writer.get()));
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace vellumdesk

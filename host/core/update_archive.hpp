@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "outcome.hpp"
 
 namespace vellumdesk {
 
@@ -23,7 +23,7 @@ struct EntryPath {
   std::string top;
   std::string inside;  // empty for the top-level folder itself
 };
-std::variant<EntryPath, std::string> split_entry_path(std::string_view path);
+[[nodiscard]] Outcome<EntryPath> split_entry_path(std::string_view path);
 
 // True when a symbolic link at `link` (a path inside the folder) pointing at `target`
 // resolves to a place inside the folder, reading each step as a real folder.
@@ -34,10 +34,10 @@ bool link_stays_inside(std::string_view link, std::string_view target);
 // folder without passing through another link (it may end at one, which is judged itself).
 class LinkPlan {
  public:
-  std::optional<std::string> add_entry(const std::string& inside);
-  std::optional<std::string> add_link(const std::string& inside, std::string_view target);
+  [[nodiscard]] Outcome<void> add_entry(const std::string& inside);
+  [[nodiscard]] Outcome<void> add_link(const std::string& inside, std::string_view target);
   // Once every entry is known.
-  std::optional<std::string> check_resolved() const;
+  [[nodiscard]] Outcome<void> check_resolved() const;
 
  private:
   std::set<std::string> seen_;
@@ -50,9 +50,9 @@ class LinkPlan {
 // checked first: no absolute paths, no "..", links only to places inside (judged after
 // resolution, see LinkPlan, and made last), hard links only to files unpacked before, no
 // device nodes, FIFOs or sockets, and the size limits.
-// None on success, otherwise why it was refused; `destination` may then hold a part.
-std::optional<std::string> unpack_update_archive(const std::filesystem::path& archive,
-                                                 const std::filesystem::path& destination,
-                                                 const UnpackLimits& limits = {});
+// When refused, `destination` may hold a part.
+[[nodiscard]] Outcome<void> unpack_update_archive(const std::filesystem::path& archive,
+                                                  const std::filesystem::path& destination,
+                                                  const UnpackLimits& limits = {});
 
 }  // namespace vellumdesk

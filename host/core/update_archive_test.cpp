@@ -8,12 +8,14 @@
 
 #include <vector>
 
+#include "../tests/support/outcome_assertions.hpp"
 #include "../tests/support/scratch_dir.hpp"
 
 namespace vellumdesk {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::holds;
 using testing::read_file;
 using testing::ScratchDir;
 
@@ -35,12 +37,12 @@ TEST(UpdateArchive, SplitsEntryPathsBelowTheTopLevelFolder) {
   for (const auto& c : cases) {
     auto split = split_entry_path(c.path);
     if (!c.top) {
-      EXPECT_TRUE(std::holds_alternative<std::string>(split)) << c.path;
+      EXPECT_FALSE(split.has_value()) << c.path;
       continue;
     }
-    ASSERT_TRUE(std::holds_alternative<EntryPath>(split)) << c.path;
-    EXPECT_EQ(std::get<EntryPath>(split).top, c.top);
-    EXPECT_EQ(std::get<EntryPath>(split).inside, c.inside);
+    ASSERT_TRUE(split.has_value()) << c.path;
+    EXPECT_EQ(split->top, c.top);
+    EXPECT_EQ(split->inside, c.inside);
   }
 }
 
@@ -118,7 +120,7 @@ TEST(UpdateArchive, UnpacksTheApplicationFolderWithoutItsTopLevelName) {
                  hardlink("Vellumdesk/bin/same", "Vellumdesk/bin/vellumdesk-desktop"),
                  file("Vellumdesk/share/icon.png", std::string("\x89PNG\0", 5))});
   fs::create_directory(dir / "out");
-  EXPECT_EQ(unpack_update_archive(dir / "good.tar.gz", dir / "out"), std::nullopt);
+  EXPECT_TRUE(holds(unpack_update_archive(dir / "good.tar.gz", dir / "out")));
   EXPECT_EQ(read_file(dir / "out/bin/vellumdesk-desktop"), kProgram.content);
   EXPECT_EQ(fs::read_symlink(dir / "out/bin/current"), "vellumdesk-desktop");
   EXPECT_TRUE(fs::equivalent(dir / "out/bin/same", dir / "out/bin/vellumdesk-desktop"));
@@ -178,9 +180,9 @@ TEST(UpdateArchive, RefusesAHostileCorpusAndWritesNothingOutside) {
     ScratchDir dir;
     write_archive(dir / "hostile.tar.gz", c.entries);
     fs::create_directory(dir / "out");
-    auto error = unpack_update_archive(dir / "hostile.tar.gz", dir / "out", limits);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->rfind(c.error, 0), 0u) << *error;
+    auto refused = unpack_update_archive(dir / "hostile.tar.gz", dir / "out", limits);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().rfind(c.error, 0), 0u) << refused.error();
     EXPECT_FALSE(fs::exists(dir / "escaped"));
     EXPECT_FALSE(fs::exists("/tmp/escaped-absolute"));
   }
@@ -222,9 +224,9 @@ TEST(UpdateArchive, RefusesLinksThatLeadOutOnceResolved) {
     ScratchDir dir;
     write_archive(dir / "hostile.tar.gz", c.entries);
     fs::create_directory(dir / "out");
-    auto error = unpack_update_archive(dir / "hostile.tar.gz", dir / "out");
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->rfind(c.error, 0), 0u) << *error;
+    auto refused = unpack_update_archive(dir / "hostile.tar.gz", dir / "out");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().rfind(c.error, 0), 0u) << refused.error();
     EXPECT_FALSE(fs::exists(dir / "escaped"));
     // No link was made, so nothing can lead anywhere.
     for (const auto& entry : fs::recursive_directory_iterator(dir / "out")) {
@@ -241,7 +243,7 @@ TEST(UpdateArchive, KeepsLinkChainsThatStayInside) {
                  symlink("Vellumdesk/lib/libx.so.1", "libx.so.1.2"),
                  symlink("Vellumdesk/current", "lib/libx.so")});
   fs::create_directory(dir / "out");
-  EXPECT_EQ(unpack_update_archive(dir / "libs.tar.gz", dir / "out"), std::nullopt);
+  EXPECT_TRUE(holds(unpack_update_archive(dir / "libs.tar.gz", dir / "out")));
   EXPECT_EQ(read_file(dir / "out/current"), "library");
 }
 
@@ -266,9 +268,9 @@ TEST(UpdateArchive, RefusesDamagedAndOversizedArchives) {
     SCOPED_TRACE(c.file);
     fs::remove_all(dir / "out");
     fs::create_directory(dir / "out");
-    auto error = unpack_update_archive(dir / c.file, dir / "out", c.limits);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->rfind(c.error, 0), 0u) << *error;
+    auto refused = unpack_update_archive(dir / c.file, dir / "out", c.limits);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().rfind(c.error, 0), 0u) << refused.error();
   }
 }
 

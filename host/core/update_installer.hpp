@@ -9,31 +9,32 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "application_replace.hpp"
+#include "outcome.hpp"
 #include "update_archive.hpp"
 #include "update_manifest.hpp"
 
 namespace vellumdesk {
 
-// What a network request answered: a status and body, or a transport failure.
+// What a server answered to a request, whatever its status.
 struct HttpAnswer {
   long status = 0;
   std::string body;
-  std::string failure;  // set when no answer arrived
 };
 
-// The network side of the updater; the platform supplies it (HTTPS only).
+// The network side of the updater; the platform supplies it (HTTPS only). A request gives
+// the server's answer, or is refused with why none arrived.
 class UpdateTransport {
  public:
   virtual ~UpdateTransport() = default;
   // GET asking for JSON.
-  virtual HttpAnswer fetch(const std::string& url) = 0;
+  [[nodiscard]] virtual Outcome<HttpAnswer> fetch(const std::string& url) = 0;
   // GET whose body goes into `file` rather than into the answer; a body longer than
   // `max_bytes` ends the transfer with a failure.
-  virtual HttpAnswer download(const std::string& url, const std::filesystem::path& file,
-                              std::uint64_t max_bytes) = 0;
+  [[nodiscard]] virtual Outcome<HttpAnswer> download(const std::string& url,
+                                                     const std::filesystem::path& file,
+                                                     std::uint64_t max_bytes) = 0;
 };
 
 // The most an update download may be when its manifest does not give the size.
@@ -83,8 +84,8 @@ bool is_https(std::string_view url);
 
 // An offer when the endpoint's manifest names a newer version than the running one, none
 // when it does not, or the error text that fails the check.
-std::variant<std::optional<UpdateOffer>, std::string> check_for_update(
-    const UpdaterSettings& settings, UpdateTransport& transport);
+[[nodiscard]] Outcome<std::optional<UpdateOffer>> check_for_update(const UpdaterSettings& settings,
+                                                                   UpdateTransport& transport);
 
 // An update downloaded and verified whose swap needs administrator rights. It keeps the
 // archive in a folder of this process until it runs or goes.
@@ -95,8 +96,8 @@ class AdministratorInstall {
   const std::string& version() const { return version_; }
   // Runs the update helper beside the installed application through the elevator, which
   // asks for an administrator's password; the helper verifies the archive again itself.
-  // None when the new version is in place.
-  std::optional<std::string> run(const UpdaterSettings& settings) const;
+  // Holds when the new version is in place.
+  [[nodiscard]] Outcome<void> run(const UpdaterSettings& settings) const;
 
  private:
   std::unique_ptr<WorkFolder> folder_;
@@ -105,17 +106,17 @@ class AdministratorInstall {
   std::string version_;
 };
 
-// Why this copy of the application is not the updater's to replace (not an installed
-// application folder, or one the package manager owns), or none.
-std::optional<std::string> not_replaceable(const UpdaterSettings& settings,
-                                           const std::string& offered_version);
+// Holds when this copy of the application is the updater's to replace; otherwise why not
+// (not an installed application folder, or one the package manager owns).
+[[nodiscard]] Outcome<void> check_replaceable(const UpdaterSettings& settings,
+                                              const std::string& offered_version);
 
-// Downloads, verifies and installs the offer; none on success, otherwise the error text.
-// Nothing is installed unless the signature holds for the offered version, and a failed
-// installation leaves the installed folder as it was. When the swap needs administrator
-// rights and `waiting` is given, the verified update is handed over there instead, to run
-// when the person restarts (none is answered); without `waiting` it runs at once.
-std::optional<std::string> download_and_install(
+// Downloads, verifies and installs the offer, or answers why not. Nothing is installed
+// unless the signature holds for the offered version, and a failed installation leaves the
+// installed folder as it was. When the swap needs administrator rights and `waiting` is
+// given, the verified update is handed over there instead, to run when the person restarts
+// (success is answered); without `waiting` it runs at once.
+[[nodiscard]] Outcome<void> download_and_install(
     const UpdaterSettings& settings, const UpdateOffer& offer, UpdateTransport& transport,
     InstallTimings* timings = nullptr, std::shared_ptr<AdministratorInstall>* waiting = nullptr);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "../tests/support/outcome_assertions.hpp"
 #include "../tests/support/scratch_dir.hpp"
 #include "privileged_install.hpp"
 #include "release_signature.hpp"
@@ -15,6 +16,7 @@ namespace vellumdesk {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::holds;
 using testing::read_file;
 using testing::run_or_throw;
 using testing::ScratchDir;
@@ -31,25 +33,25 @@ std::string base64(const std::string& bytes) {
 // Serves fixed answers and files by address, as the update server would.
 class FakeTransport : public UpdateTransport {
  public:
-  std::map<std::string, HttpAnswer> answers;
+  std::map<std::string, Outcome<HttpAnswer>> answers;
   std::map<std::string, fs::path> files;
   std::vector<std::string> requested;
   std::vector<std::uint64_t> limits;  // what each download was allowed
 
-  HttpAnswer fetch(const std::string& url) override {
+  Outcome<HttpAnswer> fetch(const std::string& url) override {
     requested.push_back(url);
     auto found = answers.find(url);
-    return found == answers.end() ? HttpAnswer{404, "not found", {}} : found->second;
+    return found == answers.end() ? HttpAnswer{404, "not found"} : found->second;
   }
   // Writes the whole file whatever the limit, as a server lying about the length would.
-  HttpAnswer download(const std::string& url, const fs::path& file,
-                      std::uint64_t max_bytes) override {
+  Outcome<HttpAnswer> download(const std::string& url, const fs::path& file,
+                               std::uint64_t max_bytes) override {
     requested.push_back(url);
     limits.push_back(max_bytes);
     auto found = files.find(url);
-    if (found == files.end()) return {404, {}, {}};
+    if (found == files.end()) return HttpAnswer{404, {}};
     fs::copy_file(found->second, file);
-    return {200, {}, {}};
+    return HttpAnswer{200, {}};
   }
 };
 
@@ -136,33 +138,28 @@ TEST_F(UpdateInstaller, ChecksTheEndpointAndOffersOnlyNewerVersions) {
   const struct {
     const char* name;
     std::string endpoint;
-    HttpAnswer answer;
+    Outcome<HttpAnswer> answer;
     std::string expected;  // "offer <version>", "none" or the error
   } cases[] = {
-      {"newer", "", {200, R"({"version":"v0.14.0",)" + platforms + "}", {}}, "offer 0.14.0"},
-      {"equal", "", {200, R"({"version":"0.13.1",)" + platforms + "}", {}}, "none"},
-      {"older", "", {200, R"({"version":"0.9.0",)" + platforms + "}", {}}, "none"},
-      {"older without any platform",
-       "",
-       {200, R"({"version":"0.9.0","platforms":{}})", {}},
+      {"newer", "", HttpAnswer{200, R"({"version":"v0.14.0",)" + platforms + "}"}, "offer 0.14.0"},
+      {"equal", "", HttpAnswer{200, R"({"version":"0.13.1",)" + platforms + "}"}, "none"},
+      {"older", "", HttpAnswer{200, R"({"version":"0.9.0",)" + platforms + "}"}, "none"},
+      {"older without any platform", "", HttpAnswer{200, R"({"version":"0.9.0","platforms":{}})"},
        "none"},
-      {"newer for another platform only",
-       "",
-       {200,
-        R"({"version":"0.14.0","platforms":{"darwin-aarch64":{"url":"u","signature":"s"}}})",
-        {}},
+      {"newer for another platform only", "",
+       HttpAnswer{
+           200,
+           R"({"version":"0.14.0","platforms":{"darwin-aarch64":{"url":"u","signature":"s"}}})"},
        "the platforms `linux-x86_64-app` or `linux-x86_64` were not found in the `platforms` "
        "object of the updater response"},
       {"plain http endpoint",
        "http://updates.example/downloads/latest.json",
        {},
        kInsecureEndpoint},
-      {"server error", "", {500, "{}", {}}, std::string(kInvalidManifest)},
-      {"no connection", "", {0, "", "Could not resolve host"}, std::string(kInvalidManifest)},
-      {"html instead of JSON", "", {200, "<html>", {}}, std::string(kInvalidManifest)},
-      {"no signature",
-       "",
-       {200, R"({"version":"0.14.0","url":"https://u/a"})", {}},
+      {"server error", "", HttpAnswer{500, "{}"}, std::string(kInvalidManifest)},
+      {"no connection", "", refuse("Could not resolve host"), std::string(kInvalidManifest)},
+      {"html instead of JSON", "", HttpAnswer{200, "<html>"}, std::string(kInvalidManifest)},
+      {"no signature", "", HttpAnswer{200, R"({"version":"0.14.0","url":"https://u/a"})"},
        "the `signature` field was not set on the updater response"},
   };
   for (const auto& c : cases) {
@@ -173,9 +170,9 @@ TEST_F(UpdateInstaller, ChecksTheEndpointAndOffersOnlyNewerVersions) {
     transport.answers[settings.endpoint] = c.answer;
     auto outcome = check_for_update(settings, transport);
     std::string got;
-    if (auto* error = std::get_if<std::string>(&outcome)) {
-      got = *error;
-    } else if (auto& offer = std::get<std::optional<UpdateOffer>>(outcome)) {
+    if (!outcome) {
+      got = outcome.error();
+    } else if (auto& offer = *outcome) {
       got = "offer " + offer->version;
       EXPECT_EQ(offer->current_version, "0.13.1");
       EXPECT_EQ(offer->download.url, "https://u/a.tar.gz");
@@ -188,9 +185,8 @@ TEST_F(UpdateInstaller, ChecksTheEndpointAndOffersOnlyNewerVersions) {
 
 TEST_F(UpdateInstaller, InstallsASignedReleaseAndReportsItsStages) {
   InstallTimings timings;
-  auto error = download_and_install(settings_, offer_for("good.tar.gz", "good.tar.gz"), transport_,
-                                    &timings);
-  ASSERT_FALSE(error) << *error;
+  ASSERT_TRUE(holds(download_and_install(settings_, offer_for("good.tar.gz", "good.tar.gz"),
+                                         transport_, &timings)));
   EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v2 program");
   // Nothing but the application folder is left beside it.
   std::vector<std::string> beside;
@@ -221,7 +217,7 @@ TEST_F(UpdateInstaller, RefusesASignedArchiveOfAnotherVersion) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.archive);
-    EXPECT_EQ(download_and_install(settings_, offer_for(c.archive, c.archive), transport_),
+    EXPECT_EQ(download_and_install(settings_, offer_for(c.archive, c.archive), transport_).error(),
               c.error);
     EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v1 program");
   }
@@ -232,26 +228,26 @@ TEST_F(UpdateInstaller, CapsTheDownloadAtTheManifestsSizeOrTheCeiling) {
   const auto good_size = fs::file_size(*dir_ / "good.tar.gz");
   UpdateOffer offer = offer_for("good.tar.gz", "good.tar.gz");
   offer.download.size = good_size - 1;
-  EXPECT_EQ(download_and_install(settings_, offer, transport_),
+  EXPECT_EQ(download_and_install(settings_, offer, transport_).error(),
             "the update download is larger than " + std::to_string(good_size - 1) + " bytes");
   EXPECT_EQ(transport_.limits.back(), good_size - 1);
 
   offer.download.size = kDownloadCeiling + 1;
   EXPECT_EQ(
-      download_and_install(settings_, offer, transport_),
+      download_and_install(settings_, offer, transport_).error(),
       "the update is larger than the limit of " + std::to_string(kDownloadCeiling) + " bytes");
   EXPECT_EQ(transport_.limits.size(), 1u);  // refused before asking
 
   offer.download.size.reset();
   settings_.max_download_bytes = 100;
-  EXPECT_EQ(download_and_install(settings_, offer, transport_),
+  EXPECT_EQ(download_and_install(settings_, offer, transport_).error(),
             "the update download is larger than 100 bytes");
   EXPECT_EQ(transport_.limits.back(), 100u);
   EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v1 program");
 
   settings_.max_download_bytes = kDownloadCeiling;
   offer.download.size = good_size;
-  EXPECT_EQ(download_and_install(settings_, offer, transport_), std::nullopt);
+  EXPECT_TRUE(holds(download_and_install(settings_, offer, transport_)));
   EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v2 program");
 }
 
@@ -260,10 +256,11 @@ TEST_F(UpdateInstaller, LeavesAPackageManagersInstallationToIt) {
                                          (settings_.installed / "vellumdesk-desktop").string() +
                                          "\n");
   settings_.package_files = install_ / "dpkg.list";
-  EXPECT_EQ(download_and_install(settings_, offer_for("good.tar.gz", "good.tar.gz"), transport_),
-            "Vellumdesk 0.14.0 is available. This copy was installed from the Debian package, so "
-            "the package manager updates it: install the new version with it (for example with "
-            "apt).");
+  EXPECT_EQ(
+      download_and_install(settings_, offer_for("good.tar.gz", "good.tar.gz"), transport_).error(),
+      "Vellumdesk 0.14.0 is available. This copy was installed from the Debian package, so "
+      "the package manager updates it: install the new version with it (for example with "
+      "apt).");
   EXPECT_TRUE(transport_.requested.empty());
   EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v1 program");
 }
@@ -288,16 +285,15 @@ TEST_F(UpdateInstaller, HandsASystemInstallToTheAdministratorStep) {
   fs::permissions(settings_.installed / kUpdateHelper, fs::perms(0755));
 
   std::shared_ptr<AdministratorInstall> waiting;
-  EXPECT_EQ(download_and_install(settings_, offer_for("good.tar.gz", "good.tar.gz"), transport_,
-                                 nullptr, &waiting),
-            std::nullopt);
+  EXPECT_TRUE(holds(download_and_install(settings_, offer_for("good.tar.gz", "good.tar.gz"),
+                                         transport_, nullptr, &waiting)));
   ASSERT_TRUE(waiting);
   EXPECT_EQ(waiting->version(), "0.14.0");
   EXPECT_FALSE(fs::exists(bin / "asked"));
   EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v1 program");
 
   // The person's word: the helper is asked for, and cancelling leaves the old version.
-  EXPECT_EQ(waiting->run(settings_), kReplaceFailed);
+  EXPECT_EQ(waiting->run(settings_).error(), kReplaceFailed);
   const std::string asked = read_file(bin / "asked");
   EXPECT_EQ(asked.rfind((settings_.installed / kUpdateHelper).string() + " ", 0), 0u) << asked;
   EXPECT_NE(asked.find(" 0.14.0\n"), std::string::npos) << asked;
@@ -307,8 +303,9 @@ TEST_F(UpdateInstaller, HandsASystemInstallToTheAdministratorStep) {
   fs::permissions(settings_.installed / kUpdateHelper, fs::perms::group_write,
                   fs::perm_options::add);
   auto refused = waiting->run(settings_);
-  ASSERT_TRUE(refused);
-  EXPECT_NE(refused->find("may be changed by someone other than its owner"), std::string::npos);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("may be changed by someone other than its owner"),
+            std::string::npos);
   EXPECT_EQ(std::count(asked.begin(), asked.end(), '\n'), 1);
   EXPECT_EQ(read_file(bin / "asked"), asked);
 }
@@ -333,28 +330,28 @@ TEST_F(UpdateInstaller, RefusesEveryBadReleaseAndKeepsTheInstalledVersion) {
     UpdateOffer offer = c.archive.empty() ? offer_for("good.tar.gz", c.signed_as)
                                           : offer_for(c.archive, c.signed_as);
     if (c.archive.empty()) offer.download.url += ".gone";
-    auto error = download_and_install(settings_, offer, transport_);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->rfind(c.error, 0), 0u) << *error;
+    auto refused = download_and_install(settings_, offer, transport_);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().rfind(c.error, 0), 0u) << refused.error();
     EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v1 program");
   }
 
   UpdateOffer garbled = offer_for("good.tar.gz", "good.tar.gz");
   garbled.download.signature = "%%%";
-  EXPECT_EQ(download_and_install(settings_, garbled, transport_),
+  EXPECT_EQ(download_and_install(settings_, garbled, transport_).error(),
             "the update's signature is not valid: the signature is not valid base64");
 
   UpdateOffer plain = offer_for("good.tar.gz", "good.tar.gz");
   plain.download.url = "http://updates.example/downloads/good.tar.gz";
-  EXPECT_EQ(download_and_install(settings_, plain, transport_),
+  EXPECT_EQ(download_and_install(settings_, plain, transport_).error(),
             "The update download must use a secure protocol like `https`.");
 
   // A build tree, not an installed application folder, is never replaced.
   fs::remove(settings_.installed / kMarkerFile);
   auto not_installed =
       download_and_install(settings_, offer_for("good.tar.gz", "good.tar.gz"), transport_);
-  ASSERT_TRUE(not_installed);
-  EXPECT_NE(not_installed->find("not an installed application folder"), std::string::npos);
+  ASSERT_FALSE(not_installed);
+  EXPECT_NE(not_installed.error().find("not an installed application folder"), std::string::npos);
   EXPECT_EQ(read_file(settings_.installed / "vellumdesk-desktop"), "v1 program");
 }
 

@@ -45,85 +45,86 @@ int days_in_month(int year, int month) {
 
 }  // namespace
 
-std::optional<std::string> rfc3339_error(std::string_view text) {
+Outcome<void> check_rfc3339(std::string_view text) {
   // date-time = YYYY-MM-DD ("T" / "t" / " ") hh:mm:ss [.fraction] ("Z" / "z" / ±hh:mm)
   int year, month, day, hour, minute, second;
-  if (text.size() < 19) return "premature end of input";
+  if (text.size() < 19) return refuse("premature end of input");
   if (!digits(text, 0, 4, year) || text[4] != '-' || !digits(text, 5, 2, month) || text[7] != '-' ||
       !digits(text, 8, 2, day)) {
-    return "the date is not in the form YYYY-MM-DD";
+    return refuse("the date is not in the form YYYY-MM-DD");
   }
   if (text[10] != 'T' && text[10] != 't' && text[10] != ' ') {
-    return "the date and the time are not separated by \"T\"";
+    return refuse("the date and the time are not separated by \"T\"");
   }
   if (!digits(text, 11, 2, hour) || text[13] != ':' || !digits(text, 14, 2, minute) ||
       text[16] != ':' || !digits(text, 17, 2, second)) {
-    return "the time is not in the form hh:mm:ss";
+    return refuse("the time is not in the form hh:mm:ss");
   }
   if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) || hour > 23 ||
       minute > 59 || second > 60) {
-    return "a date or time field is out of range";
+    return refuse("a date or time field is out of range");
   }
   std::size_t at = 19;
   if (text[at] == '.') {
     const std::size_t start = ++at;
     while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
-    if (at == start) return "the fraction of a second has no digits";
+    if (at == start) return refuse("the fraction of a second has no digits");
   }
-  if (at == text.size()) return "the time zone offset is missing";
+  if (at == text.size()) return refuse("the time zone offset is missing");
   if (text[at] == 'Z' || text[at] == 'z') {
     ++at;
   } else if (text[at] == '+' || text[at] == '-') {
     int offset_hour, offset_minute;
     if (!digits(text, at + 1, 2, offset_hour) || at + 3 >= text.size() || text[at + 3] != ':' ||
         !digits(text, at + 4, 2, offset_minute)) {
-      return "the time zone offset is not in the form ±hh:mm";
+      return refuse("the time zone offset is not in the form ±hh:mm");
     }
-    if (offset_hour > 23 || offset_minute > 59) return "the time zone offset is out of range";
+    if (offset_hour > 23 || offset_minute > 59)
+      return refuse("the time zone offset is out of range");
     at += 6;
   } else {
-    return "the time zone offset is missing";
+    return refuse("the time zone offset is missing");
   }
-  if (at != text.size()) return "trailing input after the date-time";
-  return std::nullopt;
+  if (at != text.size()) return refuse("trailing input after the date-time");
+  return {};
 }
 
-ManifestOutcome parse_update_manifest(std::string_view body) {
+Outcome<UpdateManifest> parse_update_manifest(std::string_view body) {
   nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return std::string(kInvalidManifest);
+  if (json.is_discarded() || !json.is_object()) return refuse(std::string(kInvalidManifest));
 
   UpdateManifest manifest;
   auto version_text = string_field(json, "version");
   if (!version_text) version_text = string_field(json, "name");
   auto version = version_text ? SemanticVersion::parse(*version_text) : std::nullopt;
-  if (!version) return std::string(kInvalidManifest);
+  if (!version) return refuse(std::string(kInvalidManifest));
   manifest.version = *version;
 
   for (const char* optional : {"notes", "pub_date"}) {
     auto field = json.find(optional);
     if (field != json.end() && !field->is_null() && !field->is_string()) {
-      return std::string(kInvalidManifest);
+      return refuse(std::string(kInvalidManifest));
     }
   }
   manifest.notes = string_field(json, "notes");
   manifest.pub_date = string_field(json, "pub_date");
   if (manifest.pub_date) {
-    if (auto reason = rfc3339_error(*manifest.pub_date)) {
-      return "invalid value for `pub_date`: " + *reason;
+    if (auto date = check_rfc3339(*manifest.pub_date); !date) {
+      return refuse("invalid value for `pub_date`: " + date.error());
     }
   }
 
   auto platforms = json.find("platforms");
   if (platforms != json.end() && !platforms->is_null()) {
-    if (!platforms->is_object()) return std::string(kInvalidManifest);
+    if (!platforms->is_object()) return refuse(std::string(kInvalidManifest));
     for (const auto& [key, entry] : platforms->items()) {
       if (auto download = download_of(entry)) manifest.platforms.emplace(key, *download);
     }
   } else {
     auto url = string_field(json, "url");
-    if (!url) return std::string("the `url` field was not set on the updater response");
+    if (!url) return refuse("the `url` field was not set on the updater response");
     auto signature = string_field(json, "signature");
-    if (!signature) return std::string("the `signature` field was not set on the updater response");
+    if (!signature) return refuse("the `signature` field was not set on the updater response");
     manifest.any_platform = ReleaseDownload{*url, *signature, size_field(json)};
   }
   manifest.raw = std::move(json);
@@ -155,8 +156,8 @@ std::array<std::string, 2> this_platform_keys() {
   return platform_keys(os, arch);
 }
 
-std::variant<ReleaseDownload, std::string> choose_download(const UpdateManifest& manifest,
-                                                           std::span<const std::string> keys) {
+Outcome<ReleaseDownload> choose_download(const UpdateManifest& manifest,
+                                         std::span<const std::string> keys) {
   if (manifest.any_platform) return *manifest.any_platform;
   std::string tried;
   for (const auto& key : keys) {
@@ -165,8 +166,8 @@ std::variant<ReleaseDownload, std::string> choose_download(const UpdateManifest&
     }
     tried += (tried.empty() ? "`" : "` or `") + key;
   }
-  return "the platforms " + tried +
-         "` were not found in the `platforms` object of the updater response";
+  return refuse("the platforms " + tried +
+                "` were not found in the `platforms` object of the updater response");
 }
 
 }  // namespace vellumdesk

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include "outcome.hpp"
 #include "semantic_version.hpp"
 
 namespace vellumdesk {
@@ -35,8 +35,7 @@ struct UpdateManifest {
 };
 
 // The manifest, or the error text that fails the check.
-using ManifestOutcome = std::variant<UpdateManifest, std::string>;
-ManifestOutcome parse_update_manifest(std::string_view body);
+[[nodiscard]] Outcome<UpdateManifest> parse_update_manifest(std::string_view body);
 
 // The keys a platform looks for, most specific first: "<os>-<arch>-app", "<os>-<arch>".
 std::array<std::string, 2> platform_keys(std::string_view os, std::string_view arch);
@@ -45,11 +44,11 @@ std::array<std::string, 2> this_platform_keys();
 
 // The first key present whose entry has both a URL and a signature, or the error naming the
 // keys it tried.
-std::variant<ReleaseDownload, std::string> choose_download(const UpdateManifest& manifest,
-                                                           std::span<const std::string> keys);
+[[nodiscard]] Outcome<ReleaseDownload> choose_download(const UpdateManifest& manifest,
+                                                       std::span<const std::string> keys);
 
-// Why `text` is not an RFC 3339 date-time, or none when it is one.
-std::optional<std::string> rfc3339_error(std::string_view text);
+// Holds when `text` is an RFC 3339 date-time; otherwise why it is not one.
+[[nodiscard]] Outcome<void> check_rfc3339(std::string_view text);
 
 inline constexpr std::string_view kInvalidManifest =
     "Could not fetch a valid release JSON from the remote";

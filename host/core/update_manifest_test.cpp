@@ -5,10 +5,7 @@
 namespace vellumdesk {
 namespace {
 
-std::string error_of(std::string_view body) {
-  auto outcome = parse_update_manifest(body);
-  return std::holds_alternative<std::string>(outcome) ? std::get<std::string>(outcome) : "";
-}
+std::string error_of(std::string_view body) { return parse_update_manifest(body).error(); }
 
 TEST(UpdateManifest, RefusesManifestsThatBreakARule) {
   const std::string invalid(kInvalidManifest);
@@ -59,8 +56,8 @@ TEST(UpdateManifest, ReadsVersionNotesDateAndDownloads) {
   };
   for (const auto& c : cases) {
     auto outcome = parse_update_manifest(c.body);
-    ASSERT_TRUE(std::holds_alternative<UpdateManifest>(outcome)) << std::get<std::string>(outcome);
-    const auto& manifest = std::get<UpdateManifest>(outcome);
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    const auto& manifest = *outcome;
     EXPECT_EQ(manifest.version.to_string(), c.version);
     EXPECT_EQ(manifest.pub_date, c.pub_date);
     ASSERT_TRUE(manifest.any_platform);
@@ -94,12 +91,12 @@ TEST(UpdateManifest, ChoosesTheFirstPlatformKeyWithBothFields) {
   };
   for (const auto& c : cases) {
     const std::string body = std::string(R"({"version":"1.0.0","platforms":)") + c.platforms + "}";
-    auto manifest = std::get<UpdateManifest>(parse_update_manifest(body));
+    auto manifest = parse_update_manifest(body).value();
     auto chosen = choose_download(manifest, c.keys);
-    if (std::holds_alternative<ReleaseDownload>(chosen)) {
-      EXPECT_EQ(std::get<ReleaseDownload>(chosen).url, c.chosen_url) << c.platforms;
+    if (chosen.has_value()) {
+      EXPECT_EQ(chosen->url, c.chosen_url) << c.platforms;
     } else {
-      EXPECT_EQ(std::get<std::string>(chosen), c.chosen_url) << c.platforms;
+      EXPECT_EQ(chosen.error(), c.chosen_url) << c.platforms;
     }
   }
 }

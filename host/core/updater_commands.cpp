@@ -29,7 +29,7 @@ struct UpdaterCommands::State {
     if (running == work) {
       waiting.push_back(std::move(respond));
     } else {
-      respond(CommandOutcome::failure("the updater is busy with another request"));
+      respond(refuse("the updater is busy with another request"));
     }
     return true;
   }
@@ -66,49 +66,49 @@ void UpdaterCommands::register_commands(CommandBridge& bridge) {
 
 void UpdaterCommands::check(Responder respond) {
   if (state_->join_or_refuse(Work::check, respond)) return;
-  auto result = std::make_shared<std::variant<std::optional<UpdateOffer>, std::string>>();
+  auto result = std::make_shared<Outcome<std::optional<UpdateOffer>>>();
   state_->run(
       [settings = state_->settings, make_transport = state_->make_transport, result] {
         try {
           auto transport = make_transport();
           *result = check_for_update(settings, *transport);
         } catch (const std::exception& error) {
-          *result = std::string(error.what());
+          *result = refuse(error.what());
         }
       },
       [weak = std::weak_ptr<State>(state_), result] {
         auto state = weak.lock();
         if (!state) return;
-        if (auto* error = std::get_if<std::string>(result.get())) {
-          state->finish(CommandOutcome::failure(*error));
+        if (!*result) {
+          state->finish(refuse(result->error()));
           return;
         }
-        state->offer = std::get<std::optional<UpdateOffer>>(*result);
-        state->finish(CommandOutcome::success(state->offer ? state->offer->to_json()
-                                                           : nlohmann::json(nullptr)));
+        state->offer = **result;
+        state->finish(
+            CommandOutcome(state->offer ? state->offer->to_json() : nlohmann::json(nullptr)));
       });
 }
 
 void UpdaterCommands::download_and_install(const nlohmann::json& args, Responder respond) {
   const auto& offer = state_->offer;
   if (!offer) {
-    respond(CommandOutcome::failure("no update is on offer: check for updates first"));
+    respond(refuse("no update is on offer: check for updates first"));
     return;
   }
   auto version = args.find("version");
   if (version != args.end() && (!version->is_string() || *version != offer->version)) {
-    respond(CommandOutcome::failure("the update on offer is version " + offer->version));
+    respond(refuse("the update on offer is version " + offer->version));
     return;
   }
   // Installed already by this process (the page was loaded again since): ready as it is.
   const auto offered = SemanticVersion::parse(offer->version);
   if (offered && state_->installed && *offered <= *state_->installed) {
-    respond(CommandOutcome::success());
+    respond(CommandOutcome(nullptr));
     return;
   }
   if (state_->join_or_refuse(Work::install, respond)) return;
   struct Result {
-    std::optional<std::string> error;
+    Outcome<void> installed;
     InstallTimings timings;
     std::shared_ptr<AdministratorInstall> waiting_for_administrator;
   };
@@ -118,17 +118,17 @@ void UpdaterCommands::download_and_install(const nlohmann::json& args, Responder
        result] {
         try {
           auto transport = make_transport();
-          result->error = vellumdesk::download_and_install(
+          result->installed = vellumdesk::download_and_install(
               settings, offer, *transport, &result->timings, &result->waiting_for_administrator);
         } catch (const std::exception& error) {
-          result->error = std::string(error.what());
+          result->installed = refuse(error.what());
         }
       },
       [weak = std::weak_ptr<State>(state_), result, offered] {
         auto state = weak.lock();
         if (!state) return;
-        if (result->error) {
-          state->finish(CommandOutcome::failure(*result->error));
+        if (!result->installed) {
+          state->finish(refuse(result->installed.error()));
           return;
         }
         state->offer.reset();
@@ -139,29 +139,29 @@ void UpdaterCommands::download_and_install(const nlohmann::json& args, Responder
           state->waiting_for_administrator.reset();
           if (state->on_installed) state->on_installed(result->timings);
         }
-        state->finish(CommandOutcome::success());
+        state->finish(CommandOutcome(nullptr));
       });
 }
 
 void UpdaterCommands::before_restart(Responder respond) {
   if (!state_->waiting_for_administrator) {
-    respond(CommandOutcome::success());
+    respond(CommandOutcome(nullptr));
     return;
   }
   if (state_->join_or_refuse(Work::administrator, respond)) return;
-  auto error = std::make_shared<std::optional<std::string>>();
+  auto installed = std::make_shared<Outcome<void>>();
   state_->run([settings = state_->settings, step = state_->waiting_for_administrator,
-               error] { *error = step->run(settings); },
-              [weak = std::weak_ptr<State>(state_), error] {
+               installed] { *installed = step->run(settings); },
+              [weak = std::weak_ptr<State>(state_), installed] {
                 auto state = weak.lock();
                 if (!state) return;
-                if (*error) {
+                if (!*installed) {
                   // Cancelled or failed: the old version stays, and the next restart asks again.
-                  state->finish(CommandOutcome::failure(**error));
+                  state->finish(refuse(installed->error()));
                   return;
                 }
                 state->waiting_for_administrator.reset();
-                state->finish(CommandOutcome::success());
+                state->finish(CommandOutcome(nullptr));
               });
 }
 

@@ -15,14 +15,14 @@ namespace {
 class CountingTransport : public UpdateTransport {
  public:
   explicit CountingTransport(int& fetches) : fetches_(fetches) {}
-  HttpAnswer fetch(const std::string&) override {
+  Outcome<HttpAnswer> fetch(const std::string&) override {
     ++fetches_;
-    return {200,
-            R"({"version":"0.14.0","url":"https://u/a.tar.gz","signature":"c2ln","notes":"n"})",
-            {}};
+    return HttpAnswer{
+        200, R"({"version":"0.14.0","url":"https://u/a.tar.gz","signature":"c2ln","notes":"n"})"};
   }
-  HttpAnswer download(const std::string&, const std::filesystem::path&, std::uint64_t) override {
-    return {503, {}, {}};
+  Outcome<HttpAnswer> download(const std::string&, const std::filesystem::path&,
+                               std::uint64_t) override {
+    return HttpAnswer{503, {}};
   }
 
  private:
@@ -51,7 +51,7 @@ struct UpdaterCommandsFixture : ::testing::Test {
 
   void call(std::string_view command, nlohmann::json args = nlohmann::json::object()) {
     bridge.invoke_with(command, args, [this, command](CommandOutcome o) {
-      answers.push_back(std::string(command) + ": " + (o.ok ? o.value.dump() : "error " + o.error));
+      answers.push_back(std::string(command) + ": " + (o ? o->dump() : "error " + o.error()));
     });
   }
   void run_pending() {
@@ -114,19 +114,17 @@ class UpdaterLifecycle : public ::testing::Test {
   class Feed : public UpdateTransport {
    public:
     explicit Feed(int& downloads) : downloads_(downloads) {}
-    HttpAnswer fetch(const std::string&) override {
-      return {200,
-              nlohmann::json{{"version", "0.14.0"},
-                             {"url", "https://updates.example/v2.tar.gz"},
-                             {"signature", signature_}}
-                  .dump(),
-              {}};
+    Outcome<HttpAnswer> fetch(const std::string&) override {
+      return HttpAnswer{200, nlohmann::json{{"version", "0.14.0"},
+                                            {"url", "https://updates.example/v2.tar.gz"},
+                                            {"signature", signature_}}
+                                 .dump()};
     }
-    HttpAnswer download(const std::string&, const std::filesystem::path& file,
-                        std::uint64_t) override {
+    Outcome<HttpAnswer> download(const std::string&, const std::filesystem::path& file,
+                                 std::uint64_t) override {
       ++downloads_;
       std::filesystem::copy_file(*keys_ / "v2.tar.gz", file);
-      return {200, {}, {}};
+      return HttpAnswer{200, {}};
     }
 
    private:
@@ -160,7 +158,7 @@ class UpdaterLifecycle : public ::testing::Test {
   template <typename Call>
   std::string answer_of(Call call) {
     std::string said = "(no answer)";
-    call([&said](CommandOutcome o) { said = o.ok ? o.value.dump() : "error " + o.error; });
+    call([&said](CommandOutcome o) { said = o ? o->dump() : "error " + o.error(); });
     run_pending();
     return said;
   }

@@ -25,18 +25,18 @@ int main(int argc, char** argv) {
   auto checked = check_for_update(settings, transport);
   const auto check_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - started);
-  if (auto* error = std::get_if<std::string>(&checked)) {
-    std::fprintf(stderr, "check failed: %s\n", error->c_str());
+  if (!checked) {
+    std::fprintf(stderr, "check failed: %s\n", checked.error().c_str());
     return 1;
   }
-  const auto& offer = std::get<std::optional<UpdateOffer>>(checked);
+  const auto& offer = *checked;
   if (!offer) {
     std::fprintf(stderr, "the feed offers nothing\n");
     return 1;
   }
   InstallTimings spent;
-  if (auto error = download_and_install(settings, *offer, transport, &spent)) {
-    std::fprintf(stderr, "installation failed: %s\n", error->c_str());
+  if (auto installed = download_and_install(settings, *offer, transport, &spent); !installed) {
+    std::fprintf(stderr, "installation failed: %s\n", installed.error().c_str());
     return 1;
   }
   const auto total = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
                  request.installed.c_str());
     return 1;
   }
-  if (auto problem = install_protected_copy(request)) {
-    std::fprintf(stderr, "vellumdesk-update-helper: %s\n", problem->c_str());
+  if (auto installed = install_protected_copy(request); !installed) {
+    std::fprintf(stderr, "vellumdesk-update-helper: %s\n", installed.error().c_str());
     return 1;
   }
   return 0;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "glib_ownership.hpp"
+
 namespace vellumdesk::linux_shell {
 
 // Local development only: the local HTTPS server's self-signed certificate, named by
@@ -12,7 +14,6 @@ namespace vellumdesk::linux_shell {
 class LocalCertificateTrust {
  public:
   explicit LocalCertificateTrust(WebKitWebContext* context);
-  ~LocalCertificateTrust();
 
   bool active() const { return certificate_ != nullptr; }
 
@@ -21,7 +22,7 @@ class LocalCertificateTrust {
 
  private:
   WebKitWebContext* context_;
-  GTlsCertificate* certificate_ = nullptr;
+  GObjectPtr<GTlsCertificate> certificate_;
 };
 
 }  // namespace vellumdesk::linux_shell

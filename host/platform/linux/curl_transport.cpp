@@ -47,14 +47,11 @@ void configure(Easy& easy, const std::string& url, const std::string& ca_file) {
   if (!ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
 }
 
-HttpAnswer perform(Easy& easy, char* error_buffer, CURLcode* result = nullptr) {
+// The answer's status, or why no answer arrived; `code` receives libcurl's own result.
+[[nodiscard]] Outcome<HttpAnswer> perform(Easy& easy, char* error_buffer, CURLcode& code) {
+  code = curl_easy_perform(easy.handle);
+  if (code != CURLE_OK) return refuse(error_buffer[0] ? error_buffer : curl_easy_strerror(code));
   HttpAnswer answer;
-  const CURLcode code = curl_easy_perform(easy.handle);
-  if (result) *result = code;
-  if (code != CURLE_OK) {
-    answer.failure = error_buffer[0] ? error_buffer : curl_easy_strerror(code);
-    return answer;
-  }
   curl_easy_getinfo(easy.handle, CURLINFO_RESPONSE_CODE, &answer.status);
   return answer;
 }
@@ -66,9 +63,9 @@ CurlTransport::CurlTransport(std::string ca_file) : ca_file_(std::move(ca_file))
   (void)initialised;
 }
 
-HttpAnswer CurlTransport::fetch(const std::string& url) {
+Outcome<HttpAnswer> CurlTransport::fetch(const std::string& url) {
   Easy easy;
-  if (!easy.handle) return {0, {}, "cannot start a request"};
+  if (!easy.handle) return refuse("cannot start a request");
   configure(easy, url, ca_file_);
   easy.headers = curl_slist_append(nullptr, "Accept: application/json");
   curl_easy_setopt(easy.handle, CURLOPT_HTTPHEADER, easy.headers);
@@ -84,17 +81,19 @@ HttpAnswer CurlTransport::fetch(const std::string& url) {
       });
   char error_buffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(easy.handle, CURLOPT_ERRORBUFFER, error_buffer);
-  HttpAnswer answer = perform(easy, error_buffer);
-  answer.body = std::move(body);
+  CURLcode code = CURLE_OK;
+  Outcome<HttpAnswer> answer = perform(easy, error_buffer, code);
+  if (answer) answer->body = std::move(body);
   return answer;
 }
 
-HttpAnswer CurlTransport::download(const std::string& url, const std::filesystem::path& file,
-                                   std::uint64_t max_bytes) {
+Outcome<HttpAnswer> CurlTransport::download(const std::string& url,
+                                            const std::filesystem::path& file,
+                                            std::uint64_t max_bytes) {
   Easy easy;
-  if (!easy.handle) return {0, {}, "cannot start a request"};
+  if (!easy.handle) return refuse("cannot start a request");
   std::unique_ptr<FILE, decltype(&std::fclose)> out(std::fopen(file.c_str(), "wb"), &std::fclose);
-  if (!out) return {0, {}, "cannot write " + file.string()};
+  if (!out) return refuse("cannot write " + file.string());
   configure(easy, url, ca_file_);
   curl_easy_setopt(easy.handle, CURLOPT_FAILONERROR, 0L);
   // A length announced beyond the limit is refused before the body; a body that runs past
@@ -117,13 +116,11 @@ HttpAnswer CurlTransport::download(const std::string& url, const std::filesystem
   char error_buffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(easy.handle, CURLOPT_ERRORBUFFER, error_buffer);
   CURLcode code = CURLE_OK;
-  HttpAnswer answer = perform(easy, error_buffer, &code);
+  Outcome<HttpAnswer> answer = perform(easy, error_buffer, code);
   if (code == CURLE_FILESIZE_EXCEEDED || target.exceeded) {
-    answer.failure = "the update download is larger than " + std::to_string(max_bytes) + " bytes";
+    answer = refuse("the update download is larger than " + std::to_string(max_bytes) + " bytes");
   }
-  if (std::fflush(out.get()) != 0 && answer.failure.empty()) {
-    answer.failure = "cannot write " + file.string();
-  }
+  if (std::fflush(out.get()) != 0 && answer) answer = refuse("cannot write " + file.string());
   return answer;
 }
 

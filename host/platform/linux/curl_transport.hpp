@@ -14,9 +14,10 @@ class CurlTransport : public UpdateTransport {
   // trusting the local server's certificate).
   explicit CurlTransport(std::string ca_file = {});
 
-  HttpAnswer fetch(const std::string& url) override;
-  HttpAnswer download(const std::string& url, const std::filesystem::path& file,
-                      std::uint64_t max_bytes) override;
+  [[nodiscard]] Outcome<HttpAnswer> fetch(const std::string& url) override;
+  [[nodiscard]] Outcome<HttpAnswer> download(const std::string& url,
+                                             const std::filesystem::path& file,
+                                             std::uint64_t max_bytes) override;
 
  private:
   std::string ca_file_;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "glib_ownership.hpp"
+
 namespace vellumdesk::linux_shell {
 
 namespace {
@@ -55,12 +57,11 @@ StoreError to_store_error(const GError* error) {
   std::string message = error->message ? error->message : "unknown error";
   if (error->domain == G_DBUS_ERROR) {
     // Strip the remote error name GDBus prefixes ("GDBus.Error:org.freedesktop…: text").
-    if (gchar* remote = g_dbus_error_get_remote_error(error)) {
-      g_free(remote);
-      GError* copy = g_error_copy(error);
+    g_autofree gchar* remote = g_dbus_error_get_remote_error(error);
+    if (remote) {
+      g_autoptr(GError) copy = g_error_copy(error);
       g_dbus_error_strip_remote_error(copy);
       message = copy->message;
-      g_error_free(copy);
     }
   }
   return {
@@ -73,12 +74,10 @@ StoreError to_store_error(const GError* error) {
 struct PendingCall {
   StoreCallback done;
   std::function<void(const StoreResult&)> late;
-  GCancellable* cancellable = g_cancellable_new();
+  GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
   std::chrono::milliseconds limit{};
   guint timer = 0;
   bool answered = false;
-
-  ~PendingCall() { g_object_unref(cancellable); }
 
   // The libsecret call finished: answer, or report a completion after the time limit.
   void complete(StoreResult result) {
@@ -115,7 +114,7 @@ PendingHandle start_call(StoreCallback done, std::chrono::milliseconds limit,
         pending->timer = 0;
         // A change is left to finish so that its real outcome is reported; only a read,
         // whose late answer nobody needs, is called off.
-        if (!pending->late) g_cancellable_cancel(pending->cancellable);
+        if (!pending->late) g_cancellable_cancel(pending->cancellable.get());
         pending->answer(StoreResult{StoreError{StoreError::Kind::access_failure,
                                                "no answer from the Secret Service within " +
                                                    std::to_string(pending->limit.count()) + " ms",
@@ -141,11 +140,10 @@ PendingHandle take_callback_ref(gpointer data) {
 template <gboolean (*Finish)(GAsyncResult*, GError**)>
 void on_done_without_value(GObject*, GAsyncResult* result, gpointer data) {
   PendingHandle call = take_callback_ref(data);
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   Finish(result, &error);
   if (error) {
     call->complete(StoreResult{to_store_error(error), {}});
-    g_error_free(error);
     return;
   }
   call->complete(StoreResult{});
@@ -165,14 +163,13 @@ void LibsecretStore::read(StoreCallback done) {
   auto call = start_call(std::move(done), time_limit_, nullptr);
   // The plain lookup with the binary finish keeps the stored bytes as they are.
   secret_password_lookup(
-      session_schema(), call->cancellable,
+      session_schema(), call->cancellable.get(),
       [](GObject*, GAsyncResult* result, gpointer data) {
         PendingHandle call = take_callback_ref(data);
-        GError* error = nullptr;
-        SecretValue* value = secret_password_lookup_binary_finish(result, &error);
+        g_autoptr(GError) error = nullptr;
+        g_autoptr(SecretValue) value = secret_password_lookup_binary_finish(result, &error);
         if (error) {
           call->complete(StoreResult{to_store_error(error), {}});
-          g_error_free(error);
           return;
         }
         if (!value) {
@@ -182,7 +179,6 @@ void LibsecretStore::read(StoreCallback done) {
         gsize length = 0;
         const gchar* bytes = secret_value_get(value, &length);
         std::string secret(bytes, length);
-        secret_value_unref(value);
         call->complete(StoreResult{{}, std::move(secret)});
       },
       callback_ref(call), "service", service_.c_str(), "account", SessionEntry::account, nullptr);
@@ -190,19 +186,18 @@ void LibsecretStore::read(StoreCallback done) {
 
 void LibsecretStore::write(const std::string& secret, StoreCallback done) {
   auto call = start_call(std::move(done), time_limit_, late_reporter(StoreOperation::write));
-  SecretValue* value =
+  g_autoptr(SecretValue) value =
       secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
   const std::string label = "Vellumdesk session";
   secret_password_store_binary(
-      session_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, call->cancellable,
+      session_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, call->cancellable.get(),
       on_done_without_value<secret_password_store_finish>, callback_ref(call), "service",
       service_.c_str(), "account", SessionEntry::account, nullptr);
-  secret_value_unref(value);
 }
 
 void LibsecretStore::erase(StoreCallback done) {
   auto call = start_call(std::move(done), time_limit_, late_reporter(StoreOperation::erase));
-  secret_password_clear(session_schema(), call->cancellable,
+  secret_password_clear(session_schema(), call->cancellable.get(),
                         on_done_without_value<secret_password_clear_finish>, callback_ref(call),
                         "service", service_.c_str(), "account", SessionEntry::account, nullptr);
 }

@@ -17,14 +17,13 @@ namespace {
 // Runs one store call to completion on a private main loop.
 template <typename Call>
 StoreResult complete(Call call) {
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
   StoreResult outcome;
   call([&](StoreResult result) {
     outcome = std::move(result);
     g_main_loop_quit(loop);
   });
   g_main_loop_run(loop);
-  g_main_loop_unref(loop);
   return outcome;
 }
 
@@ -34,11 +33,10 @@ std::string error_of(const StoreResult& result) {
 
 std::string secret_tool_lookup(const std::string& service) {
   const std::string command = "secret-tool lookup service " + service + " account session";
-  gchar* out = nullptr;
+  g_autofree gchar* out = nullptr;
   gint status = 0;
   if (!g_spawn_command_line_sync(command.c_str(), &out, nullptr, &status, nullptr)) return "<none>";
   std::string text = out ? out : "";
-  g_free(out);
   return status == 0 ? text : "<none>";
 }
 

@@ -12,11 +12,10 @@ namespace {
 void collect_buttons(GtkWidget* widget, std::vector<GtkWidget*>& buttons) {
   if (GTK_IS_BUTTON(widget)) buttons.push_back(widget);
   if (!GTK_IS_CONTAINER(widget)) return;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(widget));
   for (GList* child = children; child != nullptr; child = child->next) {
     collect_buttons(GTK_WIDGET(child->data), buttons);
   }
-  g_list_free(children);
 }
 
 TEST(MainWindowTest, WindowControlsCarryTheirNamesForAssistiveTechnology) {
@@ -30,9 +29,8 @@ TEST(MainWindowTest, WindowControlsCarryTheirNamesForAssistiveTechnology) {
   for (GtkWidget* button : buttons) {
     const char* name = atk_object_get_name(gtk_widget_get_accessible(button));
     names.emplace_back(name ? name : "");
-    gchar* tooltip = gtk_widget_get_tooltip_text(button);
+    g_autofree gchar* tooltip = gtk_widget_get_tooltip_text(button);
     EXPECT_EQ(names.back(), tooltip ? tooltip : "") << "the tooltip says what the name says";
-    g_free(tooltip);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Close", "Minimise", "Zoom"}));
   gtk_widget_destroy(GTK_WIDGET(main_window.window()));

@@ -14,14 +14,13 @@ namespace fs = std::filesystem;
 void open_in_system_browser(const char* uri) {
   // Only addresses classified for the browser get here; argv, never a shell line.
   const gchar* argv[] = {"xdg-open", uri, nullptr};
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
                                               G_SPAWN_STDERR_TO_DEV_NULL),
                      nullptr, nullptr, nullptr, &error)) {
     std::fprintf(stderr, "vellumdesk: cannot open an address in the system browser: %s\n",
                  error->message);
-    g_error_free(error);
   }
 }
 
@@ -198,10 +197,9 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   std::error_code error;
   fs::create_directories(folder, error);
   const fs::path target = unused_path(folder, suggested ? suggested : "");
-  gchar* uri = g_filename_to_uri(target.c_str(), nullptr, nullptr);
+  g_autofree gchar* uri = g_filename_to_uri(target.c_str(), nullptr, nullptr);
   webkit_download_set_allow_overwrite(download, FALSE);
   webkit_download_set_destination(download, uri);
-  g_free(uri);
   return TRUE;
 }
 
@@ -222,10 +220,9 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
   g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload* d, gpointer w) {
                      if (g_object_get_data(G_OBJECT(d), "vellumdesk-failed")) return;
                      const char* destination = webkit_download_get_destination(d);
-                     gchar* path =
+                     g_autofree gchar* path =
                          destination ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr;
                      const std::string name = path ? fs::path(path).filename().string() : "file";
-                     g_free(path);
                      static_cast<MainWindow*>(w)->show_notice("Saved “" + name + "” to Downloads");
                    }),
                    guard->window);

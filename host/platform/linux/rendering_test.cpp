@@ -49,13 +49,12 @@ TEST_F(RenderingTest, TurnsAccelerationOffOnlyWithoutAGpu) {
   for (const bool gpu : {false, true}) {
     std::filesystem::remove_all(dri);
     make(gpu ? std::vector<std::string>{"renderD128"} : std::vector<std::string>{});
-    WebKitSettings* settings = webkit_settings_new();
+    g_autoptr(WebKitSettings) settings = webkit_settings_new();
     const auto before = webkit_settings_get_hardware_acceleration_policy(settings);
     choose_hardware_acceleration(settings, dri);
     EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(settings),
               gpu ? before : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER)
         << (gpu ? "with" : "without") << " a GPU";
-    g_object_unref(settings);
   }
 }
 

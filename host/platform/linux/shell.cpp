@@ -20,6 +20,7 @@
 #include "close_request.hpp"
 #include "command_bridge.hpp"
 #include "curl_transport.hpp"
+#include "glib_ownership.hpp"
 #include "libsecret_store.hpp"
 #include "main_window.hpp"
 #include "navigation_guard.hpp"
@@ -49,23 +50,19 @@ Options parse_options(int argc, char** argv) {
 
 // Web storage (theme and language keys) lives under the user's XDG data home and
 // survives restarts.
-WebKitWebContext* persistent_context() {
+GObjectPtr<WebKitWebContext> persistent_context() {
   const std::string id(AppIdentity::identifier);
-  gchar* data = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
-  gchar* cache = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+  g_autofree gchar* data = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
+  g_autofree gchar* cache = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
+  g_autoptr(WebKitWebsiteDataManager) manager = webkit_website_data_manager_new(
       "base-data-directory", data, "base-cache-directory", cache, nullptr);
-  g_free(data);
-  g_free(cache);
-  WebKitMemoryPressureSettings* memory = web_process_memory_settings();
-  auto* context =
+  g_autoptr(WebKitMemoryPressureSettings) memory = web_process_memory_settings();
+  GObjectPtr<WebKitWebContext> context(
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
-                                      "memory-pressure-settings", memory, nullptr));
-  webkit_memory_pressure_settings_free(memory);
-  g_object_unref(manager);
+                                      "memory-pressure-settings", memory, nullptr)));
   // One window showing one application page: cache what its screens fetch again (thumbnails,
   // modules) without the web browser model's large in-memory store of past pages.
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+  webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   return context;
 }
 
@@ -84,10 +81,8 @@ WebKitSettings* view_settings() {
 // This program's file, read at start: after an update replaced the application folder,
 // /proc/self/exe names the deleted old file, while this path holds the new one.
 std::string executable_path(const std::string& fallback) {
-  gchar* self = g_file_read_link("/proc/self/exe", nullptr);
-  std::string path = self ? self : fallback;
-  g_free(self);
-  return path;
+  g_autofree gchar* self = g_file_read_link("/proc/self/exe", nullptr);
+  return self ? self : fallback;
 }
 
 // Restart: start a fresh copy of this program with the same arguments, then quit.
@@ -98,49 +93,45 @@ void restart_process(const std::string& executable, const std::vector<std::strin
     argv.push_back(const_cast<gchar*>(arguments[i].c_str()));
   }
   argv.push_back(nullptr);
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   const bool started = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr,
                                      nullptr, nullptr, &error);
-  if (!started) {
-    std::string message = error->message;
-    g_error_free(error);
-    throw std::runtime_error(message);
-  }
+  if (!started) throw std::runtime_error(error->message);
   gtk_main_quit();
 }
 
 void register_window_operations(CommandBridge& bridge, MainWindow& window, UpdaterCommands& updater,
                                 std::vector<std::string> arguments, std::string executable) {
   bridge.register_command(commands::kIsFullscreen, [&window](const nlohmann::json&, Responder r) {
-    r(CommandOutcome::success(window.is_fullscreen()));
+    r(CommandOutcome(window.is_fullscreen()));
   });
   bridge.register_command(
       commands::kSetFullscreen, [&window](const nlohmann::json& args, Responder r) {
         auto on = args.find("fullscreen");
         if (on == args.end() || !on->is_boolean()) {
-          r(CommandOutcome::failure(missing_bool_argument(commands::kSetFullscreen, "fullscreen")));
+          r(refuse(missing_bool_argument(commands::kSetFullscreen, "fullscreen")));
           return;
         }
         window.set_fullscreen(on->get<bool>());
-        r(CommandOutcome::success());
+        r(CommandOutcome(nullptr));
       });
   bridge.register_command(commands::kStartDragging, [&window](const nlohmann::json&, Responder r) {
     window.start_dragging();
-    r(CommandOutcome::success());
+    r(CommandOutcome(nullptr));
   });
   // An update that needs an administrator is put in place only now, at the person's word.
   bridge.register_command(
       commands::kRestart, [&updater, arguments, executable](const nlohmann::json&, Responder r) {
         updater.before_restart([r, arguments, executable](const CommandOutcome& ready) {
-          if (!ready.ok) {
+          if (!ready) {
             r(ready);
             return;
           }
           try {
             restart_process(executable, arguments);
-            r(CommandOutcome::success());
+            r(CommandOutcome(nullptr));
           } catch (const std::exception& error) {
-            r(CommandOutcome::failure(std::string("restart failed: ") + error.what()));
+            r(refuse(std::string("restart failed: ") + error.what()));
           }
         });
       });
@@ -189,11 +180,11 @@ int run(int argc, char** argv) {
   if (!assets.find("index.html"))
     throw StartupError("the embedded user interface has no entry page");
 
-  WebKitWebContext* context = persistent_context();
-  register_asset_scheme(context, assets);
+  const GObjectPtr<WebKitWebContext> context = persistent_context();
+  register_asset_scheme(context.get(), assets);
 
   CommandBridge bridge(main_window_grants());
-  LocalCertificateTrust certificates(context);
+  LocalCertificateTrust certificates(context.get());
   LibsecretStore store(std::string(AppIdentity::identifier));
   SessionVault vault(store, [&certificates](const std::string& session) {
     certificates.trust_for_session(session);
@@ -214,14 +205,13 @@ int run(int argc, char** argv) {
   updater.register_commands(bridge);
   clear_update_leftovers(updater_settings(executable));
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
   ScriptBridge script_bridge(content, bridge);
-  WebKitSettings* settings = view_settings();
-  GtkWidget* view_widget = GTK_WIDGET(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings",
-      settings, "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
-  g_object_unref(settings);
-  g_object_unref(content);
+  g_autoptr(WebKitSettings) settings = view_settings();
+  GtkWidget* view_widget = GTK_WIDGET(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
+                   content, "settings", settings, "is-controlled-by-automation",
+                   options.automation ? TRUE : FALSE, nullptr));
   if (!view_widget) throw StartupError("cannot create the web view");
   WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
   script_bridge.attach(view);
@@ -229,8 +219,8 @@ int run(int argc, char** argv) {
   MainWindow window(kMainWindow, view_widget);
   register_window_operations(bridge, window, updater, arguments, executable);
   ask_page_before_closing(window.window(), view);
-  guard_navigation(context, view, window);
-  if (options.automation) allow_automation(context, view, window.window());
+  guard_navigation(context.get(), view, window);
+  if (options.automation) allow_automation(context.get(), view, window.window());
   g_signal_connect(window.window(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   // With a local certificate, the app host is trusted from the start and an organisation's host
@@ -242,7 +232,6 @@ int run(int argc, char** argv) {
   gtk_widget_show_all(GTK_WIDGET(window.window()));
   gtk_widget_grab_focus(view_widget);
   gtk_main();
-  g_object_unref(context);
   return 0;
 }
 

@@ -15,7 +15,7 @@ TEST(WebProcessMemoryTest, WebKitTakesEveryValueOfTheCeiling) {
       {300, 0.2, 0.3, 1.0},   // both under them
   };
   for (const auto& ceiling : ceilings) {
-    WebKitMemoryPressureSettings* settings = web_process_memory_settings(ceiling);
+    g_autoptr(WebKitMemoryPressureSettings) settings = web_process_memory_settings(ceiling);
     EXPECT_EQ(webkit_memory_pressure_settings_get_memory_limit(settings), ceiling.limit_mib);
     EXPECT_DOUBLE_EQ(webkit_memory_pressure_settings_get_conservative_threshold(settings),
                      ceiling.trim_above);
@@ -25,7 +25,6 @@ TEST(WebProcessMemoryTest, WebKitTakesEveryValueOfTheCeiling) {
                      ceiling.poll_seconds);
     EXPECT_EQ(webkit_memory_pressure_settings_get_kill_threshold(settings), 0)
         << "a page over its ceiling must never be killed";
-    webkit_memory_pressure_settings_free(settings);
   }
 }
 
