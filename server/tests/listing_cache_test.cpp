@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/gzip.h"
+#include "app/json/gzip.h"
 #include "http_client.h"
 
 namespace vellumdesk {

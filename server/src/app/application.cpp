@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "app/auth_api.h"
-#include "app/origins.h"
-#include "app/outbox_page.h"
-#include "app/page_policy.h"
-#include "app/portal_api.h"
-#include "app/release_feed_api.h"
-#include "app/responses.h"
-#include "app/session_auth.h"
-#include "app/storage_api.h"
+#include "app/access/origins.h"
+#include "app/access/page_policy.h"
+#include "app/access/session_auth.h"
+#include "app/json/responses.h"
+#include "app/mail/outbox_page.h"
+#include "app/routes/auth_api.h"
+#include "app/routes/portal_api.h"
+#include "app/routes/release_feed_api.h"
+#include "app/routes/storage_api.h"
 #include "app/web_assets.h"
 
 namespace vellumdesk {

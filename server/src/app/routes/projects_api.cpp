@@ -1,0 +1,104 @@
+#include "app/routes/projects_api.h"
+
+#include "app/access/portal_access.h"
+#include "app/access/portal_request.h"
+#include "app/json/portal_json.h"
+#include "app/json/responses.h"
+#include "app/rules/names.h"
+#include "store/projects.h"
+
+namespace vellumdesk {
+namespace {
+
+const std::string kProject = "/api/portal/projects/{projectId}";
+
+http::Response success() { return json_response({{"success", true}}); }
+
+using ProjectHandler = http::Response (*)(PortalCall&, const projects::Project&);
+
+// Wraps a handler that needs the path's project, as the caller may see it.
+PortalHandler with_project(bool admin_only, ProjectHandler handler) {
+  return [admin_only, handler](PortalCall& call) -> http::Response {
+    if (admin_only && !is_admin(call.membership)) return portal_error("forbidden", 403);
+    const auto project =
+        projects::find(call.db, call.organization.id, call.request.path_params.at("projectId"));
+    if (!project || !may_see_client(call.membership, project->client_id)) {
+      return portal_error("project_not_found", 404);
+    }
+    return handler(call, *project);
+  };
+}
+
+http::Response list_projects(PortalCall& call) {
+  const ClientScope scope = client_scope(call.membership);
+  if (scope.sees_no_client) return json_response(Json::array());
+  Json out = Json::array();
+  for (const auto& project : projects::list_active(call.db, call.organization.id, scope.only)) {
+    out.push_back(project_json(project));
+  }
+  return json_response(out);
+}
+
+http::Response rename_project(PortalCall& call, const projects::Project& project) {
+  const auto name = checked_name(require_string(require_object(call.body), "name"));
+  if (!name) return portal_error("invalid_name", 400);
+  db::Transaction transaction(call.db);
+  projects::rename(call.db, project.id, *name, call.ctx.clock());
+  transaction.commit();
+  return success();
+}
+
+http::Response delete_project(PortalCall& call, const projects::Project& project) {
+  db::Transaction transaction(call.db);
+  projects::remove(call.db, project);
+  transaction.commit();
+  return success();
+}
+
+http::Response archive_project(PortalCall& call, const projects::Project& project) {
+  if (project.archived_at) return portal_error("already_archived", 409);
+  const Millis now = call.ctx.clock();
+  projects::set_archived(call.db, project.id, now, now);
+  return success();
+}
+
+http::Response unarchive_project(PortalCall& call, const projects::Project& project) {
+  if (!project.archived_at) return portal_error("not_archived", 409);
+  projects::set_archived(call.db, project.id, std::nullopt, call.ctx.clock());
+  return success();
+}
+
+http::Response star_project(PortalCall& call, const projects::Project& project) {
+  projects::star(call.db, call.current.user.id, project.id, call.ctx.clock());
+  return success();
+}
+
+http::Response unstar_project(PortalCall& call, const projects::Project& project) {
+  projects::unstar(call.db, call.current.user.id, project.id);
+  return success();
+}
+
+struct ProjectRoute {
+  const char* method;
+  const char* suffix;  // after the project's path
+  bool admin_only;
+  ProjectHandler handler;
+};
+
+const ProjectRoute kProjectRoutes[] = {
+    {"PATCH", "", true, rename_project},         {"DELETE", "", true, delete_project},
+    {"POST", "/archive", true, archive_project}, {"POST", "/unarchive", true, unarchive_project},
+    {"POST", "/star", false, star_project},      {"DELETE", "/star", false, unstar_project},
+};
+
+}  // namespace
+
+void add_project_routes(http::Router& router, AppContext& ctx) {
+  router.add("GET", "/api/portal/projects", portal_endpoint(ctx, list_projects));
+  for (const auto& route : kProjectRoutes) {
+    router.add(route.method, kProject + route.suffix,
+               portal_endpoint(ctx, with_project(route.admin_only, route.handler)));
+  }
+}
+
+}  // namespace vellumdesk
