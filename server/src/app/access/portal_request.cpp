@@ -10,28 +10,28 @@ namespace vellumdesk {
 http::Handler portal_endpoint(AppContext& ctx, PortalHandler handler) {
   return [&ctx, handler = std::move(handler)](http::Request& request) {
     Json body;
-    if (!read_request_json(request, body)) return portal_error("invalid_input", 400);
+    if (!read_request_json(request, body)) return portal_error({"invalid_input", 400});
     auto db = ctx.database.acquire();
     auto current = current_session(ctx, *db, request);
-    if (!current) return portal_error("unauthorized", 401);
+    if (!current) return portal_error("unauthorized");
 
     auto organization = organization_of_host(ctx, *db, request.host_name());
-    if (!organization) return portal_error("organization_not_found", 404);
+    if (!organization) return portal_error("organization_not_found");
     auto membership = members::find_active(*db, organization->id, current->user.id);
-    if (!membership) return portal_error("forbidden", 403);
+    if (!membership) return portal_error("forbidden");
 
     PortalCall call{request, body, *db, *current, *organization, *membership, ctx};
     try {
       return handler(call);
     } catch (const ValidationError&) {
-      return portal_error("invalid_input", 400);
+      return portal_error({"invalid_input", 400});
     }
   };
 }
 
 PortalHandler admins_only(PortalHandler handler) {
   return [handler = std::move(handler)](PortalCall& call) {
-    if (!is_admin(call.membership)) return portal_error("forbidden", 403);
+    if (!is_admin(call.membership)) return portal_error("forbidden");
     return handler(call);
   };
 }

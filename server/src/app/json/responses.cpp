@@ -24,8 +24,11 @@ http::Response auth_message(int status, const std::string& message) {
   return json_response({{"message", message}}, status);
 }
 
-http::Response portal_error(const std::string& code, int status) {
-  return json_response({{"error", {{"code", code}}}}, status);
+http::Response portal_error(ApiError error) { return portal_error(error, Json::object()); }
+
+http::Response portal_error(ApiError error, Json fields) {
+  fields["code"] = error.code();
+  return json_response({{"error", std::move(fields)}}, error.status());
 }
 
 }  // namespace vellumdesk

@@ -46,7 +46,7 @@ http::Response read_branding(PortalCall& call, AppContext& ctx) {
 
 http::Response update_branding(PortalCall& call, AppContext& ctx) {
   const std::string color = require_string(require_object(call.body), "primaryColor");
-  if (!is_hex_color(color)) return portal_error("invalid_color", 400);
+  if (!is_hex_color(color)) return portal_error("invalid_color");
   organizations::set_primary_color(call.db, call.organization.id, color, ctx.clock());
   return json_response({{"success", true}});
 }
@@ -55,8 +55,8 @@ http::Response request_logo_upload(PortalCall& call, AppContext& ctx) {
   const Json& body = require_object(call.body);
   const std::string content_type = require_string(body, "contentType");
   const std::string file_name = require_string(body, "fileName");
-  if (!is_valid_entry_name(file_name)) return portal_error("invalid_name", 400);
-  if (content_type != kSvgType) return portal_error("unsupported_file_type", 415);
+  if (!is_valid_entry_name(file_name)) return portal_error("invalid_name");
+  if (content_type != kSvgType) return portal_error("unsupported_file_type");
 
   const Millis now = ctx.clock();
   upload_sessions::UploadSession session;
@@ -99,36 +99,37 @@ http::Response confirm_logo_upload(PortalCall& call, AppContext& ctx) {
   const std::string file_name = require_string(body, "fileName");
   const std::string storage_key = require_string(body, "storageKey");
 
-  if (!storage::BlobStore::is_valid_key(storage_key)) return portal_error("upload_not_found", 404);
+  if (!storage::BlobStore::is_valid_key(storage_key))
+    return portal_error({"upload_not_found", 404});
   const auto session = upload_sessions::find_by_storage_key(call.db, storage_key);
   if (!session || session->purpose != "logo" || session->organization_id != call.organization.id ||
       session->created_by != call.current.user.id) {
-    return portal_error("upload_not_found", 404);
+    return portal_error({"upload_not_found", 404});
   }
   const Millis now = ctx.clock();
-  if (now > session->expires_at) return portal_error("upload_not_found", 410);
-  if (file_name != session->file_name) return portal_error("invalid_input", 400);
-  if (content_type != session->content_type) return portal_error("content_type_mismatch", 415);
+  if (now > session->expires_at) return portal_error({"upload_not_found", 410});
+  if (file_name != session->file_name) return portal_error({"invalid_input", 400});
+  if (content_type != session->content_type) return portal_error("content_type_mismatch");
   const auto arrived = ctx.storage.blobs.incoming_size(storage_key);
   if (!arrived || !session->received_bytes ||
       static_cast<std::int64_t>(*arrived) != *session->received_bytes) {
-    return portal_error("upload_not_found", 409);
+    return portal_error({"upload_not_found", 409});
   }
 
   // The ticket is used up whatever the bytes turn out to be.
   upload_sessions::remove(call.db, storage_key);
   if (*arrived > storage::kMaxLogoBytes) {
     ctx.storage.blobs.discard_incoming(storage_key);
-    return portal_error("logo_too_large", 413);
+    return portal_error("logo_too_large");
   }
-  if (!ctx.storage.blobs.publish(storage_key)) return portal_error("internal_error", 500);
+  if (!ctx.storage.blobs.publish(storage_key)) return portal_error("internal_error");
   const auto uploaded = read_file(ctx.storage.blobs.object_path(storage_key));
   ctx.storage.blobs.remove(storage_key);
-  if (!uploaded) return portal_error("internal_error", 500);
+  if (!uploaded) return portal_error("internal_error");
   const auto clean = svg::sanitize(*uploaded);
-  if (!clean) return portal_error("unsafe_svg_content", 422);
+  if (!clean) return portal_error("unsafe_svg_content");
   const auto clean_key = store_object(ctx.storage.blobs, *clean);
-  if (!clean_key) return portal_error("internal_error", 500);
+  if (!clean_key) return portal_error("internal_error");
 
   std::optional<std::string> replaced;
   try {
@@ -160,10 +161,10 @@ http::Response serve_logo(AppContext& ctx, http::Request& request) {
       branding = organizations::branding(*db, organization->id);
     }
   }
-  if (!branding || !branding->logo_storage_key) return portal_error("not_found", 404);
+  if (!branding || !branding->logo_storage_key) return portal_error({"not_found", 404});
   auto response = http::file_response(ctx.storage.blobs.object_path(*branding->logo_storage_key),
                                       kSvgType, request);
-  if (!response) return portal_error("not_found", 404);
+  if (!response) return portal_error({"not_found", 404});
   response->set_header("X-Content-Type-Options", "nosniff");
   response->set_header("Content-Security-Policy",
                        "default-src 'none'; img-src data:; style-src 'unsafe-inline'; sandbox");

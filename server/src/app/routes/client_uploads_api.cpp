@@ -40,7 +40,7 @@ Json uploads_json(PortalCall& call, const std::vector<files::File>& list,
 }
 
 http::Response list_client_uploads(PortalCall& call, AppContext&) {
-  if (!is_staff(call.membership)) return portal_error("forbidden", 403);
+  if (!is_staff(call.membership)) return portal_error("forbidden");
   const UploadFilter filter{query_id(call.request, "clientId"),
                             query_id(call.request, "projectId")};
   return json_response(

@@ -21,16 +21,16 @@ using ClientHandler = http::Response (*)(PortalCall&, const clients::ClientView&
 // The client of the path as the caller may see it, or the error to answer.
 std::variant<clients::ClientView, http::Response> visible_client(PortalCall& call) {
   const std::string& id = call.request.path_params.at("clientId");
-  if (!may_see_client(call.membership, id)) return portal_error("forbidden", 403);
+  if (!may_see_client(call.membership, id)) return portal_error("forbidden");
   auto client = clients::find(call.db, call.organization.id, id, call.current.user.id);
-  if (!client) return portal_error("client_not_found", 404);
+  if (!client) return portal_error("client_not_found");
   return *client;
 }
 
 // Wraps a handler that needs the path's client.
 PortalHandler with_client(bool admin_only, ClientHandler handler) {
   return [admin_only, handler](PortalCall& call) -> http::Response {
-    if (admin_only && !is_admin(call.membership)) return portal_error("forbidden", 403);
+    if (admin_only && !is_admin(call.membership)) return portal_error("forbidden");
     auto found = visible_client(call);
     if (auto* error = std::get_if<http::Response>(&found)) return *error;
     return handler(call, std::get<clients::ClientView>(found));
@@ -59,9 +59,9 @@ http::Response list_clients(PortalCall& call) {
 }
 
 http::Response create_client(PortalCall& call) {
-  if (!is_admin(call.membership)) return portal_error("forbidden", 403);
+  if (!is_admin(call.membership)) return portal_error("forbidden");
   const auto name = name_field(call);
-  if (!name) return portal_error("invalid_name", 400);
+  if (!name) return portal_error("invalid_name");
   db::Transaction transaction(call.db);
   const auto client =
       organizations::create_client(call.db, call.organization.id, *name, call.ctx.clock());
@@ -76,7 +76,7 @@ http::Response get_client(PortalCall&, const clients::ClientView& client) {
 
 http::Response rename_client(PortalCall& call, const clients::ClientView& client) {
   const auto name = name_field(call);
-  if (!name) return portal_error("invalid_name", 400);
+  if (!name) return portal_error("invalid_name");
   db::Transaction transaction(call.db);
   clients::rename(call.db, client.client.id, *name, call.ctx.clock());
   transaction.commit();
@@ -111,7 +111,7 @@ http::Response list_client_projects(PortalCall& call, const clients::ClientView&
 
 http::Response create_project(PortalCall& call, const clients::ClientView& client) {
   const auto name = name_field(call);
-  if (!name) return portal_error("invalid_name", 400);
+  if (!name) return portal_error("invalid_name");
   db::Transaction transaction(call.db);
   const auto project = projects::create(call.db, call.organization.id, client.client.id, *name,
                                         call.current.user.id, call.ctx.clock());

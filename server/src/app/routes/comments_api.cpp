@@ -19,10 +19,10 @@
 namespace vellumdesk {
 namespace {
 
-http::Response version_not_found() { return portal_error("file_version_not_found", 404); }
-http::Response thread_not_found() { return portal_error("thread_not_found", 404); }
-http::Response comment_not_found() { return portal_error("comment_not_found", 404); }
-http::Response forbidden() { return portal_error("forbidden", 403); }
+http::Response version_not_found() { return portal_error("file_version_not_found"); }
+http::Response thread_not_found() { return portal_error("thread_not_found"); }
+http::Response comment_not_found() { return portal_error("comment_not_found"); }
+http::Response forbidden() { return portal_error("forbidden"); }
 http::Response success() { return json_response({{"success", true}}); }
 
 enum class PinMode { none, coordinate, timestamp };
@@ -63,7 +63,7 @@ std::optional<http::Response> refuse_comment_write(PortalCall& call) {
   const std::string& user = call.current.user.id;
   for (auto* limiter : {&call.ctx.comment_bursts_per_user, &call.ctx.comment_writes_per_user}) {
     if (const auto wait = limiter->try_acquire(user, now)) {
-      auto response = portal_error("rate_limited", 429);
+      auto response = portal_error("rate_limited");
       response.set_header("X-Retry-After", std::to_string((*wait + 999) / 1000));
       return response;
     }
@@ -188,7 +188,7 @@ http::Response post_comment(PortalCall& call, AppContext& ctx) {
   if (!version) return version_not_found();
   if (!may_write(call.membership)) return forbidden();
   if (!rules_for(version->version).commentable) {
-    return portal_error("version_not_commentable", 422);
+    return portal_error("version_not_commentable");
   }
   db::Transaction transaction(call.db);
   const auto thread = comments::general_thread_or_new(call.db, version->version.id,
@@ -246,8 +246,8 @@ http::Response create_pinned_thread(PortalCall& call, AppContext& ctx) {
   if (!version) return version_not_found();
   if (!may_write(call.membership)) return forbidden();
   const CommentRules rules = rules_for(version->version);
-  if (!rules.commentable) return portal_error("version_not_commentable", 422);
-  if (rules.pins != placement.mode) return portal_error("version_not_pinnable", 422);
+  if (!rules.commentable) return portal_error("version_not_commentable");
+  if (rules.pins != placement.mode) return portal_error("version_not_pinnable");
   // An image has one page.
   if (placement.page && *placement.page != 1 &&
       file_category(version->version.name, version->version.mime_type) == "image") {
@@ -276,7 +276,7 @@ http::Response post_thread_comment(PortalCall& call, AppContext&) {
   if (!found) return thread_not_found();
   if (!may_write(call.membership)) return forbidden();
   if (!rules_for(found->version.version).commentable) {
-    return portal_error("version_not_commentable", 422);
+    return portal_error("version_not_commentable");
   }
   db::Transaction transaction(call.db);
   const std::string comment_id = add_comment(call, found->thread, found->version, text);

@@ -54,13 +54,13 @@ void add_custom_domain_routes(http::Router& router, AppContext& ctx) {
       portal_endpoint(ctx, admins_only([&ctx](PortalCall& call) {
                         const std::string typed = require_string(call.body, "hostname");
                         if (custom_domains::find_for_organization(call.db, call.organization.id)) {
-                          return portal_error("organization_already_has_domain", 409);
+                          return portal_error("organization_already_has_domain");
                         }
                         const auto hostname = normalize_hostname(typed);
-                        if (!hostname) return portal_error("invalid_hostname", 400);
+                        if (!hostname) return portal_error("invalid_hostname");
                         // The portal's own hosts are never someone's custom domain.
                         if (is_within_domain(*hostname, ctx.hosts.cookie_domain())) {
-                          return portal_error("hostname_unavailable", 409);
+                          return portal_error("hostname_unavailable");
                         }
                         custom_domains::CustomDomain domain;
                         domain.organization_id = call.organization.id;
@@ -70,7 +70,7 @@ void add_custom_domain_routes(http::Router& router, AppContext& ctx) {
                         domain.record_name = *hostname;
                         domain.verification_record_name = kVerificationLabel + *hostname;
                         if (!custom_domains::add(call.db, domain, ctx.clock())) {
-                          return portal_error("hostname_unavailable", 409);
+                          return portal_error("hostname_unavailable");
                         }
                         return json_response({{"success", true}});
                       })));
@@ -81,17 +81,17 @@ void add_custom_domain_routes(http::Router& router, AppContext& ctx) {
           ctx, admins_only([&ctx](PortalCall& call) {
             const auto domain =
                 custom_domains::find_for_organization(call.db, call.organization.id);
-            if (!domain) return portal_error("not_found", 404);
+            if (!domain) return portal_error({"not_found", 404});
             // Another organisation verified the name first: this claim can only
             // be unlinked.
             if (custom_domains::held_by_another(call.db, domain->hostname, call.organization.id)) {
-              return portal_error("hostname_unavailable", 409);
+              return portal_error("hostname_unavailable");
             }
             if (!records_check_out(ctx, *domain, call.organization.slug)) {
-              return portal_error("verification_failed", 400);
+              return portal_error("verification_failed");
             }
             if (!custom_domains::mark_verified(call.db, call.organization.id, ctx.clock())) {
-              return portal_error("hostname_unavailable", 409);
+              return portal_error("hostname_unavailable");
             }
             return json_response({{"success", true}});
           })));

@@ -9,7 +9,7 @@
 namespace vellumdesk {
 namespace {
 
-http::Response file_not_found() { return portal_error("file_not_found", 404); }
+http::Response file_not_found() { return portal_error("file_not_found"); }
 http::Response success() { return json_response({{"success", true}}); }
 
 std::optional<FileInTree> path_file(PortalCall& call) {
@@ -31,14 +31,14 @@ http::Response move_file(PortalCall& call, AppContext& ctx, const FileInTree& fo
   const auto new_name = optional_string(body, "name");
   const auto replaces_file_id = optional_string(body, "replacesFileId");
   const std::string name = new_name.value_or(found.file.name);
-  if (!is_valid_entry_name(name)) return portal_error("invalid_name", 400);
+  if (!is_valid_entry_name(name)) return portal_error("invalid_name");
 
   const auto target = visible_folder(call.db, call.organization, call.membership, folder_id);
-  if (!target) return portal_error("folder_not_found", 404);
-  if (!target->project_root()) return portal_error("folder_requires_project", 400);
+  if (!target) return portal_error("folder_not_found");
+  if (!target->project_root()) return portal_error("folder_requires_project");
   const auto* from_project = found.place.project_root();
   if (!from_project || target->project_root()->id != from_project->id) {
-    return portal_error("forbidden", 403);
+    return portal_error("forbidden");
   }
 
   db::Transaction transaction(call.db);
@@ -50,12 +50,12 @@ http::Response move_file(PortalCall& call, AppContext& ctx, const FileInTree& fo
         replaced->file.id == found.file.id) {
       return file_not_found();
     }
-    if (!may_change_file(call.membership, replaced->file)) return portal_error("forbidden", 403);
+    if (!may_change_file(call.membership, replaced->file)) return portal_error("forbidden");
     files::archive(call.db, replaced->file.id, now);
   }
   if (files::name_in_use(call.db, target->folder.id, name, found.file.uploaded_by_role,
                          found.file.id)) {
-    return portal_error("name_conflict", 409);
+    return portal_error("name_conflict");
   }
   if (name != found.file.name) files::rename(call.db, found.file.id, name, now);
   files::move(call.db, found.file.id, target->folder.id, now);
@@ -67,15 +67,15 @@ http::Response change_file(PortalCall& call, AppContext& ctx) {
   const Json& body = require_object(call.body);
   const auto found = path_file(call);
   if (!found) return file_not_found();
-  if (!may_change_file(call.membership, found->file)) return portal_error("forbidden", 403);
+  if (!may_change_file(call.membership, found->file)) return portal_error("forbidden");
   if (body.contains("folderId")) return move_file(call, ctx, *found, body);
 
   const std::string name = require_string(body, "name");
-  if (!is_valid_entry_name(name)) return portal_error("invalid_name", 400);
+  if (!is_valid_entry_name(name)) return portal_error("invalid_name");
   db::Transaction transaction(call.db);
   if (files::name_in_use(call.db, found->file.folder_id, name, found->file.uploaded_by_role,
                          found->file.id)) {
-    return portal_error("name_conflict", 409);
+    return portal_error("name_conflict");
   }
   files::rename(call.db, found->file.id, name, ctx.clock());
   transaction.commit();
@@ -85,7 +85,7 @@ http::Response change_file(PortalCall& call, AppContext& ctx) {
 http::Response archive_file(PortalCall& call, AppContext& ctx) {
   const auto found = path_file(call);
   if (!found) return file_not_found();
-  if (!may_change_file(call.membership, found->file)) return portal_error("forbidden", 403);
+  if (!may_change_file(call.membership, found->file)) return portal_error("forbidden");
   files::archive(call.db, found->file.id, ctx.clock());
   return success();
 }
@@ -95,7 +95,7 @@ http::Response delete_my_upload(PortalCall& call, AppContext& ctx) {
   const auto found = path_file(call);
   if (!found) return file_not_found();
   if (found->file.uploaded_by_role != "client" || found->file.created_by != call.current.user.id) {
-    return portal_error("forbidden", 403);
+    return portal_error("forbidden");
   }
   db::Transaction transaction(call.db);
   const auto keys = files::delete_for_good(call.db, call.organization.id, found->file.id);

@@ -12,7 +12,7 @@
 namespace vellumdesk {
 namespace {
 
-http::Response folder_not_found() { return portal_error("folder_not_found", 404); }
+http::Response folder_not_found() { return portal_error("folder_not_found"); }
 http::Response success() { return json_response({{"success", true}}); }
 
 // The folder a request names, or the top of the caller's tree when it names none: the Home
@@ -43,9 +43,9 @@ http::Response files_response(db::Connection& db, PortalCall& call,
 std::optional<http::Response> refuse_change(const PortalCall& call,
                                             const std::optional<FolderInTree>& place) {
   if (!place) return folder_not_found();
-  if (!is_staff(call.membership)) return portal_error("forbidden", 403);
-  if (place->folder.is_home) return portal_error("cannot_modify_home_folder", 403);
-  if (place->folder.is_protected()) return portal_error("forbidden", 403);
+  if (!is_staff(call.membership)) return portal_error("forbidden");
+  if (place->folder.is_home) return portal_error("cannot_modify_home_folder");
+  if (place->folder.is_protected()) return portal_error("forbidden");
   return std::nullopt;
 }
 
@@ -55,9 +55,9 @@ http::Response create_folder(PortalCall& call, AppContext& ctx) {
   const auto parent_id = nullable_string(body, "parentFolderId");
   // Admins make folders; members who may upload make them for the folders they upload.
   if (!is_admin(call.membership) && !(is_staff(call.membership) && may_upload(call.membership))) {
-    return portal_error("forbidden", 403);
+    return portal_error("forbidden");
   }
-  if (!is_valid_entry_name(name)) return portal_error("invalid_name", 400);
+  if (!is_valid_entry_name(name)) return portal_error("invalid_name");
 
   std::optional<FolderInTree> parent;
   if (parent_id && *parent_id) {
@@ -65,11 +65,11 @@ http::Response create_folder(PortalCall& call, AppContext& ctx) {
   } else if (const auto home = folders::home(call.db, call.organization.id)) {
     parent = visible_folder(call.db, call.organization, call.membership, home->id);
   }
-  if (!parent) return portal_error("parent_folder_not_found", 404);
+  if (!parent) return portal_error("parent_folder_not_found");
 
   db::Transaction transaction(call.db);
   if (folders::name_taken(call.db, parent->folder.id, name)) {
-    return portal_error("name_taken", 409);
+    return portal_error("name_taken");
   }
   const auto folder = folders::create(call.db, call.organization.id, parent->folder.id, name,
                                       call.current.user.id, ctx.clock());
@@ -85,19 +85,19 @@ http::Response move_folder(PortalCall& call, AppContext& ctx, const FolderInTree
   } else if (const auto home = folders::home(call.db, call.organization.id)) {
     target = visible_folder(call.db, call.organization, call.membership, home->id);
   }
-  if (!target) return portal_error("parent_folder_not_found", 404);
+  if (!target) return portal_error("parent_folder_not_found");
   if (target->is_inside(place.folder.id)) {
-    return portal_error("cannot_move_into_own_descendant", 409);
+    return portal_error("cannot_move_into_own_descendant");
   }
   // A folder stays inside its project: another project belongs to another client's work.
   const auto* from_project = place.project_root();
   const auto* to_project = target->project_root();
   if ((from_project == nullptr) != (to_project == nullptr) ||
       (from_project && from_project->id != to_project->id)) {
-    return portal_error("forbidden", 403);
+    return portal_error("forbidden");
   }
   if (folders::name_taken(call.db, target->folder.id, place.folder.name, place.folder.id)) {
-    return portal_error("name_taken", 409);
+    return portal_error("name_taken");
   }
   folders::move(call.db, place.folder.id, target->folder.id, ctx.clock());
   return success();
@@ -117,9 +117,9 @@ http::Response change_folder(PortalCall& call, AppContext& ctx) {
     return response;
   }
   const std::string name = require_string(body, "name");
-  if (!is_valid_entry_name(name)) return portal_error("invalid_name", 400);
+  if (!is_valid_entry_name(name)) return portal_error("invalid_name");
   if (folders::name_taken(call.db, *place->folder.parent_id, name, place->folder.id)) {
-    return portal_error("name_taken", 409);
+    return portal_error("name_taken");
   }
   folders::rename(call.db, place->folder.id, name, ctx.clock());
   transaction.commit();
@@ -191,7 +191,7 @@ http::Response shareable_versions(PortalCall& call, AppContext&) {
   const auto place = visible_folder(call.db, call.organization, call.membership,
                                     call.request.path_params.at("folderId"));
   if (!place) return folder_not_found();
-  if (!is_staff(call.membership)) return portal_error("forbidden", 403);
+  if (!is_staff(call.membership)) return portal_error("forbidden");
   Json out = Json::array();
   for (const auto& target :
        files::shareable_under(call.db, call.organization.id, place->folder.id)) {
@@ -202,7 +202,7 @@ http::Response shareable_versions(PortalCall& call, AppContext&) {
 }
 
 http::Response all_files(PortalCall& call, AppContext&) {
-  if (!is_staff(call.membership)) return portal_error("forbidden", 403);
+  if (!is_staff(call.membership)) return portal_error("forbidden");
   return files_response(call.db, call, files::all_active(call.db, call.organization.id));
 }
 

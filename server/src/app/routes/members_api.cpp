@@ -39,10 +39,10 @@ using MemberHandler = http::Response (*)(PortalCall&, const Membership&);
 // Wraps an admin's handler that needs the path's member.
 PortalHandler with_member(MemberHandler handler) {
   return [handler](PortalCall& call) -> http::Response {
-    if (!is_admin(call.membership)) return portal_error("forbidden", 403);
+    if (!is_admin(call.membership)) return portal_error("forbidden");
     const auto member =
         members::find(call.db, call.organization.id, call.request.path_params.at("memberId"));
-    if (!member) return portal_error("member_not_found", 404);
+    if (!member) return portal_error("member_not_found");
     return handler(call, *member);
   };
 }
@@ -50,22 +50,22 @@ PortalHandler with_member(MemberHandler handler) {
 http::Response success() { return json_response({{"success", true}}); }
 
 http::Response list_members(PortalCall& call) {
-  if (!is_staff(call.membership)) return portal_error("forbidden", 403);
+  if (!is_staff(call.membership)) return portal_error("forbidden");
   return json_response(member_list_json(members::list(call.db, call.organization.id)));
 }
 
 http::Response list_client_members(PortalCall& call) {
   const std::string& client_id = call.request.path_params.at("clientId");
-  if (!may_see_client(call.membership, client_id)) return portal_error("forbidden", 403);
+  if (!may_see_client(call.membership, client_id)) return portal_error("forbidden");
   if (!clients::find(call.db, call.organization.id, client_id, call.current.user.id)) {
-    return portal_error("client_not_found", 404);
+    return portal_error("client_not_found");
   }
   return json_response(
       member_list_json(members::list_for_client(call.db, call.organization.id, client_id)));
 }
 
 http::Response invite(PortalCall& call) {
-  if (!is_admin(call.membership)) return portal_error("forbidden", 403);
+  if (!is_admin(call.membership)) return portal_error("forbidden");
   const Json& body = require_object(call.body);
   const std::string email = normalize_email(require_string(body, "email"));
   const std::string role = require_string(body, "role");
@@ -74,27 +74,27 @@ http::Response invite(PortalCall& call) {
   if (role != "member" && role != "client") {
     throw ValidationError("role must be member or client");
   }
-  if (!is_valid_email(email)) return portal_error("invalid_email", 400);
-  if (!name) return portal_error("invalid_name", 400);
+  if (!is_valid_email(email)) return portal_error("invalid_email");
+  if (!name) return portal_error("invalid_name");
 
   std::optional<std::string> client_id;
   if (role == "client") {
     client_id = require_string(body, "clientId");
     if (!clients::find(call.db, call.organization.id, *client_id, call.current.user.id)) {
-      return portal_error("client_not_found", 404);
+      return portal_error("client_not_found");
     }
   }
 
   db::Transaction transaction(call.db);
   if (const auto existing = members::find_by_email(call.db, call.organization.id, email)) {
-    Json error = {{"code", "already_member"}};
+    Json fields = Json::object();
     if (existing->client_id) {
       if (const auto owner = clients::find(call.db, call.organization.id, *existing->client_id,
                                            call.current.user.id)) {
-        error["clientName"] = owner->client.name;
+        fields["clientName"] = owner->client.name;
       }
     }
-    return json_response({{"error", error}}, 409);
+    return portal_error("already_member", std::move(fields));
   }
   const auto member = members::invite(
       call.db,
@@ -107,25 +107,25 @@ http::Response invite(PortalCall& call) {
 
 http::Response update_permissions(PortalCall& call, const Membership& member) {
   const auto permissions = read_permissions(require_object(call.body).value("permissions", Json()));
-  if (member.role == "admin") return portal_error("cannot_edit_admin_permissions", 403);
+  if (member.role == "admin") return portal_error("cannot_edit_admin_permissions");
   members::update_permissions(call.db, member.id, permissions, call.ctx.clock());
   return success();
 }
 
 http::Response remove_member(PortalCall& call, const Membership& member) {
-  if (member.role == "admin") return portal_error("forbidden", 403);
+  if (member.role == "admin") return portal_error("forbidden");
   members::remove(call.db, member.id);
   return success();
 }
 
 http::Response cancel_invitation(PortalCall& call, const Membership& member) {
-  if (member.status != "pending") return portal_error("invalid_input", 400);
+  if (member.status != "pending") return portal_error({"invalid_input", 400});
   members::remove(call.db, member.id);
   return success();
 }
 
 http::Response resend_invitation(PortalCall& call, const Membership& member) {
-  if (member.status != "pending") return portal_error("invalid_input", 400);
+  if (member.status != "pending") return portal_error({"invalid_input", 400});
   send_invitation(call.ctx, call, member);
   return success();
 }

@@ -25,7 +25,7 @@ void add_organization_routes(http::Router& router, AppContext& ctx) {
              portal_endpoint(
                  ctx, admins_only([](PortalCall& call) {
                    const auto summary = organization_admin::find(call.db, call.organization.id);
-                   if (!summary) return portal_error("organization_not_found", 404);
+                   if (!summary) return portal_error("organization_not_found");
                    return json_response(
                        {{"id", summary->organization.id},
                         {"name", summary->organization.name},
@@ -44,7 +44,7 @@ void add_organization_routes(http::Router& router, AppContext& ctx) {
                                const auto& [name, slug] = std::get<NameAndSlug>(fields);
                                if (!organization_admin::rename(call.db, call.organization.id, name,
                                                                slug, ctx.clock())) {
-                                 return portal_error("slug_taken", 409);
+                                 return portal_error("slug_taken");
                                }
                                return json_response({{"success", true}});
                              })));

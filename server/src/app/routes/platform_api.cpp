@@ -40,18 +40,18 @@ using OrganizationHandler =
 http::Handler platform_endpoint(AppContext& ctx, PlatformHandler handler) {
   return [&ctx, handler = std::move(handler)](http::Request& request) {
     Json body;
-    if (!read_request_json(request, body)) return portal_error("invalid_input", 400);
+    if (!read_request_json(request, body)) return portal_error({"invalid_input", 400});
     auto db = ctx.database.acquire();
     auto current = current_session(ctx, *db, request);
-    if (!current) return portal_error("unauthorized", 401);
+    if (!current) return portal_error("unauthorized");
     if (current->user.role != "superadmin" || current->session.impersonated_by) {
-      return portal_error("forbidden", 403);
+      return portal_error("forbidden");
     }
     PlatformCall call{request, body, *db, *current};
     try {
       return handler(call);
     } catch (const ValidationError&) {
-      return portal_error("invalid_input", 400);
+      return portal_error({"invalid_input", 400});
     }
   };
 }
@@ -61,7 +61,7 @@ http::Handler organization_endpoint(AppContext& ctx, OrganizationHandler handler
   return platform_endpoint(ctx, [handler = std::move(handler)](PlatformCall& call) {
     const auto organization =
         organization_admin::find(call.db, call.request.path_params.at("organizationId"));
-    if (!organization) return portal_error("organization_not_found", 404);
+    if (!organization) return portal_error("organization_not_found");
     return handler(call, *organization);
   });
 }
@@ -138,7 +138,7 @@ void add_platform_routes(http::Router& router, AppContext& ctx) {
                if (auto* error = std::get_if<http::Response>(&fields)) return *error;
                const auto& [name, slug] = std::get<NameAndSlug>(fields);
                const std::string email = normalize_email(require_string(call.body, "founderEmail"));
-               if (!is_valid_email(email)) return portal_error("invalid_email", 400);
+               if (!is_valid_email(email)) return portal_error("invalid_email");
                const Millis now = ctx.clock();
                db::Transaction transaction(call.db);
                std::optional<Organization> created;
@@ -146,7 +146,7 @@ void add_platform_routes(http::Router& router, AppContext& ctx) {
                  created = organizations::create(call.db, name, slug, now);
                } catch (const db::DatabaseError& error) {
                  if (!db::is_constraint_violation(error)) throw;
-                 return portal_error("slug_taken", 409);
+                 return portal_error("slug_taken");
                }
                organization_admin::set_owner(call.db, created->id, email, std::nullopt, now);
                const auto summary = organization_admin::find(call.db, created->id);
@@ -166,7 +166,7 @@ void add_platform_routes(http::Router& router, AppContext& ctx) {
                const auto& [name, slug] = std::get<NameAndSlug>(fields);
                if (!organization_admin::rename(call.db, organization.organization.id, name, slug,
                                                ctx.clock())) {
-                 return portal_error("slug_taken", 409);
+                 return portal_error("slug_taken");
                }
                return success();
              }));
@@ -187,12 +187,12 @@ void add_platform_routes(http::Router& router, AppContext& ctx) {
   router.add("PUT", kOrganization + "/owner",
              organization_endpoint(ctx, [&ctx](PlatformCall& call, const auto& organization) {
                const std::string email = normalize_email(require_string(call.body, "email"));
-               if (!is_valid_email(email)) return portal_error("invalid_email", 400);
+               if (!is_valid_email(email)) return portal_error("invalid_email");
                std::optional<std::string> name;
                if (const auto given = optional_string(call.body, "name");
                    given && !trim(*given).empty()) {
                  name = checked_name(*given);
-                 if (!name) return portal_error("invalid_name", 400);
+                 if (!name) return portal_error("invalid_name");
                }
                db::Transaction transaction(call.db);
                organization_admin::set_owner(call.db, organization.organization.id, email, name,
@@ -205,7 +205,7 @@ void add_platform_routes(http::Router& router, AppContext& ctx) {
 
   router.add("POST", kOrganization + "/invite-admin",
              organization_endpoint(ctx, [&ctx](PlatformCall& call, const auto& organization) {
-               if (!organization.owner_email) return portal_error("admin_not_found", 404);
+               if (!organization.owner_email) return portal_error("admin_not_found");
                db::Transaction transaction(call.db);
                send_owner_invitation(ctx, call.db, organization);
                transaction.commit();
@@ -215,7 +215,7 @@ void add_platform_routes(http::Router& router, AppContext& ctx) {
   router.add("PUT", kOrganization + "/storage-limit",
              organization_endpoint(ctx, [&ctx](PlatformCall& call, const auto& organization) {
                const auto limit = read_storage_limit(call.body);
-               if (!limit) return portal_error("invalid_input", 400);
+               if (!limit) return portal_error({"invalid_input", 400});
                organization_admin::set_storage_limit(call.db, organization.organization.id, *limit,
                                                      ctx.clock());
                return success();
@@ -225,7 +225,7 @@ void add_platform_routes(http::Router& router, AppContext& ctx) {
              organization_endpoint(ctx, [&ctx](PlatformCall& call, const auto& organization) {
                const auto admin_id =
                    organization_admin::admin_to_act_as(call.db, organization.organization.id);
-               if (!admin_id) return portal_error("no_admin", 400);
+               if (!admin_id) return portal_error("no_admin");
                const Millis now = ctx.clock();
                sessions::NewSession fields;
                fields.user_id = *admin_id;

@@ -10,7 +10,7 @@
 namespace vellumdesk {
 namespace {
 
-http::Response version_not_found() { return portal_error("file_version_not_found", 404); }
+http::Response version_not_found() { return portal_error("file_version_not_found"); }
 http::Response success() { return json_response({{"success", true}}); }
 
 // Reading checks is for the agency; starting them and resolving findings also needs the right
@@ -45,7 +45,7 @@ Json finding_json(const preflight_checks::Finding& finding) {
 http::Response read_preflight(PortalCall& call, AppContext&) {
   const auto found = path_version(call);
   if (!found) return version_not_found();
-  if (!may_read_checks(call.membership)) return portal_error("forbidden", 403);
+  if (!may_read_checks(call.membership)) return portal_error("forbidden");
   const auto check = preflight_checks::of_version(call.db, found->version.id);
   Json findings = Json::array();
   if (!check) return json_response({{"preflight", nullptr}, {"findings", findings}});
@@ -64,15 +64,13 @@ http::Response read_preflight(PortalCall& call, AppContext&) {
 http::Response trigger_preflight(PortalCall& call, AppContext& ctx) {
   const auto found = path_version(call);
   if (!found) return version_not_found();
-  if (!may_run_checks(call.membership)) return portal_error("forbidden", 403);
+  if (!may_run_checks(call.membership)) return portal_error("forbidden");
   const auto verdict = preflight::eligibility(found->version.mime_type, found->version.size_bytes);
   if (verdict.verdict == preflight::Verdict::unsupported_type) {
-    return portal_error("preflight_unsupported_file_type", 415);
+    return portal_error("preflight_unsupported_file_type");
   }
   if (verdict.verdict == preflight::Verdict::too_large) {
-    return json_response(
-        {{"error", {{"code", "preflight_file_too_large"}, {"limitBytes", verdict.limit_bytes}}}},
-        413);
+    return portal_error("preflight_file_too_large", {{"limitBytes", verdict.limit_bytes}});
   }
   // A version is checked once; asking again while its check exists changes nothing.
   if (preflight_checks::queue(call.db, found->version.id, call.current.user.id, ctx.clock())) {
@@ -84,9 +82,9 @@ http::Response trigger_preflight(PortalCall& call, AppContext& ctx) {
 http::Response retry_preflight(PortalCall& call, AppContext& ctx) {
   const auto found = path_version(call);
   if (!found) return version_not_found();
-  if (!may_run_checks(call.membership)) return portal_error("forbidden", 403);
+  if (!may_run_checks(call.membership)) return portal_error("forbidden");
   if (!preflight_checks::requeue_failed(call.db, found->version.id, ctx.clock())) {
-    return portal_error("invalid_input", 409);  // only a failed check runs again
+    return portal_error({"invalid_input", 409});  // only a failed check runs again
   }
   ctx.wake_preflight();
   return success();
@@ -97,9 +95,9 @@ http::Response set_resolution(PortalCall& call, AppContext& ctx, bool resolved) 
       preflight_checks::find_finding(call.db, call.request.path_params.at("findingId"));
   if (!found || !visible_version(call.db, call.organization, call.membership, found->version_id) ||
       !may_read_checks(call.membership)) {
-    return portal_error("not_found", 404);
+    return portal_error({"not_found", 404});
   }
-  if (!may_run_checks(call.membership)) return portal_error("forbidden", 403);
+  if (!may_run_checks(call.membership)) return portal_error("forbidden");
   if (resolved && !found->finding.resolved_at) {
     preflight_checks::set_resolved(call.db, found->finding.id, ctx.clock(), call.current.user.id);
   } else if (!resolved && found->finding.resolved_at) {

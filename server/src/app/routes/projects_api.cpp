@@ -19,11 +19,11 @@ using ProjectHandler = http::Response (*)(PortalCall&, const projects::Project&)
 // Wraps a handler that needs the path's project, as the caller may see it.
 PortalHandler with_project(bool admin_only, ProjectHandler handler) {
   return [admin_only, handler](PortalCall& call) -> http::Response {
-    if (admin_only && !is_admin(call.membership)) return portal_error("forbidden", 403);
+    if (admin_only && !is_admin(call.membership)) return portal_error("forbidden");
     const auto project =
         projects::find(call.db, call.organization.id, call.request.path_params.at("projectId"));
     if (!project || !may_see_client(call.membership, project->client_id)) {
-      return portal_error("project_not_found", 404);
+      return portal_error("project_not_found");
     }
     return handler(call, *project);
   };
@@ -41,7 +41,7 @@ http::Response list_projects(PortalCall& call) {
 
 http::Response rename_project(PortalCall& call, const projects::Project& project) {
   const auto name = checked_name(require_string(require_object(call.body), "name"));
-  if (!name) return portal_error("invalid_name", 400);
+  if (!name) return portal_error("invalid_name");
   db::Transaction transaction(call.db);
   projects::rename(call.db, project.id, *name, call.ctx.clock());
   transaction.commit();
@@ -56,14 +56,14 @@ http::Response delete_project(PortalCall& call, const projects::Project& project
 }
 
 http::Response archive_project(PortalCall& call, const projects::Project& project) {
-  if (project.archived_at) return portal_error("already_archived", 409);
+  if (project.archived_at) return portal_error("already_archived");
   const Millis now = call.ctx.clock();
   projects::set_archived(call.db, project.id, now, now);
   return success();
 }
 
 http::Response unarchive_project(PortalCall& call, const projects::Project& project) {
-  if (!project.archived_at) return portal_error("not_archived", 409);
+  if (!project.archived_at) return portal_error("not_archived");
   projects::set_archived(call.db, project.id, std::nullopt, call.ctx.clock());
   return success();
 }

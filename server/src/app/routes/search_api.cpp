@@ -81,7 +81,7 @@ http::Response search_names(PortalCall& call, AppContext&) {
   const auto query = call.request.query_value("q");
   const auto limit = limit_of(call.request);
   if (!query || query->size() > kLongestQuery || !is_query_text(*query) || !limit) {
-    return portal_error("invalid_input", 400);
+    return portal_error({"invalid_input", 400});
   }
   Json out = Json::array();
   for (const auto& hit :

@@ -20,8 +20,8 @@ void add_stored_bytes_headers(http::Response& response) {
   response.set_header("Content-Security-Policy", "sandbox; default-src 'none'");
 }
 
-http::Response storage_error(const std::string& code, int status) {
-  http::Response response = portal_error(code, status);
+http::Response storage_error(ApiError error) {
+  http::Response response = portal_error(error);
   add_stored_bytes_headers(response);
   return response;
 }
@@ -64,11 +64,11 @@ class UploadSink : public http::BodySink {
   http::Response finish(http::Request&, http::BodyEnd end) override {
     if (end == http::BodyEnd::too_large) {
       upload_.reset();
-      return storage_error("file_too_large", 413);
+      return storage_error("file_too_large");
     }
     if (end != http::BodyEnd::complete || !upload_ || !upload_->commit()) {
       upload_.reset();
-      return storage_error("internal_error", 500);
+      return storage_error("internal_error");
     }
     const auto received = static_cast<std::int64_t>(upload_->written());
     upload_.reset();
@@ -88,14 +88,14 @@ class UploadSink : public http::BodySink {
 // Answers the refusal of a transfer, or nothing and the most bytes the ticket allows.
 std::optional<http::Response> refuse_upload(AppContext& ctx, const http::Request& head,
                                             const std::string& key, std::uint64_t& limit) {
-  if (head.method != "PUT") return storage_error("not_found", 405);
-  if (!storage::BlobStore::is_valid_key(key)) return storage_error("not_found", 404);
+  if (head.method != "PUT") return storage_error({"not_found", 405});
+  if (!storage::BlobStore::is_valid_key(key)) return storage_error({"not_found", 404});
   const auto expires = expiry_of(head);
   const auto signature = head.query_value("signature").value_or("");
   auto db = ctx.database.acquire();
   const auto session = upload_sessions::find_by_storage_key(*db, key);
   const auto organization = organization_of_host(ctx, *db, head.host_name());
-  if (!session || !expires || !organization) return storage_error("invalid_key", 403);
+  if (!session || !expires || !organization) return storage_error("invalid_key");
   const Millis now = ctx.clock();
   const storage::SignedAccess access{.method = "PUT",
                                      .storage_key = key,
@@ -106,10 +106,10 @@ std::optional<http::Response> refuse_upload(AppContext& ctx, const http::Request
                                      .client_id = ""};
   if (!ctx.storage.signer.verify(access, signature, now) || now > session->expires_at ||
       session->organization_id != organization->id) {
-    return storage_error("invalid_key", 403);
+    return storage_error("invalid_key");
   }
   const auto sent_type = stored_content_type(head.header("Content-Type").value_or(""));
-  if (sent_type != session->content_type) return storage_error("content_type_mismatch", 415);
+  if (sent_type != session->content_type) return storage_error("content_type_mismatch");
   limit = session->purpose == "logo" ? storage::kMaxLogoBytes : storage::kMaxUploadBytes;
   return std::nullopt;
 }
@@ -135,8 +135,8 @@ http::BodyPlan plan_storage_body(AppContext& ctx, http::Request& head) {
 
 http::Response handle_storage_request(AppContext& ctx, http::Request& request) {
   const std::string key = storage_key_of(request);
-  if (request.method != "GET") return storage_error("not_found", 405);
-  if (!storage::BlobStore::is_valid_key(key)) return storage_error("not_found", 404);
+  if (request.method != "GET") return storage_error({"not_found", 405});
+  if (!storage::BlobStore::is_valid_key(key)) return storage_error({"not_found", 404});
   const auto expires = expiry_of(request);
   const auto disposition = request.query_value("disposition").value_or("");
   const auto client_id = request.query_value("client").value_or("");
@@ -146,11 +146,11 @@ http::Response handle_storage_request(AppContext& ctx, http::Request& request) {
     auto db = ctx.database.acquire();
     const auto organization = organization_of_host(ctx, *db, request.host_name());
     if (!organization || !expires || (disposition != "inline" && disposition != "attachment")) {
-      return storage_error("invalid_key", 403);
+      return storage_error("invalid_key");
     }
     version = files::find_version_by_storage_key(*db, key);
     if (!version || version->organization_id != organization->id) {
-      return storage_error("invalid_key", 403);
+      return storage_error("invalid_key");
     }
     const storage::SignedAccess access{.method = "GET",
                                        .storage_key = key,
@@ -160,15 +160,15 @@ http::Response handle_storage_request(AppContext& ctx, http::Request& request) {
                                        .organization_id = organization->id,
                                        .client_id = client_id};
     if (!ctx.storage.signer.verify(access, signature, ctx.clock())) {
-      return storage_error("invalid_key", 403);
+      return storage_error("invalid_key");
     }
     if (!client_id.empty() && !still_theirs(*db, *organization, client_id, version->id)) {
-      return storage_error("invalid_key", 403);
+      return storage_error("invalid_key");
     }
   }
   auto response =
       http::file_response(ctx.storage.blobs.object_path(key), version->mime_type, request);
-  if (!response) return storage_error("not_found", 404);
+  if (!response) return storage_error({"not_found", 404});
   add_stored_bytes_headers(*response);
   response->set_header("Cache-Control", "private, max-age=300");
   response->set_header("Content-Disposition",

@@ -13,8 +13,7 @@ namespace vellumdesk {
 namespace {
 
 http::Response storage_limit_exceeded(std::int64_t limit_bytes) {
-  return json_response(
-      {{"error", {{"code", "storage_limit_exceeded"}, {"limitBytes", limit_bytes}}}}, 413);
+  return portal_error("storage_limit_exceeded", {{"limitBytes", limit_bytes}});
 }
 
 // A MIME type as a header may carry it: type "/" subtype, each a token of RFC 9110.
@@ -39,35 +38,35 @@ http::Response request_upload_url(PortalCall& call, AppContext& ctx) {
   const auto folder_id = optional_string(body, "folderId");
   const auto replaces_file_id = optional_string(body, "replacesFileId");
 
-  if (!may_upload(call.membership)) return portal_error("forbidden", 403);
-  if (!is_valid_entry_name(file_name)) return portal_error("invalid_name", 400);
-  if (!is_media_type(content_type)) return portal_error("invalid_input", 400);
-  if (!file_category(file_name, content_type)) return portal_error("unsupported_file_type", 415);
+  if (!may_upload(call.membership)) return portal_error("forbidden");
+  if (!is_valid_entry_name(file_name)) return portal_error("invalid_name");
+  if (!is_media_type(content_type)) return portal_error({"invalid_input", 400});
+  if (!file_category(file_name, content_type)) return portal_error("unsupported_file_type");
   const std::string role = uploader_role_of(call.membership);
 
   std::optional<FolderInTree> destination;
   if (file_id) {
     const auto existing = visible_file(call.db, call.organization, call.membership, *file_id);
-    if (!existing) return portal_error("file_not_found", 404);
+    if (!existing) return portal_error("file_not_found");
     // Each side adds versions only to its own files.
-    if (existing->file.uploaded_by_role != role) return portal_error("forbidden", 403);
+    if (existing->file.uploaded_by_role != role) return portal_error("forbidden");
     destination = existing->place;
   } else {
-    if (!folder_id) return portal_error("folder_requires_project", 400);
+    if (!folder_id) return portal_error("folder_requires_project");
     destination = visible_folder(call.db, call.organization, call.membership, *folder_id);
-    if (!destination) return portal_error("folder_not_found", 404);
+    if (!destination) return portal_error("folder_not_found");
   }
-  if (!destination->project_root()) return portal_error("folder_requires_project", 400);
+  if (!destination->project_root()) return portal_error("folder_requires_project");
 
   if (replaces_file_id) {
     const auto replaced =
         visible_file(call.db, call.organization, call.membership, *replaces_file_id);
     if (!replaced || replaced->file.folder_id != destination->folder.id) {
-      return portal_error("file_not_found", 404);
+      return portal_error("file_not_found");
     }
-    if (!may_change_file(call.membership, replaced->file)) return portal_error("forbidden", 403);
+    if (!may_change_file(call.membership, replaced->file)) return portal_error("forbidden");
   } else if (!file_id && files::name_in_use(call.db, destination->folder.id, file_name, role)) {
-    return portal_error("name_conflict", 409);
+    return portal_error("name_conflict");
   }
 
   const auto usage = storage_usage::of(call.db, call.organization.id);
@@ -114,7 +113,8 @@ http::Response confirm_upload(PortalCall& call, AppContext& ctx) {
   const auto folder_id = optional_string(body, "folderId");
   const auto replaces_file_id = optional_string(body, "replacesFileId");
 
-  if (!storage::BlobStore::is_valid_key(storage_key)) return portal_error("upload_not_found", 404);
+  if (!storage::BlobStore::is_valid_key(storage_key))
+    return portal_error({"upload_not_found", 404});
   const auto session = upload_sessions::find_by_storage_key(call.db, storage_key);
   // Another user's ticket answers as a missing one.
   if (!session || session->purpose != "file" || session->organization_id != call.organization.id ||
@@ -122,21 +122,21 @@ http::Response confirm_upload(PortalCall& call, AppContext& ctx) {
     if (already_confirmed(call, storage_key, version_id)) {
       return json_response({{"success", true}});
     }
-    return portal_error("upload_not_found", 404);
+    return portal_error({"upload_not_found", 404});
   }
   const Millis now = ctx.clock();
-  if (now > session->expires_at) return portal_error("upload_not_found", 410);
+  if (now > session->expires_at) return portal_error({"upload_not_found", 410});
   if (session->file_id != file_id || session->file_version_id != version_id ||
       session->file_name != file_name || (folder_id && folder_id != session->folder_id) ||
       replaces_file_id != session->replaces_file_id) {
-    return portal_error("invalid_input", 400);
+    return portal_error({"invalid_input", 400});
   }
-  if (content_type != session->content_type) return portal_error("content_type_mismatch", 415);
+  if (content_type != session->content_type) return portal_error("content_type_mismatch");
 
   const auto arrived = ctx.storage.blobs.incoming_size(storage_key);
   if (!arrived || !session->received_bytes ||
       static_cast<std::int64_t>(*arrived) != *session->received_bytes) {
-    return portal_error("upload_not_found", 409);
+    return portal_error({"upload_not_found", 409});
   }
   const auto size = static_cast<std::int64_t>(*arrived);
   const std::string role = uploader_role_of(call.membership);
@@ -144,17 +144,17 @@ http::Response confirm_upload(PortalCall& call, AppContext& ctx) {
   db::Transaction transaction(call.db);
   const auto destination =
       visible_folder(call.db, call.organization, call.membership, session->folder_id.value_or(""));
-  if (!destination) return portal_error("folder_not_found", 404);
+  if (!destination) return portal_error("folder_not_found");
   const auto existing = visible_file(call.db, call.organization, call.membership, file_id);
   const bool new_version = existing.has_value();
-  if (!new_version && files::exists(call.db, file_id)) return portal_error("file_not_found", 404);
+  if (!new_version && files::exists(call.db, file_id)) return portal_error("file_not_found");
   if (new_version && existing->file.uploaded_by_role != role) {
-    return portal_error("forbidden", 403);
+    return portal_error("forbidden");
   }
   std::optional<FileInTree> replaced;
   if (replaces_file_id) {
     replaced = visible_file(call.db, call.organization, call.membership, *replaces_file_id);
-    if (!replaced) return portal_error("file_not_found", 404);
+    if (!replaced) return portal_error("file_not_found");
   }
   const auto usage = storage_usage::of(call.db, call.organization.id);
   if (usage.used_bytes + size > usage.limit_bytes) {
@@ -180,7 +180,7 @@ http::Response confirm_upload(PortalCall& call, AppContext& ctx) {
 
   // The bytes take their confirmed place inside the transaction's lifetime: when the commit
   // fails they are moved back, so that rows and bytes never disagree.
-  if (!ctx.storage.blobs.publish(storage_key)) return portal_error("internal_error", 500);
+  if (!ctx.storage.blobs.publish(storage_key)) return portal_error("internal_error");
   try {
     transaction.commit();
   } catch (...) {

@@ -13,8 +13,8 @@
 namespace vellumdesk {
 namespace {
 
-http::Response version_not_found() { return portal_error("file_version_not_found", 404); }
-http::Response invalid_transition() { return portal_error("invalid_review_transition", 409); }
+http::Response version_not_found() { return portal_error("file_version_not_found"); }
+http::Response invalid_transition() { return portal_error("invalid_review_transition"); }
 http::Response success() { return json_response({{"success", true}}); }
 
 std::optional<VersionInTree> path_version(PortalCall& call) {
@@ -76,7 +76,7 @@ http::Response share_version(PortalCall& call, AppContext& ctx) {
   const auto request = read_share_request(require_object(call.body));
   const auto found = path_version(call);
   if (!found) return version_not_found();
-  if (!is_staff(call.membership)) return portal_error("forbidden", 403);
+  if (!is_staff(call.membership)) return portal_error("forbidden");
   db::Transaction transaction(call.db);
   if (!share_one(call, ctx, *found, request)) return invalid_transition();
   transaction.commit();
@@ -88,7 +88,7 @@ http::Response share_versions(PortalCall& call, AppContext& ctx) {
   const auto request = read_share_request(body);
   const auto ids = body.find("fileVersionIds");
   if (ids == body.end() || !ids->is_array()) throw ValidationError("fileVersionIds");
-  if (!is_staff(call.membership)) return portal_error("forbidden", 403);
+  if (!is_staff(call.membership)) return portal_error("forbidden");
 
   Json out = Json::array();
   db::Transaction transaction(call.db);
@@ -109,7 +109,7 @@ http::Response share_versions(PortalCall& call, AppContext& ctx) {
 http::Response withdraw_version(PortalCall& call, AppContext&) {
   const auto found = path_version(call);
   if (!found) return version_not_found();
-  if (!is_staff(call.membership)) return portal_error("forbidden", 403);
+  if (!is_staff(call.membership)) return portal_error("forbidden");
   if (withdraw(state_of(found->version)).outcome == ShareOutcome::refused) {
     return invalid_transition();
   }
@@ -121,7 +121,7 @@ http::Response withdraw_version(PortalCall& call, AppContext&) {
 http::Response decide_version(PortalCall& call, AppContext& ctx, const std::string& decision) {
   const auto found = path_version(call);
   if (!found) return version_not_found();
-  if (is_staff(call.membership)) return portal_error("forbidden", 403);
+  if (is_staff(call.membership)) return portal_error("forbidden");
   if (found->version.archived_at ||
       decide(state_of(found->version), decision).outcome == ShareOutcome::refused) {
     return invalid_transition();
@@ -129,7 +129,7 @@ http::Response decide_version(PortalCall& call, AppContext& ctx, const std::stri
   // Changes are asked for with words: the client says what should change before asking.
   if (decision == "changes_requested" &&
       !comments::client_commented_since_share(call.db, found->version.id)) {
-    return portal_error("review_requires_comment", 422);
+    return portal_error("review_requires_comment");
   }
   db::Transaction transaction(call.db);
   files::set_review_decision(call.db, found->version.id, decision, call.current.user.id,
@@ -154,9 +154,9 @@ http::Response archive_version(PortalCall& call, AppContext& ctx) {
   const auto found = path_version(call);
   if (!found) return version_not_found();
   if (!is_admin(call.membership) && found->version.uploaded_by != call.current.user.id) {
-    return portal_error("forbidden", 403);
+    return portal_error("forbidden");
   }
-  if (found->version.archived_at) return portal_error("already_archived", 409);
+  if (found->version.archived_at) return portal_error("already_archived");
   files::archive_version(call.db, found->version.id, ctx.clock());
   return success();
 }
@@ -186,7 +186,7 @@ http::Response preview_url(PortalCall& call, AppContext& ctx) {
 http::Response download_url(PortalCall& call, AppContext& ctx) {
   if (!may_download(call.membership)) {
     if (!path_version(call)) return version_not_found();
-    return portal_error("forbidden", 403);
+    return portal_error("forbidden");
   }
   return signed_url(call, ctx, "attachment", storage::kDownloadLifetime);
 }

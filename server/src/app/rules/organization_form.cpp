@@ -13,11 +13,11 @@ std::variant<NameAndSlug, http::Response> read_name_and_slug(
   const Json& fields = require_object(body);
   const auto name = checked_name(require_string(fields, "name"));
   const std::string slug = require_string(fields, "slug");
-  if (!name) return portal_error("invalid_name", 400);
-  if (!is_valid_slug(slug)) return portal_error("invalid_slug", 400);
+  if (!name) return portal_error("invalid_name");
+  if (!is_valid_slug(slug)) return portal_error("invalid_slug");
   const bool unchanged = current && current->slug == slug;
   if (!unchanged && (is_reserved_slug(slug) || organizations::slug_exists(db, slug))) {
-    return portal_error("slug_taken", 409);
+    return portal_error("slug_taken");
   }
   return NameAndSlug{*name, slug};
 }
