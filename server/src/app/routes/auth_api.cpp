@@ -4,6 +4,7 @@
 #include "app/json/json_body.h"
 #include "app/json/records_json.h"
 #include "app/json/responses.h"
+#include "app/routes/route.h"
 #include "app/rules/email_address.h"
 #include "app/rules/names.h"
 #include "core/crypto.h"
@@ -20,57 +21,6 @@ namespace {
 constexpr Millis kCodeLifetime = 5 * kMinute;
 
 using Body = Json;
-
-// What an authentication handler works with.
-struct AuthCall {
-  AppContext& ctx;
-  const http::Request& request;
-  const Body& body;
-  db::Connection& db;
-  CurrentSession* current;  // set for the routes that need a signed-in user
-
-  CurrentSession& session() const { return *current; }
-};
-using AuthHandler = http::Response (*)(AuthCall&);
-
-enum class Access { anyone, signed_in };
-
-http::Response unauthorized() { return auth_error(401, "UNAUTHORIZED", "Unauthorized"); }
-
-http::Response validation_error(const std::string& message) {
-  return auth_error(400, "VALIDATION_ERROR", message);
-}
-
-// Parses the JSON body (GET requests have none), lends a connection, finds the session where
-// the route needs one, and turns a missing or wrongly typed field into VALIDATION_ERROR.
-http::Handler endpoint(AppContext& ctx, Access access, AuthHandler handler) {
-  return [&ctx, access, handler](http::Request& request) {
-    Json body = Json::object();
-    if (request.method == "POST") {
-      switch (parse_json_body(request, body)) {
-        case BodyProblem::unsupported_media_type:
-          return auth_error(415, "UNSUPPORTED_MEDIA_TYPE", "Content-Type must be application/json");
-        case BodyProblem::malformed:
-          return auth_error(400, "BAD_REQUEST", "Invalid JSON in request body");
-        case BodyProblem::none:
-          break;
-      }
-      if (!body.is_object()) return validation_error("The body must be a JSON object");
-    }
-    auto db = ctx.database.acquire();
-    std::optional<CurrentSession> current;
-    if (access == Access::signed_in) {
-      current = current_session(ctx, *db, request);
-      if (!current) return unauthorized();
-    }
-    AuthCall call{ctx, request, body, *db, current ? &*current : nullptr};
-    try {
-      return handler(call);
-    } catch (const ValidationError& error) {
-      return validation_error(error.what());
-    }
-  };
-}
 
 std::string code_hash(const AppContext& ctx, const std::string& identifier,
                       const std::string& code) {
@@ -444,37 +394,25 @@ http::Response stop_impersonating(AuthCall& call) {
   return response;
 }
 
-struct AuthRoute {
-  const char* method;
-  const char* path;  // under /api/auth
-  Access access;
-  AuthHandler handler;
-};
-
-constexpr AuthRoute kAuthRoutes[] = {
-    {"GET", "/get-session", Access::anyone, get_session},
-    {"POST", "/get-session", Access::anyone, get_session},
-    {"POST", "/email-otp/send-verification-otp", Access::anyone, send_verification_otp},
-    {"POST", "/sign-in/email-otp", Access::anyone, sign_in_with_code},
-    {"POST", "/sign-out", Access::anyone, sign_out},
-    {"POST", "/update-user", Access::signed_in, update_user},
-    {"GET", "/list-sessions", Access::signed_in, list_sessions},
-    {"POST", "/revoke-session", Access::signed_in, revoke_session},
-    {"POST", "/revoke-other-sessions", Access::signed_in, revoke_other_sessions},
-    {"POST", "/email-otp/request-email-change", Access::signed_in, request_email_change},
-    {"POST", "/email-otp/change-email", Access::signed_in, change_email},
-    {"GET", "/organization/list", Access::signed_in, list_organizations},
-    {"POST", "/organization/set-active", Access::signed_in, set_active_organization},
-    {"POST", "/admin/stop-impersonating", Access::signed_in, stop_impersonating},
+constexpr Route kRoutes[] = {
+    {"GET", "/api/auth/get-session", Guard::open, get_session},
+    {"POST", "/api/auth/get-session", Guard::open, get_session},
+    {"POST", "/api/auth/email-otp/send-verification-otp", Guard::open, send_verification_otp},
+    {"POST", "/api/auth/sign-in/email-otp", Guard::open, sign_in_with_code},
+    {"POST", "/api/auth/sign-out", Guard::open, sign_out},
+    {"POST", "/api/auth/update-user", Guard::session, update_user},
+    {"GET", "/api/auth/list-sessions", Guard::session, list_sessions},
+    {"POST", "/api/auth/revoke-session", Guard::session, revoke_session},
+    {"POST", "/api/auth/revoke-other-sessions", Guard::session, revoke_other_sessions},
+    {"POST", "/api/auth/email-otp/request-email-change", Guard::session, request_email_change},
+    {"POST", "/api/auth/email-otp/change-email", Guard::session, change_email},
+    {"GET", "/api/auth/organization/list", Guard::session, list_organizations},
+    {"POST", "/api/auth/organization/set-active", Guard::session, set_active_organization},
+    {"POST", "/api/auth/admin/stop-impersonating", Guard::session, stop_impersonating},
 };
 
 }  // namespace
 
-void add_auth_routes(http::Router& router, AppContext& ctx) {
-  for (const auto& route : kAuthRoutes) {
-    router.add(route.method, std::string("/api/auth") + route.path,
-               endpoint(ctx, route.access, route.handler));
-  }
-}
+void add_auth_routes(http::Router& router, AppContext& ctx) { add_routes(router, ctx, kRoutes); }
 
 }  // namespace vellumdesk

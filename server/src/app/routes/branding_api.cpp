@@ -6,7 +6,7 @@
 
 #include "app/access/host_organization.h"
 #include "app/json/responses.h"
-#include "app/routes/portal_routes.h"
+#include "app/routes/route.h"
 #include "app/routes/uploads_api.h"
 #include "app/rules/entry_names.h"
 #include "content/svg_sanitizer.h"
@@ -153,7 +153,7 @@ http::Response delete_logo(PortalCall& call, AppContext& ctx) {
 
 // Whoever sees the portal sees its logo, so it needs no session; the headers keep the document
 // inert wherever it is opened (no script, no plug-ins, no outside loads, no sniffing).
-http::Response serve_logo(AppContext& ctx, http::Request& request) {
+http::Response serve_logo(http::Request& request, AppContext& ctx) {
   std::optional<Branding> branding;
   {
     auto db = ctx.database.acquire();
@@ -176,23 +176,19 @@ http::Response serve_logo(AppContext& ctx, http::Request& request) {
   return *response;
 }
 
-PortalHandler admin_route(NamedPortalHandler handler, AppContext& ctx) {
-  return admins_only([handler, &ctx](PortalCall& call) { return handler(call, ctx); });
-}
+constexpr Route kRoutes[] = {
+    {"GET", "/api/portal/branding", Guard::portal, read_branding},
+    {"PATCH", "/api/portal/branding", Guard::portal_admin, update_branding},
+    {"POST", "/api/portal/branding/logo/upload-url", Guard::portal_admin, request_logo_upload},
+    {"POST", "/api/portal/branding/logo/upload-confirm", Guard::portal_admin, confirm_logo_upload},
+    {"DELETE", kLogoPath, Guard::portal_admin, delete_logo},
+    {"GET", kLogoPath, Guard::open, serve_logo},
+};
 
 }  // namespace
 
 void add_branding_routes(http::Router& router, AppContext& ctx) {
-  router.add("GET", "/api/portal/branding",
-             portal_endpoint(ctx, [&ctx](PortalCall& call) { return read_branding(call, ctx); }));
-  router.add("PATCH", "/api/portal/branding",
-             portal_endpoint(ctx, admin_route(update_branding, ctx)));
-  router.add("POST", "/api/portal/branding/logo/upload-url",
-             portal_endpoint(ctx, admin_route(request_logo_upload, ctx)));
-  router.add("POST", "/api/portal/branding/logo/upload-confirm",
-             portal_endpoint(ctx, admin_route(confirm_logo_upload, ctx)));
-  router.add("DELETE", kLogoPath, portal_endpoint(ctx, admin_route(delete_logo, ctx)));
-  router.add("GET", kLogoPath, [&ctx](http::Request& request) { return serve_logo(ctx, request); });
+  add_routes(router, ctx, kRoutes);
 }
 
 }  // namespace vellumdesk

@@ -3,7 +3,7 @@
 #include "app/access/file_access.h"
 #include "app/json/files_json.h"
 #include "app/json/responses.h"
-#include "app/routes/portal_routes.h"
+#include "app/routes/route.h"
 
 namespace vellumdesk {
 namespace {
@@ -54,15 +54,15 @@ http::Response list_my_client_uploads(PortalCall& call, AppContext&) {
       filter));
 }
 
-constexpr PortalRoute kRoutes[] = {
-    {"GET", "/api/portal/client-uploads", list_client_uploads},
-    {"GET", "/api/portal/client-uploads/mine", list_my_client_uploads},
+constexpr Route kRoutes[] = {
+    {"GET", "/api/portal/client-uploads", Guard::portal, list_client_uploads},
+    {"GET", "/api/portal/client-uploads/mine", Guard::portal, list_my_client_uploads},
 };
 
 }  // namespace
 
 void add_client_upload_routes(http::Router& router, AppContext& ctx) {
-  add_portal_table(router, ctx, kRoutes);
+  add_routes(router, ctx, kRoutes);
 }
 
 }  // namespace vellumdesk

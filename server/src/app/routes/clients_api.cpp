@@ -6,6 +6,7 @@
 #include "app/access/portal_request.h"
 #include "app/json/portal_json.h"
 #include "app/json/responses.h"
+#include "app/routes/route.h"
 #include "app/rules/names.h"
 #include "store/clients.h"
 #include "store/organizations.h"
@@ -13,8 +14,6 @@
 
 namespace vellumdesk {
 namespace {
-
-const std::string kClient = "/api/portal/clients/{clientId}";
 
 using ClientHandler = http::Response (*)(PortalCall&, const clients::ClientView&);
 
@@ -27,14 +26,12 @@ std::variant<clients::ClientView, http::Response> visible_client(PortalCall& cal
   return *client;
 }
 
-// Wraps a handler that needs the path's client.
-PortalHandler with_client(bool admin_only, ClientHandler handler) {
-  return [admin_only, handler](PortalCall& call) -> http::Response {
-    if (admin_only && !is_admin(call.membership)) return portal_error("forbidden");
-    auto found = visible_client(call);
-    if (auto* error = std::get_if<http::Response>(&found)) return *error;
-    return handler(call, std::get<clients::ClientView>(found));
-  };
+// Loads the path's client for a handler that needs it.
+template <ClientHandler handler>
+http::Response with_client(PortalCall& call, AppContext&) {
+  auto found = visible_client(call);
+  if (auto* error = std::get_if<http::Response>(&found)) return *error;
+  return handler(call, std::get<clients::ClientView>(found));
 }
 
 std::optional<std::string> name_field(PortalCall& call) {
@@ -43,7 +40,7 @@ std::optional<std::string> name_field(PortalCall& call) {
 
 http::Response success() { return json_response({{"success", true}}); }
 
-http::Response list_clients(PortalCall& call) {
+http::Response list_clients(PortalCall& call, AppContext&) {
   const ClientScope scope = client_scope(call.membership);
   if (scope.sees_no_client) return json_response(Json::array());
   Json out = Json::array();
@@ -58,7 +55,7 @@ http::Response list_clients(PortalCall& call) {
   return json_response(out);
 }
 
-http::Response create_client(PortalCall& call) {
+http::Response create_client(PortalCall& call, AppContext&) {
   if (!is_admin(call.membership)) return portal_error("forbidden");
   const auto name = name_field(call);
   if (!name) return portal_error("invalid_name");
@@ -119,32 +116,22 @@ http::Response create_project(PortalCall& call, const clients::ClientView& clien
   return json_response(project_json(project), 201);
 }
 
-struct ClientRoute {
-  const char* method;
-  const char* suffix;  // after the client's path
-  bool admin_only;
-  ClientHandler handler;
-};
-
-const ClientRoute kClientRoutes[] = {
-    {"GET", "", false, get_client},
-    {"PATCH", "", true, rename_client},
-    {"DELETE", "", true, delete_client},
-    {"POST", "/star", false, star_client},
-    {"DELETE", "/star", false, unstar_client},
-    {"GET", "/projects", false, list_client_projects},
-    {"POST", "/projects", true, create_project},
+constexpr Route kRoutes[] = {
+    {"GET", "/api/portal/clients", Guard::portal, list_clients},
+    {"POST", "/api/portal/clients", Guard::portal, create_client},
+    {"GET", "/api/portal/clients/{clientId}", Guard::portal, with_client<get_client>},
+    {"PATCH", "/api/portal/clients/{clientId}", Guard::portal_admin, with_client<rename_client>},
+    {"DELETE", "/api/portal/clients/{clientId}", Guard::portal_admin, with_client<delete_client>},
+    {"POST", "/api/portal/clients/{clientId}/star", Guard::portal, with_client<star_client>},
+    {"DELETE", "/api/portal/clients/{clientId}/star", Guard::portal, with_client<unstar_client>},
+    {"GET", "/api/portal/clients/{clientId}/projects", Guard::portal,
+     with_client<list_client_projects>},
+    {"POST", "/api/portal/clients/{clientId}/projects", Guard::portal_admin,
+     with_client<create_project>},
 };
 
 }  // namespace
 
-void add_client_routes(http::Router& router, AppContext& ctx) {
-  router.add("GET", "/api/portal/clients", portal_endpoint(ctx, list_clients));
-  router.add("POST", "/api/portal/clients", portal_endpoint(ctx, create_client));
-  for (const auto& route : kClientRoutes) {
-    router.add(route.method, kClient + route.suffix,
-               portal_endpoint(ctx, with_client(route.admin_only, route.handler)));
-  }
-}
+void add_client_routes(http::Router& router, AppContext& ctx) { add_routes(router, ctx, kRoutes); }
 
 }  // namespace vellumdesk

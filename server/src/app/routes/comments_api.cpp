@@ -8,7 +8,7 @@
 #include "app/access/file_access.h"
 #include "app/json/responses.h"
 #include "app/mail/comment_mail.h"
-#include "app/routes/portal_routes.h"
+#include "app/routes/route.h"
 #include "app/rules/comment_text.h"
 #include "app/rules/file_types.h"
 #include "app/rules/names.h"
@@ -333,22 +333,20 @@ http::Response mark_thread_read(PortalCall& call, AppContext& ctx) {
   return success();
 }
 
-constexpr PortalRoute kRoutes[] = {
-    {"GET", "/api/portal/versions/{versionId}/comments", list_comments},
-    {"POST", "/api/portal/versions/{versionId}/comments", post_comment},
-    {"POST", "/api/portal/versions/{versionId}/comments/pins", create_pinned_thread},
-    {"POST", "/api/portal/comment-threads/{threadId}/comments", post_thread_comment},
-    {"PATCH", "/api/portal/comments/{commentId}", edit_comment},
-    {"DELETE", "/api/portal/comments/{commentId}", delete_comment},
-    {"POST", "/api/portal/comment-threads/{threadId}/resolve", resolve_thread},
-    {"POST", "/api/portal/comment-threads/{threadId}/reopen", reopen_thread},
-    {"POST", "/api/portal/comment-threads/{threadId}/read", mark_thread_read},
+constexpr Route kRoutes[] = {
+    {"GET", "/api/portal/versions/{versionId}/comments", Guard::portal, list_comments},
+    {"POST", "/api/portal/versions/{versionId}/comments", Guard::portal, post_comment},
+    {"POST", "/api/portal/versions/{versionId}/comments/pins", Guard::portal, create_pinned_thread},
+    {"POST", "/api/portal/comment-threads/{threadId}/comments", Guard::portal, post_thread_comment},
+    {"PATCH", "/api/portal/comments/{commentId}", Guard::portal, edit_comment},
+    {"DELETE", "/api/portal/comments/{commentId}", Guard::portal, delete_comment},
+    {"POST", "/api/portal/comment-threads/{threadId}/resolve", Guard::portal, resolve_thread},
+    {"POST", "/api/portal/comment-threads/{threadId}/reopen", Guard::portal, reopen_thread},
+    {"POST", "/api/portal/comment-threads/{threadId}/read", Guard::portal, mark_thread_read},
 };
 
 }  // namespace
 
-void add_comment_routes(http::Router& router, AppContext& ctx) {
-  add_portal_table(router, ctx, kRoutes);
-}
+void add_comment_routes(http::Router& router, AppContext& ctx) { add_routes(router, ctx, kRoutes); }
 
 }  // namespace vellumdesk

@@ -4,6 +4,7 @@
 
 #include "app/access/portal_request.h"
 #include "app/json/responses.h"
+#include "app/routes/route.h"
 #include "app/rules/name_rules.h"
 #include "core/crypto.h"
 #include "dns/resolver.h"
@@ -37,70 +38,68 @@ bool records_check_out(const AppContext& ctx, const custom_domains::CustomDomain
   return target && *target == slug + "." + ctx.hosts.cookie_domain();
 }
 
+http::Response read_domain(PortalCall& call, AppContext&) {
+  const auto domain = custom_domains::find_for_organization(call.db, call.organization.id);
+  return json_response(domain ? domain_json(*domain) : Json(nullptr));
+}
+
+http::Response add_domain(PortalCall& call, AppContext& ctx) {
+  const std::string typed = require_string(call.body, "hostname");
+  if (custom_domains::find_for_organization(call.db, call.organization.id)) {
+    return portal_error("organization_already_has_domain");
+  }
+  const auto hostname = normalize_hostname(typed);
+  if (!hostname) return portal_error("invalid_hostname");
+  // The portal's own hosts are never someone's custom domain.
+  if (is_within_domain(*hostname, ctx.hosts.cookie_domain())) {
+    return portal_error("hostname_unavailable");
+  }
+  custom_domains::CustomDomain domain;
+  domain.organization_id = call.organization.id;
+  domain.hostname = *hostname;
+  domain.verification_status = "pending";
+  domain.verification_token = kTokenPrefix + random_id();
+  domain.record_name = *hostname;
+  domain.verification_record_name = kVerificationLabel + *hostname;
+  if (!custom_domains::add(call.db, domain, ctx.clock())) {
+    return portal_error("hostname_unavailable");
+  }
+  return json_response({{"success", true}});
+}
+
+http::Response recheck_domain(PortalCall& call, AppContext& ctx) {
+  const auto domain = custom_domains::find_for_organization(call.db, call.organization.id);
+  if (!domain) return portal_error({"not_found", 404});
+  // Another organisation verified the name first: this claim can only
+  // be unlinked.
+  if (custom_domains::held_by_another(call.db, domain->hostname, call.organization.id)) {
+    return portal_error("hostname_unavailable");
+  }
+  if (!records_check_out(ctx, *domain, call.organization.slug)) {
+    return portal_error("verification_failed");
+  }
+  if (!custom_domains::mark_verified(call.db, call.organization.id, ctx.clock())) {
+    return portal_error("hostname_unavailable");
+  }
+  return json_response({{"success", true}});
+}
+
+http::Response remove_domain(PortalCall& call, AppContext&) {
+  custom_domains::remove(call.db, call.organization.id);
+  return json_response({{"success", true}});
+}
+
+constexpr Route kRoutes[] = {
+    {"GET", "/api/portal/custom-domain", Guard::portal_admin, read_domain},
+    {"POST", "/api/portal/custom-domain", Guard::portal_admin, add_domain},
+    {"POST", "/api/portal/custom-domain/recheck", Guard::portal_admin, recheck_domain},
+    {"DELETE", "/api/portal/custom-domain", Guard::portal_admin, remove_domain},
+};
+
 }  // namespace
 
 void add_custom_domain_routes(http::Router& router, AppContext& ctx) {
-  const std::string path = "/api/portal/custom-domain";
-
-  router.add("GET", path,
-             portal_endpoint(ctx, admins_only([](PortalCall& call) {
-                               const auto domain = custom_domains::find_for_organization(
-                                   call.db, call.organization.id);
-                               return json_response(domain ? domain_json(*domain) : Json(nullptr));
-                             })));
-
-  router.add(
-      "POST", path,
-      portal_endpoint(ctx, admins_only([&ctx](PortalCall& call) {
-                        const std::string typed = require_string(call.body, "hostname");
-                        if (custom_domains::find_for_organization(call.db, call.organization.id)) {
-                          return portal_error("organization_already_has_domain");
-                        }
-                        const auto hostname = normalize_hostname(typed);
-                        if (!hostname) return portal_error("invalid_hostname");
-                        // The portal's own hosts are never someone's custom domain.
-                        if (is_within_domain(*hostname, ctx.hosts.cookie_domain())) {
-                          return portal_error("hostname_unavailable");
-                        }
-                        custom_domains::CustomDomain domain;
-                        domain.organization_id = call.organization.id;
-                        domain.hostname = *hostname;
-                        domain.verification_status = "pending";
-                        domain.verification_token = kTokenPrefix + random_id();
-                        domain.record_name = *hostname;
-                        domain.verification_record_name = kVerificationLabel + *hostname;
-                        if (!custom_domains::add(call.db, domain, ctx.clock())) {
-                          return portal_error("hostname_unavailable");
-                        }
-                        return json_response({{"success", true}});
-                      })));
-
-  router.add(
-      "POST", path + "/recheck",
-      portal_endpoint(
-          ctx, admins_only([&ctx](PortalCall& call) {
-            const auto domain =
-                custom_domains::find_for_organization(call.db, call.organization.id);
-            if (!domain) return portal_error({"not_found", 404});
-            // Another organisation verified the name first: this claim can only
-            // be unlinked.
-            if (custom_domains::held_by_another(call.db, domain->hostname, call.organization.id)) {
-              return portal_error("hostname_unavailable");
-            }
-            if (!records_check_out(ctx, *domain, call.organization.slug)) {
-              return portal_error("verification_failed");
-            }
-            if (!custom_domains::mark_verified(call.db, call.organization.id, ctx.clock())) {
-              return portal_error("hostname_unavailable");
-            }
-            return json_response({{"success", true}});
-          })));
-
-  router.add("DELETE", path, portal_endpoint(ctx, admins_only([](PortalCall& call) {
-                                               custom_domains::remove(call.db,
-                                                                      call.organization.id);
-                                               return json_response({{"success", true}});
-                                             })));
+  add_routes(router, ctx, kRoutes);
 }
 
 }  // namespace vellumdesk

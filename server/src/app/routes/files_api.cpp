@@ -3,7 +3,7 @@
 #include "app/access/file_access.h"
 #include "app/json/files_json.h"
 #include "app/json/responses.h"
-#include "app/routes/portal_routes.h"
+#include "app/routes/route.h"
 #include "app/rules/entry_names.h"
 
 namespace vellumdesk {
@@ -114,18 +114,16 @@ http::Response list_versions(PortalCall& call, AppContext&) {
   return json_response(out);
 }
 
-constexpr PortalRoute kRoutes[] = {
-    {"GET", "/api/portal/files/{fileId}", get_file},
-    {"PATCH", "/api/portal/files/{fileId}", change_file},
-    {"DELETE", "/api/portal/files/{fileId}", archive_file},
-    {"DELETE", "/api/portal/files/{fileId}/my-upload", delete_my_upload},
-    {"GET", "/api/portal/files/{fileId}/versions", list_versions},
+constexpr Route kRoutes[] = {
+    {"GET", "/api/portal/files/{fileId}", Guard::portal, get_file},
+    {"PATCH", "/api/portal/files/{fileId}", Guard::portal, change_file},
+    {"DELETE", "/api/portal/files/{fileId}", Guard::portal, archive_file},
+    {"DELETE", "/api/portal/files/{fileId}/my-upload", Guard::portal, delete_my_upload},
+    {"GET", "/api/portal/files/{fileId}/versions", Guard::portal, list_versions},
 };
 
 }  // namespace
 
-void add_file_routes(http::Router& router, AppContext& ctx) {
-  add_portal_table(router, ctx, kRoutes);
-}
+void add_file_routes(http::Router& router, AppContext& ctx) { add_routes(router, ctx, kRoutes); }
 
 }  // namespace vellumdesk

@@ -5,7 +5,7 @@
 #include "app/json/gzip.h"
 #include "app/json/json_writer.h"
 #include "app/json/responses.h"
-#include "app/routes/portal_routes.h"
+#include "app/routes/route.h"
 #include "app/rules/entry_names.h"
 #include "store/listing_changes.h"
 
@@ -224,21 +224,19 @@ http::Response my_files(PortalCall& call, AppContext&) {
   return files_response(call.db, call, visible);
 }
 
-constexpr PortalRoute kRoutes[] = {
-    {"POST", "/api/portal/folders", create_folder},
-    {"GET", "/api/portal/folders/contents", list_contents},
-    {"GET", "/api/portal/folders/path", folder_path},
-    {"PATCH", "/api/portal/folders/{folderId}", change_folder},
-    {"DELETE", "/api/portal/folders/{folderId}", archive_folder},
-    {"GET", "/api/portal/folders/{folderId}/shareable-versions", shareable_versions},
-    {"GET", "/api/portal/all-files", all_files},
-    {"GET", "/api/portal/my-files", my_files},
+constexpr Route kRoutes[] = {
+    {"POST", "/api/portal/folders", Guard::portal, create_folder},
+    {"GET", "/api/portal/folders/contents", Guard::portal, list_contents},
+    {"GET", "/api/portal/folders/path", Guard::portal, folder_path},
+    {"PATCH", "/api/portal/folders/{folderId}", Guard::portal, change_folder},
+    {"DELETE", "/api/portal/folders/{folderId}", Guard::portal, archive_folder},
+    {"GET", "/api/portal/folders/{folderId}/shareable-versions", Guard::portal, shareable_versions},
+    {"GET", "/api/portal/all-files", Guard::portal, all_files},
+    {"GET", "/api/portal/my-files", Guard::portal, my_files},
 };
 
 }  // namespace
 
-void add_folder_routes(http::Router& router, AppContext& ctx) {
-  add_portal_table(router, ctx, kRoutes);
-}
+void add_folder_routes(http::Router& router, AppContext& ctx) { add_routes(router, ctx, kRoutes); }
 
 }  // namespace vellumdesk

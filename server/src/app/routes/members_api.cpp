@@ -5,6 +5,7 @@
 #include "app/json/portal_json.h"
 #include "app/json/responses.h"
 #include "app/mail/invitation_link.h"
+#include "app/routes/route.h"
 #include "app/rules/email_address.h"
 #include "app/rules/names.h"
 #include "store/clients.h"
@@ -12,8 +13,6 @@
 
 namespace vellumdesk {
 namespace {
-
-const std::string kMember = "/api/portal/members/{memberId}";
 
 Json member_list_json(const std::vector<Membership>& rows) {
   Json out = Json::array();
@@ -36,25 +35,23 @@ void send_invitation(AppContext& ctx, PortalCall& call, const Membership& member
 
 using MemberHandler = http::Response (*)(PortalCall&, const Membership&);
 
-// Wraps an admin's handler that needs the path's member.
-PortalHandler with_member(MemberHandler handler) {
-  return [handler](PortalCall& call) -> http::Response {
-    if (!is_admin(call.membership)) return portal_error("forbidden");
-    const auto member =
-        members::find(call.db, call.organization.id, call.request.path_params.at("memberId"));
-    if (!member) return portal_error("member_not_found");
-    return handler(call, *member);
-  };
+// Loads the path's member for a handler that needs it.
+template <MemberHandler handler>
+http::Response with_member(PortalCall& call, AppContext&) {
+  const auto member =
+      members::find(call.db, call.organization.id, call.request.path_params.at("memberId"));
+  if (!member) return portal_error("member_not_found");
+  return handler(call, *member);
 }
 
 http::Response success() { return json_response({{"success", true}}); }
 
-http::Response list_members(PortalCall& call) {
+http::Response list_members(PortalCall& call, AppContext&) {
   if (!is_staff(call.membership)) return portal_error("forbidden");
   return json_response(member_list_json(members::list(call.db, call.organization.id)));
 }
 
-http::Response list_client_members(PortalCall& call) {
+http::Response list_client_members(PortalCall& call, AppContext&) {
   const std::string& client_id = call.request.path_params.at("clientId");
   if (!may_see_client(call.membership, client_id)) return portal_error("forbidden");
   if (!clients::find(call.db, call.organization.id, client_id, call.current.user.id)) {
@@ -64,7 +61,7 @@ http::Response list_client_members(PortalCall& call) {
       member_list_json(members::list_for_client(call.db, call.organization.id, client_id)));
 }
 
-http::Response invite(PortalCall& call) {
+http::Response invite(PortalCall& call, AppContext&) {
   if (!is_admin(call.membership)) return portal_error("forbidden");
   const Json& body = require_object(call.body);
   const std::string email = normalize_email(require_string(body, "email"));
@@ -130,30 +127,21 @@ http::Response resend_invitation(PortalCall& call, const Membership& member) {
   return success();
 }
 
-struct MemberRoute {
-  const char* method;
-  const char* suffix;  // after the member's path
-  MemberHandler handler;
-};
-
-const MemberRoute kMemberRoutes[] = {
-    {"PATCH", "/permissions", update_permissions},
-    {"DELETE", "", remove_member},
-    {"POST", "/cancel-invitation", cancel_invitation},
-    {"POST", "/resend-invite", resend_invitation},
+constexpr Route kRoutes[] = {
+    {"GET", "/api/portal/members", Guard::portal, list_members},
+    {"GET", "/api/portal/clients/{clientId}/members", Guard::portal, list_client_members},
+    {"POST", "/api/portal/invitations", Guard::portal, invite},
+    {"PATCH", "/api/portal/members/{memberId}/permissions", Guard::portal_admin,
+     with_member<update_permissions>},
+    {"DELETE", "/api/portal/members/{memberId}", Guard::portal_admin, with_member<remove_member>},
+    {"POST", "/api/portal/members/{memberId}/cancel-invitation", Guard::portal_admin,
+     with_member<cancel_invitation>},
+    {"POST", "/api/portal/members/{memberId}/resend-invite", Guard::portal_admin,
+     with_member<resend_invitation>},
 };
 
 }  // namespace
 
-void add_member_routes(http::Router& router, AppContext& ctx) {
-  router.add("GET", "/api/portal/members", portal_endpoint(ctx, list_members));
-  router.add("GET", "/api/portal/clients/{clientId}/members",
-             portal_endpoint(ctx, list_client_members));
-  router.add("POST", "/api/portal/invitations", portal_endpoint(ctx, invite));
-  for (const auto& route : kMemberRoutes) {
-    router.add(route.method, kMember + route.suffix,
-               portal_endpoint(ctx, with_member(route.handler)));
-  }
-}
+void add_member_routes(http::Router& router, AppContext& ctx) { add_routes(router, ctx, kRoutes); }
 
 }  // namespace vellumdesk

@@ -15,21 +15,30 @@
 #include "app/routes/platform_api.h"
 #include "app/routes/preflight_api.h"
 #include "app/routes/projects_api.h"
+#include "app/routes/route.h"
 #include "app/routes/search_api.h"
 #include "app/routes/uploads_api.h"
 #include "app/routes/versions_api.h"
 
 namespace vellumdesk {
 
+namespace {
+
+http::Response health(http::Request&, AppContext&) { return json_response({{"status", "ok"}}); }
+
+http::Response me(PortalCall& call, AppContext&) {
+  return json_response(membership_json(call.membership));
+}
+
+constexpr Route kRoutes[] = {
+    {"GET", "/api/health", Guard::open, health},
+    {"GET", "/api/portal/me", Guard::portal, me},
+};
+
+}  // namespace
+
 void add_portal_routes(http::Router& router, AppContext& ctx) {
-  router.add("GET", "/api/health", [](http::Request&) {
-    return json_response({{"status", "ok"}});
-  });
-
-  router.add("GET", "/api/portal/me", portal_endpoint(ctx, [](PortalCall& call) {
-               return json_response(membership_json(call.membership));
-             }));
-
+  add_routes(router, ctx, kRoutes);
   add_branding_routes(router, ctx);
   add_client_routes(router, ctx);
   add_project_routes(router, ctx);

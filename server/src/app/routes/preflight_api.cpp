@@ -2,7 +2,7 @@
 
 #include "app/access/file_access.h"
 #include "app/json/responses.h"
-#include "app/routes/portal_routes.h"
+#include "app/routes/route.h"
 #include "core/time_format.h"
 #include "preflight/eligibility.h"
 #include "store/preflight_checks.h"
@@ -113,18 +113,19 @@ http::Response unresolve_finding(PortalCall& call, AppContext& ctx) {
   return set_resolution(call, ctx, false);
 }
 
-constexpr PortalRoute kRoutes[] = {
-    {"GET", "/api/portal/versions/{versionId}/preflight", read_preflight},
-    {"POST", "/api/portal/versions/{versionId}/preflight", trigger_preflight},
-    {"POST", "/api/portal/versions/{versionId}/preflight/retry", retry_preflight},
-    {"POST", "/api/portal/preflight-findings/{findingId}/resolve", resolve_finding},
-    {"POST", "/api/portal/preflight-findings/{findingId}/unresolve", unresolve_finding},
+constexpr Route kRoutes[] = {
+    {"GET", "/api/portal/versions/{versionId}/preflight", Guard::portal, read_preflight},
+    {"POST", "/api/portal/versions/{versionId}/preflight", Guard::portal, trigger_preflight},
+    {"POST", "/api/portal/versions/{versionId}/preflight/retry", Guard::portal, retry_preflight},
+    {"POST", "/api/portal/preflight-findings/{findingId}/resolve", Guard::portal, resolve_finding},
+    {"POST", "/api/portal/preflight-findings/{findingId}/unresolve", Guard::portal,
+     unresolve_finding},
 };
 
 }  // namespace
 
 void add_preflight_routes(http::Router& router, AppContext& ctx) {
-  add_portal_table(router, ctx, kRoutes);
+  add_routes(router, ctx, kRoutes);
 }
 
 }  // namespace vellumdesk

@@ -4,32 +4,29 @@
 #include "app/access/portal_request.h"
 #include "app/json/portal_json.h"
 #include "app/json/responses.h"
+#include "app/routes/route.h"
 #include "app/rules/names.h"
 #include "store/projects.h"
 
 namespace vellumdesk {
 namespace {
 
-const std::string kProject = "/api/portal/projects/{projectId}";
-
 http::Response success() { return json_response({{"success", true}}); }
 
 using ProjectHandler = http::Response (*)(PortalCall&, const projects::Project&);
 
-// Wraps a handler that needs the path's project, as the caller may see it.
-PortalHandler with_project(bool admin_only, ProjectHandler handler) {
-  return [admin_only, handler](PortalCall& call) -> http::Response {
-    if (admin_only && !is_admin(call.membership)) return portal_error("forbidden");
-    const auto project =
-        projects::find(call.db, call.organization.id, call.request.path_params.at("projectId"));
-    if (!project || !may_see_client(call.membership, project->client_id)) {
-      return portal_error("project_not_found");
-    }
-    return handler(call, *project);
-  };
+// Loads the path's project, as the caller may see it, for a handler that needs it.
+template <ProjectHandler handler>
+http::Response with_project(PortalCall& call, AppContext&) {
+  const auto project =
+      projects::find(call.db, call.organization.id, call.request.path_params.at("projectId"));
+  if (!project || !may_see_client(call.membership, project->client_id)) {
+    return portal_error("project_not_found");
+  }
+  return handler(call, *project);
 }
 
-http::Response list_projects(PortalCall& call) {
+http::Response list_projects(PortalCall& call, AppContext&) {
   const ClientScope scope = client_scope(call.membership);
   if (scope.sees_no_client) return json_response(Json::array());
   Json out = Json::array();
@@ -78,27 +75,23 @@ http::Response unstar_project(PortalCall& call, const projects::Project& project
   return success();
 }
 
-struct ProjectRoute {
-  const char* method;
-  const char* suffix;  // after the project's path
-  bool admin_only;
-  ProjectHandler handler;
-};
-
-const ProjectRoute kProjectRoutes[] = {
-    {"PATCH", "", true, rename_project},         {"DELETE", "", true, delete_project},
-    {"POST", "/archive", true, archive_project}, {"POST", "/unarchive", true, unarchive_project},
-    {"POST", "/star", false, star_project},      {"DELETE", "/star", false, unstar_project},
+constexpr Route kRoutes[] = {
+    {"GET", "/api/portal/projects", Guard::portal, list_projects},
+    {"PATCH", "/api/portal/projects/{projectId}", Guard::portal_admin,
+     with_project<rename_project>},
+    {"DELETE", "/api/portal/projects/{projectId}", Guard::portal_admin,
+     with_project<delete_project>},
+    {"POST", "/api/portal/projects/{projectId}/archive", Guard::portal_admin,
+     with_project<archive_project>},
+    {"POST", "/api/portal/projects/{projectId}/unarchive", Guard::portal_admin,
+     with_project<unarchive_project>},
+    {"POST", "/api/portal/projects/{projectId}/star", Guard::portal, with_project<star_project>},
+    {"DELETE", "/api/portal/projects/{projectId}/star", Guard::portal,
+     with_project<unstar_project>},
 };
 
 }  // namespace
 
-void add_project_routes(http::Router& router, AppContext& ctx) {
-  router.add("GET", "/api/portal/projects", portal_endpoint(ctx, list_projects));
-  for (const auto& route : kProjectRoutes) {
-    router.add(route.method, kProject + route.suffix,
-               portal_endpoint(ctx, with_project(route.admin_only, route.handler)));
-  }
-}
+void add_project_routes(http::Router& router, AppContext& ctx) { add_routes(router, ctx, kRoutes); }
 
 }  // namespace vellumdesk

@@ -6,7 +6,7 @@
 
 #include "app/access/file_access.h"
 #include "app/json/responses.h"
-#include "app/routes/portal_routes.h"
+#include "app/routes/route.h"
 #include "app/rules/names.h"
 #include "store/search.h"
 
@@ -91,8 +91,8 @@ http::Response search_names(PortalCall& call, AppContext&) {
   return json_response(out);
 }
 
-constexpr PortalRoute kRoutes[] = {
-    {"GET", "/api/portal/search", search_names},
+constexpr Route kRoutes[] = {
+    {"GET", "/api/portal/search", Guard::portal, search_names},
 };
 
 }  // namespace
@@ -117,8 +117,6 @@ std::vector<search::Hit> openable_hits(db::Connection& db, const Organization& o
   return hits;
 }
 
-void add_search_routes(http::Router& router, AppContext& ctx) {
-  add_portal_table(router, ctx, kRoutes);
-}
+void add_search_routes(http::Router& router, AppContext& ctx) { add_routes(router, ctx, kRoutes); }
 
 }  // namespace vellumdesk

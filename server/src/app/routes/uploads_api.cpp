@@ -2,7 +2,7 @@
 
 #include "app/access/file_access.h"
 #include "app/json/responses.h"
-#include "app/routes/portal_routes.h"
+#include "app/routes/route.h"
 #include "app/rules/entry_names.h"
 #include "app/rules/file_types.h"
 #include "core/crypto.h"
@@ -190,9 +190,9 @@ http::Response confirm_upload(PortalCall& call, AppContext& ctx) {
   return json_response({{"success", true}});
 }
 
-constexpr PortalRoute kRoutes[] = {
-    {"POST", "/api/portal/files/upload-url", request_upload_url},
-    {"POST", "/api/portal/files/upload-confirm", confirm_upload},
+constexpr Route kRoutes[] = {
+    {"POST", "/api/portal/files/upload-url", Guard::portal, request_upload_url},
+    {"POST", "/api/portal/files/upload-confirm", Guard::portal, confirm_upload},
 };
 
 }  // namespace
@@ -209,8 +209,6 @@ std::string upload_address(const PortalCall& call, AppContext& ctx,
   return ctx.storage.address(ctx.hosts.origin_of(call.organization.slug), access);
 }
 
-void add_upload_routes(http::Router& router, AppContext& ctx) {
-  add_portal_table(router, ctx, kRoutes);
-}
+void add_upload_routes(http::Router& router, AppContext& ctx) { add_routes(router, ctx, kRoutes); }
 
 }  // namespace vellumdesk

@@ -3,7 +3,7 @@
 #include "app/access/file_access.h"
 #include "app/json/responses.h"
 #include "app/mail/review_mail.h"
-#include "app/routes/portal_routes.h"
+#include "app/routes/route.h"
 #include "app/rules/comment_text.h"
 #include "app/rules/file_types.h"
 #include "app/rules/share_states.h"
@@ -191,21 +191,19 @@ http::Response download_url(PortalCall& call, AppContext& ctx) {
   return signed_url(call, ctx, "attachment", storage::kDownloadLifetime);
 }
 
-constexpr PortalRoute kRoutes[] = {
-    {"POST", "/api/portal/versions/share", share_versions},
-    {"DELETE", "/api/portal/versions/{versionId}", archive_version},
-    {"POST", "/api/portal/versions/{versionId}/share", share_version},
-    {"POST", "/api/portal/versions/{versionId}/withdraw", withdraw_version},
-    {"POST", "/api/portal/versions/{versionId}/approve", approve_version},
-    {"POST", "/api/portal/versions/{versionId}/request-changes", request_changes},
-    {"GET", "/api/portal/versions/{versionId}/preview-url", preview_url},
-    {"GET", "/api/portal/versions/{versionId}/download-url", download_url},
+constexpr Route kRoutes[] = {
+    {"POST", "/api/portal/versions/share", Guard::portal, share_versions},
+    {"DELETE", "/api/portal/versions/{versionId}", Guard::portal, archive_version},
+    {"POST", "/api/portal/versions/{versionId}/share", Guard::portal, share_version},
+    {"POST", "/api/portal/versions/{versionId}/withdraw", Guard::portal, withdraw_version},
+    {"POST", "/api/portal/versions/{versionId}/approve", Guard::portal, approve_version},
+    {"POST", "/api/portal/versions/{versionId}/request-changes", Guard::portal, request_changes},
+    {"GET", "/api/portal/versions/{versionId}/preview-url", Guard::portal, preview_url},
+    {"GET", "/api/portal/versions/{versionId}/download-url", Guard::portal, download_url},
 };
 
 }  // namespace
 
-void add_version_routes(http::Router& router, AppContext& ctx) {
-  add_portal_table(router, ctx, kRoutes);
-}
+void add_version_routes(http::Router& router, AppContext& ctx) { add_routes(router, ctx, kRoutes); }
 
 }  // namespace vellumdesk
