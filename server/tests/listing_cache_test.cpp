@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/json/gzip.h"
-#include "http_client.h"
+#include "support/http_client.h"
 
 namespace vellumdesk {
 namespace {

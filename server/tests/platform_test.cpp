@@ -3,7 +3,7 @@
 #include "db/database.h"
 #include "object_storage/blob_store.h"
 #include "store/impersonations.h"
-#include "test_server.h"
+#include "support/test_server.h"
 
 namespace vellumdesk::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "http/message.h"
-#include "http_client.h"
 #include "runtime/portal_server.h"
+#include "support/http_client.h"
 
 namespace vellumdesk::testing {
 

@@ -1,4 +1,4 @@
-#include "dns_server.h"
+#include "support/dns_server.h"
 
 #include <netinet/in.h>
 #include <signal.h>
