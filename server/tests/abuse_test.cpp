@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "test_server.h"
+#include "support/test_server.h"
 
 namespace vellumdesk::testing {
 namespace {

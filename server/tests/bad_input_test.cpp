@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "test_server.h"
+#include "support/test_server.h"
 
 namespace vellumdesk::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "db/database.h"
-#include "http_client.h"
-#include "test_server.h"
+#include "support/http_client.h"
+#include "support/test_server.h"
 
 namespace vellumdesk::testing {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <boost/system/system_error.hpp>
 
-#include "dns_server.h"
-#include "test_server.h"
+#include "support/dns_server.h"
+#include "support/test_server.h"
 
 namespace vellumdesk::testing {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/entry_names.h"
-#include "app/file_types.h"
-#include "app/share_states.h"
-#include "storage/content_disposition.h"
-#include "storage/url_signer.h"
+#include "app/rules/entry_names.h"
+#include "app/rules/file_types.h"
+#include "app/rules/share_states.h"
+#include "object_storage/content_disposition.h"
+#include "object_storage/url_signer.h"
 
 namespace vellumdesk {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/files_json.h"
+#include "app/json/files_json.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "app/file_access.h"
-#include "app/json_writer.h"
+#include "app/access/file_access.h"
+#include "app/json/json_writer.h"
 
 namespace vellumdesk {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "http/file_response.h"
-#include "http_client.h"
+#include "support/http_client.h"
 #include "tls/local_authority.h"
 
 namespace vellumdesk::testing {

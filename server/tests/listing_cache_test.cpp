@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/gzip.h"
-#include "http_client.h"
+#include "app/json/gzip.h"
+#include "support/http_client.h"
 
 namespace vellumdesk {
 namespace {

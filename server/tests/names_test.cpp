@@ -1,4 +1,4 @@
-#include "app/names.h"
+#include "app/rules/names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "db/database.h"
-#include "storage/blob_store.h"
+#include "object_storage/blob_store.h"
 #include "store/impersonations.h"
-#include "test_server.h"
+#include "support/test_server.h"
 
 namespace vellumdesk::testing {
 namespace {

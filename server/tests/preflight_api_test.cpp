@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "db/database.h"
-#include "http_client.h"
-#include "test_server.h"
+#include "support/http_client.h"
+#include "support/test_server.h"
 
 namespace vellumdesk::testing {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "app/release_feed_api.h"
+#include "app/routes/release_feed_api.h"
 
 namespace vellumdesk {
 namespace {

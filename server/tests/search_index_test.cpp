@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <set>
 
-#include "app/search_api.h"
+#include "app/routes/search_api.h"
 #include "core/crypto.h"
 #include "db/database.h"
 #include "db/schema.h"

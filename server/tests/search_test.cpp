@@ -5,9 +5,9 @@
 
 #include "core/crypto.h"
 #include "db/database.h"
-#include "http_client.h"
 #include "store/files.h"
-#include "test_server.h"
+#include "support/http_client.h"
+#include "support/test_server.h"
 
 namespace vellumdesk::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "db/database.h"
 #include "store/users.h"
-#include "test_server.h"
+#include "support/test_server.h"
 
 namespace vellumdesk::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "db/database.h"
-#include "test_server.h"
+#include "support/test_server.h"
 
 namespace vellumdesk::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/rate_limiter.h"
+#include "app/access/rate_limiter.h"
 #include "db/database.h"
 #include "db/schema.h"
 #include "store/codes.h"

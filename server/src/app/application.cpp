@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "app/auth_api.h"
-#include "app/origins.h"
-#include "app/outbox_page.h"
-#include "app/page_policy.h"
-#include "app/portal_api.h"
-#include "app/release_feed_api.h"
-#include "app/responses.h"
-#include "app/session_auth.h"
-#include "app/storage_api.h"
+#include "app/access/origins.h"
+#include "app/access/page_policy.h"
+#include "app/access/session_auth.h"
+#include "app/json/responses.h"
+#include "app/mail/outbox_page.h"
+#include "app/routes/auth_api.h"
+#include "app/routes/portal_api.h"
+#include "app/routes/release_feed_api.h"
+#include "app/routes/storage_api.h"
 #include "app/web_assets.h"
 
 namespace vellumdesk {
@@ -126,7 +126,9 @@ http::Response Application::route(http::Request& request) {
     if (found.match == http::Router::Match::found && found.handler)
       return (*found.handler)(request);
     if (auth) return auth_error(404, "NOT_FOUND", "Not found");
-    return portal_error("not_found", found.match == http::Router::Match::wrong_method ? 405 : 404);
+    return portal_error(found.match == http::Router::Match::wrong_method
+                            ? ApiError("not_found", 405)
+                            : ApiError("not_found", 404));
   }
 
   if (is_storage_path(request.path)) return handle_storage_request(ctx_, request);
@@ -160,7 +162,7 @@ std::optional<http::Response> Application::refuse_cross_site(const http::Request
     if (current && !current->from_cookie) return std::nullopt;
     if (origin && is_trusted_origin(ctx_, *db, *origin)) return std::nullopt;
   }
-  if (!is_auth_path(request.path)) return portal_error("forbidden", 403);
+  if (!is_auth_path(request.path)) return portal_error("forbidden");
   return origin ? auth_error(403, "INVALID_ORIGIN", "Invalid origin")
                 : auth_error(403, "MISSING_OR_NULL_ORIGIN", "Missing or null Origin");
 }
@@ -169,16 +171,19 @@ http::Response Application::transport_error(http::Request& request, int status) 
   struct Refusal {
     int status;
     const char* auth_code;
-    const char* portal_code;
+    ApiError portal;
     const char* text;
   };
   static constexpr Refusal kRefusals[] = {
-      {413, "PAYLOAD_TOO_LARGE", "invalid_input", "The request body is too large"},
-      {431, "REQUEST_HEADER_FIELDS_TOO_LARGE", "invalid_input",
+      {413, "PAYLOAD_TOO_LARGE", {"invalid_input", 413}, "The request body is too large"},
+      {431,
+       "REQUEST_HEADER_FIELDS_TOO_LARGE",
+       {"invalid_input", 431},
        "The request headers are too large"},
       {500, "INTERNAL_SERVER_ERROR", "internal_error", "Something went wrong"},
   };
-  Refusal refusal{status, "BAD_REQUEST", "invalid_input", "Bad request"};
+  // The transport refuses a malformed request with 400.
+  Refusal refusal{400, "BAD_REQUEST", {"invalid_input", 400}, "Bad request"};
   for (const auto& known : kRefusals) {
     if (known.status == status) refusal = known;
   }
@@ -187,9 +192,9 @@ http::Response Application::transport_error(http::Request& request, int status) 
   if (is_auth_path(request.path)) {
     response = auth_error(status, refusal.auth_code, what);
   } else if (is_api_path(request.path)) {
-    response = portal_error(refusal.portal_code, status);
+    response = portal_error(refusal.portal);
   } else if (is_storage_path(request.path)) {
-    response = portal_error(status == 413 ? "file_too_large" : refusal.portal_code, status);
+    response = portal_error(status == 413 ? ApiError("file_too_large") : refusal.portal);
   } else {
     response = text_response(status, what);
   }

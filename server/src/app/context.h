@@ -3,14 +3,14 @@
 #include <functional>
 #include <string>
 
+#include "app/access/hosts.h"
+#include "app/access/rate_limiter.h"
 #include "app/config.h"
-#include "app/hosts.h"
 #include "app/listing_cache.h"
-#include "app/mailer.h"
-#include "app/rate_limiter.h"
+#include "app/mail/mailer.h"
 #include "core/clock.h"
 #include "db/database.h"
-#include "storage/storage.h"
+#include "object_storage/storage.h"
 
 namespace vellumdesk {
 

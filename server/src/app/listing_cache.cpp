@@ -1,6 +1,6 @@
 #include "app/listing_cache.h"
 
-#include "app/gzip.h"
+#include "app/json/gzip.h"
 
 namespace vellumdesk {
 

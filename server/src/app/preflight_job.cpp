@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "app/json_body.h"
+#include "app/json/json_body.h"
 #include "preflight/checker.h"
 #include "store/preflight_checks.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/clock.h"
 #include "db/database.h"
+#include "object_storage/blob_store.h"
 #include "preflight/speller.h"
-#include "storage/blob_store.h"
 
 namespace vellumdesk {
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "app/page_policy.h"
+#include "app/access/page_policy.h"
 #include "http/router.h"
 
 namespace vellumdesk {

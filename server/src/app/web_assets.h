@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/hosts.h"
+#include "app/access/hosts.h"
 #include "http/message.h"
 
 namespace vellumdesk {

@@ -4,7 +4,7 @@
 
 #include "core/clock.h"
 #include "db/database.h"
-#include "storage/blob_store.h"
+#include "object_storage/blob_store.h"
 
 namespace vellumdesk::seed {
 
