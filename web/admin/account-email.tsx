@@ -11,6 +11,7 @@ import type { AccountOperations, AccountUser } from './account-operations';
 import { AccountGroup } from './account-preferences';
 import { canRequestEmailChange, emailChangeReducer, initialEmailChange, newEmailOf } from './email-change';
 import { runAuthCall } from './run-auth-call';
+import { FieldError } from '../ui/field-error';
 
 const en = {
   email: 'Email',
@@ -150,11 +151,7 @@ export function EmailGroup({ user, operations, onChanged }: EmailGroupProps) {
                   {state.sending ? t.confirming : t.confirm}
                 </Button>
               </div>
-              {state.error && (
-                <p id="account-email-code-error" role="alert" className="text-sm text-destructive">
-                  {state.error}
-                </p>
-              )}
+              <FieldError id="account-email-code-error">{state.error}</FieldError>
               <Button
                 type="button"
                 variant="link"

@@ -12,6 +12,7 @@ import { Label } from '../ui/label';
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '../ui/select';
 import type { AccountOperations, AccountUser, UserPreference, ViewMode } from './account-operations';
 import { runAuthCall } from './run-auth-call';
+import { FieldError } from '../ui/field-error';
 
 const en = {
   name: 'Name',
@@ -73,11 +74,7 @@ export function AccountGroup({
       </Label>
       {children}
       {note && <p className="text-sm text-muted-foreground">{note}</p>}
-      {error && (
-        <p id={`${id}-error`} role="alert" className="text-sm text-destructive">
-          {error}
-        </p>
-      )}
+      <FieldError id={`${id}-error`}>{error}</FieldError>
     </div>
   );
 }

@@ -7,6 +7,7 @@ import { Badge } from '../ui/badge';
 import { Button } from '../ui/button';
 import type { AccountOperations, AccountSession } from './account-operations';
 import { runAuthCall } from './run-auth-call';
+import { FieldError } from '../ui/field-error';
 
 const en = {
   title: 'Active sessions',
@@ -111,16 +112,8 @@ export function SessionsGroup({ list, currentToken, operations, onSignedOut }: S
         </h2>
         <p className="text-sm text-muted-foreground">{t.text}</p>
       </div>
-      {error && (
-        <p role="alert" className="text-sm text-destructive">
-          {error}
-        </p>
-      )}
-      {list.state === 'failed' && (
-        <p role="alert" className="text-sm text-destructive">
-          {list.message}
-        </p>
-      )}
+      <FieldError>{error}</FieldError>
+      {list.state === 'failed' && <FieldError>{list.message}</FieldError>}
       {list.state === 'listed' && (
         <ul className="divide-y rounded-md border" aria-label={t.title}>
           {list.sessions.map((session) => {

@@ -21,6 +21,7 @@ import { Button } from '../ui/button';
 import { cn } from '../ui/cn';
 import { Input } from '../ui/input';
 import { Label } from '../ui/label';
+import { FieldError } from '../ui/field-error';
 
 /** The largest logo the server takes, in bytes. */
 export const MAX_LOGO_BYTES = 100_000;
@@ -158,18 +159,14 @@ function ColorForm({ stored, t }: { stored: string | null; t: Texts }) {
               onBlur={() => setLeft(true)}
             />
           </div>
-          {invalid && <p className="text-sm text-destructive">{t.invalidColor}</p>}
+          {invalid && <FieldError announce={false}>{t.invalidColor}</FieldError>}
           {lowContrast && <p className="text-sm text-amber-700 dark:text-amber-400">{t.lowContrast}</p>}
         </div>
         <div className="grid justify-items-start gap-2">
           <Button type="submit" disabled={color === null || save.sending}>
             {save.sending ? t.saving : t.saveColor}
           </Button>
-          {error && (
-            <p role="alert" className="text-sm text-destructive">
-              {error}
-            </p>
-          )}
+          <FieldError>{error}</FieldError>
         </div>
       </form>
     </SettingsGroup>

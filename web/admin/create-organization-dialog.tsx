@@ -4,6 +4,7 @@ import { useServerAction } from '../shared/use-server-action';
 import { Button } from '../ui/button';
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from '../ui/dialog';
 import { Input } from '../ui/input';
+import { FieldError } from '../ui/field-error';
 
 const EMPTY = { name: '', slug: '', founderEmail: '' };
 
@@ -62,11 +63,7 @@ export function CreateOrganizationDialog({
             autoComplete="off"
             {...field('founderEmail')}
           />
-          {error && (
-            <p role="alert" className="text-sm text-destructive">
-              {error}
-            </p>
-          )}
+          <FieldError>{error}</FieldError>
           <Button type="submit" disabled={create.sending}>
             {create.sending ? 'Creating...' : 'Create organization'}
           </Button>

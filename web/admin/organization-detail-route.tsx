@@ -17,6 +17,7 @@ import { Label } from '../ui/label';
 import { OwnerGroup } from './organization-owner';
 import { StorageGroup } from './organization-storage';
 import { useImpersonateOrganization } from './use-impersonate-organization';
+import { FieldError } from '../ui/field-error';
 
 /** One organisation of the platform: its name and slug, owner, storage, deletion. English only. */
 export function OrganizationDetailRoute() {
@@ -136,11 +137,7 @@ function OrganizationGroup({ organization }: { organization: AdminOrganization }
           previously sent invite emails.
         </p>
       )}
-      {error && (
-        <p role="alert" className="text-sm text-destructive">
-          {error}
-        </p>
-      )}
+      <FieldError>{error}</FieldError>
       <Button type="submit" className="justify-self-start" disabled={update.sending}>
         {update.sending ? 'Saving...' : 'Save'}
       </Button>

@@ -8,6 +8,7 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Input } from '../ui/input';
 import { Label } from '../ui/label';
 import { ownerStateOf } from './owner-invite-state';
+import { FieldError } from '../ui/field-error';
 
 /** The owner's address and invitation state, with sending the invitation and changing the owner. */
 export function OwnerGroup({ organization }: { organization: AdminOrganization }) {
@@ -115,11 +116,7 @@ function ChangeOwnerDialog({
               onChange={(event) => setName(event.target.value)}
             />
           </div>
-          {error && (
-            <p role="alert" className="text-sm text-destructive">
-              {error}
-            </p>
-          )}
+          <FieldError>{error}</FieldError>
           <DialogFooter>
             <Button type="button" variant="outline" onClick={() => changeOpen(false)}>
               Cancel

@@ -20,6 +20,7 @@ import { useServerAction } from '../shared/use-server-action';
 import { Button } from '../ui/button';
 import { Input } from '../ui/input';
 import { Label } from '../ui/label';
+import { FieldError } from '../ui/field-error';
 
 const en = {
   organization: 'Organization',
@@ -140,11 +141,7 @@ function OrganizationForm({ organization, t }: { organization: Organization; t: 
           <Button type="submit" disabled={save.sending}>
             {save.sending ? t.saving : t.save}
           </Button>
-          {error && (
-            <p role="alert" className="text-sm text-destructive">
-              {error}
-            </p>
-          )}
+          <FieldError>{error}</FieldError>
         </div>
       </form>
       <ConfirmDialog

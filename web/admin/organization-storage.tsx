@@ -14,6 +14,7 @@ import {
   type StorageLimitChoice,
 } from './storage-limit';
 import { StorageUsageBar } from '../shared/storage-usage-bar';
+import { FieldError } from '../ui/field-error';
 
 /** Storage in use and the limit: the default or the organisation's own, in whole GB. */
 export function StorageGroup({ organization }: { organization: AdminOrganization }) {
@@ -95,11 +96,7 @@ export function StorageGroup({ organization }: { organization: AdminOrganization
               />
               <span>GB</span>
             </div>
-            {invalid && (
-              <p id="storage-limit-error" role="alert" className="text-sm text-destructive">
-                Enter a whole number of GB, at least 1.
-              </p>
-            )}
+            {invalid && <FieldError id="storage-limit-error">Enter a whole number of GB, at least 1.</FieldError>}
           </div>
         )}
         <Button type="submit" className="justify-self-start" disabled={sending}>

@@ -8,6 +8,7 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Input } from '../ui/input';
 import { baseNameEnd, extensionChange, isValidName } from './file-name-rule';
 import type { ActionOutcome } from './use-server-action';
+import { FieldError } from '../ui/field-error';
 
 const en = {
   newName: 'New name',
@@ -131,11 +132,7 @@ export function InlineRename({ name, label, isFile, onSave, onClose }: InlineRen
           if (!confirming) submit();
         }}
       />
-      {error && (
-        <p role="alert" className="text-xs text-destructive">
-          {error}
-        </p>
-      )}
+      <FieldError size="xs">{error}</FieldError>
       <Dialog
         open={confirming !== null}
         onOpenChange={(open) => {

@@ -10,6 +10,7 @@ import { tierPermissions, type AccessTier } from './access-tiers';
 import { useServerAction } from './use-server-action';
 import { PermissionCheckboxes } from './permission-checkboxes';
 import { TierSelector } from './tier-selector';
+import { FieldError } from '../ui/field-error';
 
 const en = {
   trigger: 'Add team member',
@@ -113,11 +114,7 @@ export function InvitationDialog({ target }: { target: InvitationTarget }) {
             ) : (
               <TierSelector value={tier} onChange={setTier} />
             )}
-            {error && (
-              <p role="alert" className="text-sm text-destructive">
-                {error}
-              </p>
-            )}
+            <FieldError>{error}</FieldError>
             <DialogFooter>
               <Button type="submit" disabled={sending}>
                 {sending ? t.inviting : t.invite}

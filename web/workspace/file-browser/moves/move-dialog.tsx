@@ -22,6 +22,7 @@ import {
 } from './move-rules';
 import { useMoveTexts, type MoveTexts } from './move-texts';
 import { readListing } from './read-listing';
+import { FieldError } from '../../../ui/field-error';
 
 export interface MoveDialogProps {
   target: MoveTarget;
@@ -135,11 +136,7 @@ export function MoveDialog({ target, rootFolderId, scope, onClose }: MoveDialogP
             </ul>
           )}
         </div>
-        {message && (
-          <p role="alert" className="text-sm text-destructive">
-            {message}
-          </p>
-        )}
+        <FieldError>{message}</FieldError>
         <DialogFooter>
           <Button type="button" variant="outline" onClick={onClose}>
             {t.cancel}
