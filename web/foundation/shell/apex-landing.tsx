@@ -44,7 +44,7 @@ const nl: Dictionary<typeof en> = {
 };
 
 const OrganizationsAdmin = lazy(() =>
-  loadModuleWithReload(() => import('../../admin/organizations-admin')).then((module) => ({
+  loadModuleWithReload(() => import('../../admin/platform/organizations-admin')).then((module) => ({
     default: module.OrganizationsAdmin,
   })),
 );

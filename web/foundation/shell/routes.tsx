@@ -25,7 +25,7 @@ import { useAuthSession } from './use-auth-session';
 
 const ApexLanding = lazyScreen(() => import('./apex-landing'), 'ApexLanding');
 const OrganizationDetailRoute = lazyScreen(
-  () => import('../../admin/organization-detail-route'),
+  () => import('../../admin/platform/organization-detail-route'),
   'OrganizationDetailRoute',
 );
 const AccountRoute = lazyScreen(() => import('./account-route'), 'AccountRoute');
@@ -40,12 +40,12 @@ const ClientDetailLayout = lazyScreen(() => import('../../workspace/client-detai
 const ClientProjectsRoute = lazyScreen(() => import('../../workspace/client-projects-route'), 'ClientProjectsRoute');
 const ProjectDetailRoute = lazyScreen(() => import('../../workspace/project-detail-route'), 'ProjectDetailRoute');
 const OrganizationSettingsRoute = lazyScreen(
-  () => import('../../admin/organization-settings-route'),
+  () => import('../../admin/organization/organization-settings-route'),
   'OrganizationSettingsRoute',
 );
-const CustomDomainRoute = lazyScreen(() => import('../../admin/custom-domain-route'), 'CustomDomainRoute');
-const BrandingSection = lazyScreen(() => import('../../admin/branding-section'), 'BrandingSection');
-const OrganizationTeamTab = lazyScreen(() => import('../../admin/organization-team-tab'), 'OrganizationTeamTab');
+const CustomDomainRoute = lazyScreen(() => import('../../admin/organization/custom-domain-route'), 'CustomDomainRoute');
+const BrandingSection = lazyScreen(() => import('../../admin/organization/branding-section'), 'BrandingSection');
+const OrganizationTeamTab = lazyScreen(() => import('../../admin/organization/organization-team-tab'), 'OrganizationTeamTab');
 const FileDetailRoute = lazyScreen(() => import('../../review/file-detail-route'), 'FileDetailRoute');
 
 /** The file page fills the window below the title bar, with the user's view mode for PDFs. */

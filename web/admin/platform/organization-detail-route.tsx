@@ -1,23 +1,23 @@
 import { useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
 import { Link, useNavigate, useParams } from 'react-router';
-import { apiClient } from '../api/api-client';
-import { ApiRequestError } from '../api/api-request-error';
-import { portalQueries } from '../api/portal-queries';
-import type { AdminOrganization } from '../api/records/platform';
-import { organizationBaseUrl } from '../foundation/base/base-urls';
-import { isDesktop } from '../foundation/base/desktop-bridge';
-import { EnglishOnly } from '../foundation/base/locale-provider';
-import { ConfirmNameDialog } from '../shared/confirm-name-dialog';
-import { EmptyState } from '../shared/empty-state';
-import { useServerAction } from '../shared/use-server-action';
-import { Button } from '../ui/button';
-import { Input } from '../ui/input';
-import { Label } from '../ui/label';
+import { apiClient } from '../../api/api-client';
+import { ApiRequestError } from '../../api/api-request-error';
+import { portalQueries } from '../../api/portal-queries';
+import type { AdminOrganization } from '../../api/records/platform';
+import { organizationBaseUrl } from '../../foundation/base/base-urls';
+import { isDesktop } from '../../foundation/base/desktop-bridge';
+import { EnglishOnly } from '../../foundation/base/locale-provider';
+import { ConfirmNameDialog } from '../../shared/confirm-name-dialog';
+import { EmptyState } from '../../shared/empty-state';
+import { useServerAction } from '../../shared/use-server-action';
+import { Button } from '../../ui/button';
+import { Input } from '../../ui/input';
+import { Label } from '../../ui/label';
 import { OwnerGroup } from './organization-owner';
 import { StorageGroup } from './organization-storage';
 import { useImpersonateOrganization } from './use-impersonate-organization';
-import { FieldError } from '../ui/field-error';
+import { FieldError } from '../../ui/field-error';
 
 /** One organisation of the platform: its name and slug, owner, storage, deletion. English only. */
 export function OrganizationDetailRoute() {
