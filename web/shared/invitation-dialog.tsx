@@ -5,12 +5,12 @@ import type { Invitation, MemberPermissions } from '../api/records/membership';
 import { useT } from '../foundation/base/use-t';
 import { Button } from '../ui/button';
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
+import { FieldError } from '../ui/field-error';
 import { Input } from '../ui/input';
 import { tierPermissions, type AccessTier } from './access-tiers';
-import { useServerAction } from './use-server-action';
 import { PermissionCheckboxes } from './permission-checkboxes';
 import { TierSelector } from './tier-selector';
-import { FieldError } from '../ui/field-error';
+import { useServerAction } from './use-server-action';
 
 const en = {
   trigger: 'Add team member',

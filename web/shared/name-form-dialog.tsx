@@ -1,9 +1,9 @@
 import { useState, type FormEvent } from 'react';
 import { Button } from '../ui/button';
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
+import { FieldError } from '../ui/field-error';
 import { Input } from '../ui/input';
 import type { ActionOutcome } from './use-server-action';
-import { FieldError } from '../ui/field-error';
 
 export interface NameFormDialogProps {
   open: boolean;

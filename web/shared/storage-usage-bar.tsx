@@ -1,5 +1,5 @@
-import type { Locale } from '../foundation/base/locale';
 import { formatStorageSize } from '../api/storage-size';
+import type { Locale } from '../foundation/base/locale';
 import { cn } from '../ui/cn';
 
 interface StorageUsageBarProps {

@@ -6,13 +6,13 @@ import { ApiRequestError } from '../api/api-request-error';
 import { portalQueries } from '../api/portal-queries';
 import type { Client } from '../api/records/clients';
 import type { Membership } from '../api/records/membership';
-import { useAppTopBar } from '../shared/app-top-bar';
 import { useLocale } from '../foundation/base/locale-provider';
-import { PageSkeleton } from '../ui/page-skeleton';
-import { usePortalMembership } from '../shared/portal-membership';
 import { useT } from '../foundation/base/use-t';
-import { ClientActionsMenu } from './client-actions-menu';
+import { useAppTopBar } from '../shared/app-top-bar';
 import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
+import { usePortalMembership } from '../shared/portal-membership';
+import { PageSkeleton } from '../ui/page-skeleton';
+import { ClientActionsMenu } from './client-actions-menu';
 import { StarToggle } from './star-toggle';
 
 const en = { clients: 'Clients' };

@@ -1,17 +1,17 @@
 import { useReducer } from 'react';
 import { toast } from 'sonner';
-import { useLocale } from '../../foundation/base/locale-provider';
 import { formatMessage } from '../../foundation/base/format-message';
+import { useLocale } from '../../foundation/base/locale-provider';
 import { useT } from '../../foundation/base/use-t';
 import { Button } from '../../ui/button';
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../ui/card';
+import { FieldError } from '../../ui/field-error';
 import { Input } from '../../ui/input';
 import { Label } from '../../ui/label';
 import type { AccountOperations, AccountUser } from './account-operations';
 import { AccountGroup } from './account-preferences';
 import { canRequestEmailChange, emailChangeReducer, initialEmailChange, newEmailOf } from './email-change';
 import { runAuthCall } from './run-auth-call';
-import { FieldError } from '../../ui/field-error';
 
 const en = {
   email: 'Email',

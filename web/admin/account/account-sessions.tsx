@@ -1,13 +1,13 @@
 import { useCallback, useEffect, useState } from 'react';
 import { toast } from 'sonner';
-import { useLocale } from '../../foundation/base/locale-provider';
 import { formatMessage } from '../../foundation/base/format-message';
+import { useLocale } from '../../foundation/base/locale-provider';
 import { useT } from '../../foundation/base/use-t';
 import { Badge } from '../../ui/badge';
 import { Button } from '../../ui/button';
+import { FieldError } from '../../ui/field-error';
 import type { AccountOperations, AccountSession } from './account-operations';
 import { runAuthCall } from './run-auth-call';
-import { FieldError } from '../../ui/field-error';
 
 const en = {
   title: 'Active sessions',

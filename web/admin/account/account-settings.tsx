@@ -1,8 +1,8 @@
 import type { Membership } from '../../api/records/membership';
 import { useT } from '../../foundation/base/use-t';
 import { Badge } from '../../ui/badge';
-import type { AccountOperations, AccountUser } from './account-operations';
 import { EmailGroup } from './account-email';
+import type { AccountOperations, AccountUser } from './account-operations';
 import { LanguageGroup, NameGroup, ThemeGroup, ViewModeGroup } from './account-preferences';
 import { SessionsGroup, useSessionList } from './account-sessions';
 

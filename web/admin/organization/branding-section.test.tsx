@@ -1,7 +1,7 @@
 import { cleanup, screen, waitFor } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
-import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Toaster } from 'sonner';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../../api/api-client';
 import { portalQueries } from '../../api/portal-queries';
 import { createQueryClient } from '../../api/query-client';

@@ -5,12 +5,12 @@ import { Navigate } from 'react-router';
 import { toast } from 'sonner';
 import { apiClient } from '../../api/api-client';
 import { isApiErrorBody, type ApiResult } from '../../api/api-error';
+import { NetworkError } from '../../api/network-error';
 import { portalQueries } from '../../api/portal-queries';
 import type { Branding } from '../../api/records/organization';
 import { errorMessageOf } from '../../api/run-server-call';
-import { useLocale } from '../../foundation/base/locale-provider';
 import { formatMessage } from '../../foundation/base/format-message';
-import { NetworkError } from '../../api/network-error';
+import { useLocale } from '../../foundation/base/locale-provider';
 import { useT } from '../../foundation/base/use-t';
 import { contrastRatio, DEFAULT_BRAND_COLOR, MIN_TEXT_CONTRAST, normalizeHexColor } from '../../shared/brand-colors';
 import { ConfirmDialog } from '../../shared/confirm-dialog';
@@ -19,9 +19,9 @@ import { SettingsGroup } from '../../shared/settings-group';
 import { useServerAction } from '../../shared/use-server-action';
 import { Button } from '../../ui/button';
 import { cn } from '../../ui/cn';
+import { FieldError } from '../../ui/field-error';
 import { Input } from '../../ui/input';
 import { Label } from '../../ui/label';
-import { FieldError } from '../../ui/field-error';
 
 /** The largest logo the server takes, in bytes. */
 export const MAX_LOGO_BYTES = 100_000;

@@ -18,9 +18,9 @@ import { SettingsGroup } from '../../shared/settings-group';
 import { StorageUsageBar } from '../../shared/storage-usage-bar';
 import { useServerAction } from '../../shared/use-server-action';
 import { Button } from '../../ui/button';
+import { FieldError } from '../../ui/field-error';
 import { Input } from '../../ui/input';
 import { Label } from '../../ui/label';
-import { FieldError } from '../../ui/field-error';
 
 const en = {
   organization: 'Organization',

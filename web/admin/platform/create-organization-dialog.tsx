@@ -3,8 +3,8 @@ import { apiClient } from '../../api/api-client';
 import { useServerAction } from '../../shared/use-server-action';
 import { Button } from '../../ui/button';
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from '../../ui/dialog';
-import { Input } from '../../ui/input';
 import { FieldError } from '../../ui/field-error';
+import { Input } from '../../ui/input';
 
 const EMPTY = { name: '', slug: '', founderEmail: '' };
 

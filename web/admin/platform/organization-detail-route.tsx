@@ -12,12 +12,12 @@ import { ConfirmNameDialog } from '../../shared/confirm-name-dialog';
 import { EmptyState } from '../../shared/empty-state';
 import { useServerAction } from '../../shared/use-server-action';
 import { Button } from '../../ui/button';
+import { FieldError } from '../../ui/field-error';
 import { Input } from '../../ui/input';
 import { Label } from '../../ui/label';
 import { OwnerGroup } from './organization-owner';
 import { StorageGroup } from './organization-storage';
 import { useImpersonateOrganization } from './use-impersonate-organization';
-import { FieldError } from '../../ui/field-error';
 
 /** One organisation of the platform: its name and slug, owner, storage, deletion. English only. */
 export function OrganizationDetailRoute() {

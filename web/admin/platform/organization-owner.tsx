@@ -5,10 +5,10 @@ import { useServerAction } from '../../shared/use-server-action';
 import { Badge } from '../../ui/badge';
 import { Button } from '../../ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../ui/dialog';
+import { FieldError } from '../../ui/field-error';
 import { Input } from '../../ui/input';
 import { Label } from '../../ui/label';
 import { ownerStateOf } from './owner-invite-state';
-import { FieldError } from '../../ui/field-error';
 
 /** The owner's address and invitation state, with sending the invitation and changing the owner. */
 export function OwnerGroup({ organization }: { organization: AdminOrganization }) {

@@ -2,8 +2,10 @@ import { useState } from 'react';
 import { apiClient } from '../../api/api-client';
 import type { AdminOrganization } from '../../api/records/platform';
 import { formatStorageSize } from '../../api/storage-size';
+import { StorageUsageBar } from '../../shared/storage-usage-bar';
 import { useServerAction } from '../../shared/use-server-action';
 import { Button } from '../../ui/button';
+import { FieldError } from '../../ui/field-error';
 import { Input } from '../../ui/input';
 import { Label } from '../../ui/label';
 import { RadioGroup, RadioGroupItem } from '../../ui/radio-group';
@@ -13,8 +15,6 @@ import {
   storageLimitToSend,
   type StorageLimitChoice,
 } from './storage-limit';
-import { StorageUsageBar } from '../../shared/storage-usage-bar';
-import { FieldError } from '../../ui/field-error';
 
 /** Storage in use and the limit: the default or the organisation's own, in whole GB. */
 export function StorageGroup({ organization }: { organization: AdminOrganization }) {

@@ -8,9 +8,9 @@ import {
   useAppTopBarUserMenu,
   type TopBarConfig,
 } from '../../shared/app-top-bar';
-import { DesktopTitleBar } from './desktop-title-bar';
 import { InPageTopBar } from '../../shared/in-page-top-bar';
 import { LocaleProvider } from '../base/locale-provider';
+import { DesktopTitleBar } from './desktop-title-bar';
 
 function Screen({ config }: { config: TopBarConfig }) {
   useAppTopBar(config);

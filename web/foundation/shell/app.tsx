@@ -4,22 +4,22 @@ import { createRoot } from 'react-dom/client';
 import { createBrowserRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
 import { queryClient } from '../../api/query-client';
+import { hasBoundSlug } from '../../api/session-state';
 import { UploadCard } from '../../shared/uploads/upload-card';
 import { UploadLeaveGuard } from '../../shared/uploads/upload-leave-guard';
 import { UploadQuestionDialogs } from '../../shared/uploads/upload-questions';
 import { Toaster } from '../../ui/toaster';
 import { TooltipProvider } from '../../ui/tooltip';
-import { startSessionRead, useAuthSession } from './use-auth-session';
 import { buildConfig } from '../base/build-config';
 import { isDesktop } from '../base/desktop-bridge';
 import { LocaleProvider } from '../base/locale-provider';
-import { chooseRouteSet } from './route-set';
+import { writeSessionHint } from '../base/session-hint';
+import { ThemeProvider, useTheme } from '../base/theme-provider';
 import { preloadScreens } from './lazy-screen';
 import { startPortalOpening } from './portal-opening';
+import { chooseRouteSet } from './route-set';
 import { createRoutes } from './routes';
-import { hasBoundSlug } from '../../api/session-state';
-import { ThemeProvider, useTheme } from '../base/theme-provider';
-import { writeSessionHint } from '../base/session-hint';
+import { startSessionRead, useAuthSession } from './use-auth-session';
 
 function ThemedToaster() {
   const { resolvedTheme } = useTheme();

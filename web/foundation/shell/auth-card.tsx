@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react';
 import { Card, CardContent, CardDescription, CardHeader } from '../../ui/card';
-import { BrandLogo } from './brand-logo';
 import { FieldError } from '../../ui/field-error';
+import { BrandLogo } from './brand-logo';
 
 /** The centred card of the sign-in and first-name screens. */
 export function AuthCard({ title, subtitle, children }: { title: string; subtitle: ReactNode; children: ReactNode }) {

@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 import { apiClient } from '../../api/api-client';
-import { runBoot, type ApplicationModule, type SignInModule } from './boot-sequence';
 import {
   applyDesktopSession,
   bindDesktopSession,
@@ -9,6 +8,7 @@ import {
   hasBoundSlug,
   setSessionToken,
 } from '../../api/session-state';
+import { runBoot, type ApplicationModule, type SignInModule } from './boot-sequence';
 
 const pageLocation = window.location;
 let setBaseUrl: MockInstance<typeof apiClient.setBaseUrl>;

@@ -1,9 +1,9 @@
 import { ChevronLeftIcon, ChevronRightIcon } from 'lucide-react';
 import { useNavigate } from 'react-router';
-import { Button } from '../../ui/button';
 import { isTopBarConfigPresent, useAppTopBarState, useRegisterAppTopBarSlot } from '../../shared/app-top-bar';
-import { useHistoryTracker } from './use-history-tracker';
+import { Button } from '../../ui/button';
 import { useT } from '../base/use-t';
+import { useHistoryTracker } from './use-history-tracker';
 
 /** Marks an element whose presses move the window; "deep" covers its plain descendants too. */
 export const DRAG_REGION = { 'data-vellumdesk-drag-region': 'deep' } as const;

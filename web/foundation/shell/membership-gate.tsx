@@ -8,10 +8,10 @@ import { portalQueries } from '../../api/portal-queries';
 import { Button } from '../../ui/button';
 import { Card, CardDescription, CardHeader, CardTitle } from '../../ui/card';
 import { useLocale } from '../base/locale-provider';
-import { usePortalTheme } from './portal-theme';
-import { signOutWithNotice } from './session-actions';
 import { useT } from '../base/use-t';
 import { useOpeningScreensLoaded } from './lazy-screen';
+import { usePortalTheme } from './portal-theme';
+import { signOutWithNotice } from './session-actions';
 import { useOpeningReads } from './use-opening-reads';
 
 const en = {

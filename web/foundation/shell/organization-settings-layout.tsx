@@ -1,8 +1,8 @@
 import { Suspense } from 'react';
 import { Navigate, NavLink, Outlet } from 'react-router';
+import { isOrganizationStaff, usePortalMembership } from '../../shared/portal-membership';
 import { cn } from '../../ui/cn';
 import { PageSkeleton } from '../../ui/page-skeleton';
-import { isOrganizationStaff, usePortalMembership } from '../../shared/portal-membership';
 import { useT } from '../base/use-t';
 
 const en = {

@@ -1,8 +1,8 @@
 import { useEffect } from 'react';
 import { isRouteErrorResponse, useRouteError } from 'react-router';
 import { Button } from '../../ui/button';
-import { BrandLogo } from './brand-logo';
 import { reportError } from '../base/error-reporting';
+import { BrandLogo } from './brand-logo';
 
 function isNotFound(error: unknown): boolean {
   return isRouteErrorResponse(error) && error.status === 404;

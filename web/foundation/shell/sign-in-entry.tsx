@@ -1,12 +1,12 @@
 import { StrictMode, useEffect, useRef } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import type { ApplicationModule } from './boot-sequence';
-import { SignInForms } from './sign-in-forms';
-import { useAuthSession } from './use-auth-session';
 import { loadModuleWithReload } from '../base/load-module-with-reload';
 import { LocaleProvider } from '../base/locale-provider';
 import { writeSessionHint } from '../base/session-hint';
 import { ThemeProvider } from '../base/theme-provider';
+import type { ApplicationModule } from './boot-sequence';
+import { SignInForms } from './sign-in-forms';
+import { useAuthSession } from './use-auth-session';
 
 export const SIGN_IN_PATH = '/login';
 

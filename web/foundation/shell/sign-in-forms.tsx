@@ -1,11 +1,11 @@
+import { LanguageSelect } from '../../shared/language-select';
 import { Button } from '../../ui/button';
 import { Input } from '../../ui/input';
 import { Label } from '../../ui/label';
-import { AuthCard, FormMessage } from './auth-card';
 import { formatMessage } from '../base/format-message';
-import { LanguageSelect } from '../../shared/language-select';
 import { useLocale } from '../base/locale-provider';
 import { useT, type Dictionary } from '../base/use-t';
+import { AuthCard, FormMessage } from './auth-card';
 import { useSignIn } from './use-sign-in';
 
 const en = {

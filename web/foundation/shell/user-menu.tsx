@@ -1,5 +1,6 @@
 import { ChevronsUpDownIcon, DownloadIcon, LogOutIcon, SettingsIcon, UserIcon, UserXIcon } from 'lucide-react';
 import { useNavigate } from 'react-router';
+import { UserAvatar } from '../../shared/user-avatar';
 import {
   DropdownMenu,
   DropdownMenuContent,
@@ -7,13 +8,12 @@ import {
   DropdownMenuSeparator,
   DropdownMenuTrigger,
 } from '../../ui/dropdown-menu';
-import { useAuthSession } from './use-auth-session';
-import { signOutWithNotice, stopImpersonating } from './session-actions';
-import { UserAvatar } from '../../shared/user-avatar';
-import { useT } from '../base/use-t';
 import { isDesktop } from '../base/desktop-bridge';
 import { useUpdateChecker } from '../base/update-checker';
+import { useT } from '../base/use-t';
 import { runManualUpdateCheck } from './manual-update-check';
+import { signOutWithNotice, stopImpersonating } from './session-actions';
+import { useAuthSession } from './use-auth-session';
 
 const en = { settings: 'Settings', userMenu: 'User menu' };
 const nl = { settings: 'Instellingen', userMenu: 'Gebruikersmenu' };

@@ -1,13 +1,13 @@
 import { useState, type FormEvent } from 'react';
+import { mapAuthError } from '../../api/map-auth-error';
 import { Button } from '../../ui/button';
 import { Input } from '../../ui/input';
 import { Label } from '../../ui/label';
-import { authClient } from './auth-client';
-import { AuthCard, FormMessage } from './auth-card';
 import { useLocale } from '../base/locale-provider';
-import { mapAuthError } from '../../api/map-auth-error';
-import { signOutWithNotice } from './session-actions';
 import { useT, type Dictionary } from '../base/use-t';
+import { AuthCard, FormMessage } from './auth-card';
+import { authClient } from './auth-client';
+import { signOutWithNotice } from './session-actions';
 
 const en = {
   title: 'Welcome to Vellumdesk',

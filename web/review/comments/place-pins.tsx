@@ -1,5 +1,5 @@
-import { HoverCard } from 'radix-ui';
 import { MessageSquareIcon } from 'lucide-react';
+import { HoverCard } from 'radix-ui';
 import { useEffect, useRef, useState, type MouseEvent, type PointerEvent } from 'react';
 import type { ListedThread } from '../../api/records/comments';
 import { useLocale } from '../../foundation/base/locale-provider';

@@ -34,8 +34,8 @@ import { LoadingSpinner } from './loading-spinner';
 import type { PinMode, ReviewPanel, ViewMode } from './review-types';
 import { AdminSideCard, CommentsColumn } from './side-card';
 import { useVersionActions } from './use-version-actions';
-import { VersionToolbar } from './version-toolbar';
 import { activeVersions, shownVersion, versionPermissions } from './version-rules';
+import { VersionToolbar } from './version-toolbar';
 
 export interface FilePageProps {
   fileId: string;

@@ -19,7 +19,6 @@ import { useServerAction } from '../../shared/use-server-action';
 import { useFileReview } from '../file-page/file-review-context';
 import type { ViewerOverlays } from '../viewers/viewer-overlays';
 import { PreflightHighlights } from './preflight-highlights';
-import { ShareGateDialog } from './share-gate-dialog';
 import {
   preflightIneligibility,
   preflightState,
@@ -29,6 +28,7 @@ import {
   type ShareGate,
 } from './preflight-state';
 import { en, nl } from './preflight-texts';
+import { ShareGateDialog } from './share-gate-dialog';
 
 /** A finding chosen in the list: highlighted on its page, scrolled to once per request. */
 export interface OpenRequest {

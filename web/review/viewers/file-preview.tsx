@@ -16,8 +16,8 @@ import { readDimensions } from './preview-storage';
 import { TextViewer } from './text-viewer';
 import { useSpacePanning } from './use-space-panning';
 import { ViewerBoundary } from './viewer-boundary';
-import { ViewerControls } from './viewer-controls';
 import { hasZoomControls, viewerKindOf } from './viewer-choice';
+import { ViewerControls } from './viewer-controls';
 import type { ViewerOverlays } from './viewer-overlays';
 
 /** Viewer modules, fetched on first use. */

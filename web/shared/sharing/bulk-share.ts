@@ -1,7 +1,7 @@
 import { isApiErrorBody, type ApiResult } from '../../api/api-error';
+import { NetworkError } from '../../api/network-error';
 import type { BulkShareResult, ShareTarget } from '../../api/records/sharing';
 import { errorMessageOf } from '../../api/run-server-call';
-import { NetworkError } from '../../api/network-error';
 import { reportError } from '../../foundation/base/error-reporting';
 import { formatMessage } from '../../foundation/base/format-message';
 import type { Locale } from '../../foundation/base/locale';

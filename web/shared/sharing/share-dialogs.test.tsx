@@ -2,14 +2,14 @@ import { cleanup, screen, waitFor } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { toast } from 'sonner';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { ApiResult } from '../../api/api-error';
 import { apiClient } from '../../api/api-client';
+import type { ApiResult } from '../../api/api-error';
 import { NetworkError } from '../../api/network-error';
 import type { ReviewDecision, ShareStatus, ShareTarget } from '../../api/records/sharing';
 import { renderInPortal } from '../../testing/render-in-portal';
+import type { ShareSelection } from './bulk-share';
 import { BulkShareDialog } from './bulk-share-dialog';
 import { ShareSheet } from './share-sheet';
-import type { ShareSelection } from './bulk-share';
 import { useBulkShare } from './use-bulk-share';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn(), success: vi.fn() } }));

@@ -6,8 +6,8 @@ import { Button } from '../../ui/button';
 import { cn } from '../../ui/cn';
 import { fileExtensionOf, fileNameWithoutExtension } from './file-names';
 import { formatUploadSize } from './format-upload-size';
-import { uploadCardEn, uploadCardNl } from './upload-card-texts';
 import { uploadCardStore, type UploadCardStore } from './upload-card-store';
+import { uploadCardEn, uploadCardNl } from './upload-card-texts';
 
 function percentOf(loaded: number, total: number): number {
   return total > 0 ? Math.round((loaded / total) * 100) : 0;

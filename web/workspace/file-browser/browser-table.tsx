@@ -12,8 +12,8 @@ import type { BrowserRow, SortableColumn, SortState } from './browser-sort';
 import type { BrowserTexts } from './browser-texts';
 import { fileCapabilities, type BrowserViewer } from './file-capabilities';
 import { useRowDrag } from './moves/row-dragging';
-import { FileRowActions, FolderRowActions, type FileRowHandlers } from './row-menus';
 import { useRowKeys } from './row-keys';
+import { FileRowActions, FolderRowActions, type FileRowHandlers } from './row-menus';
 import { headerBoxState, modifierOf, type ClickModifier, type RowSelection } from './row-selection';
 
 /** From this many rows on, only the rows in view are drawn. */

@@ -20,9 +20,9 @@ import { EmptyTable, LoadFailed, NotAvailable, TableSkeleton } from './browser-s
 import { BrowserTable } from './browser-table';
 import { useBrowserTexts, type BrowserTexts } from './browser-texts';
 import { mayUpload, type BrowserViewer } from './file-capabilities';
-import { RowActionDialogs } from './row-action-dialogs';
 import { useRowDragging, type CrumbDrops } from './moves/row-dragging';
 import { useDropMoves } from './moves/use-drop-moves';
+import { RowActionDialogs } from './row-action-dialogs';
 import { SelectionBar } from './selection-bar';
 import { useBrowserContents, type BrowserContents } from './use-browser-contents';
 import { useBrowserLinks } from './use-browser-links';

@@ -1,5 +1,5 @@
-import type { Membership } from '../../api/records/membership';
 import type { PortalFile } from '../../api/records/files';
+import type { Membership } from '../../api/records/membership';
 import { canShare, canWithdraw } from '../../shared/sharing/share-status';
 
 /** Who looks at the list and what the route allows. */

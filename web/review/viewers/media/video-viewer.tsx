@@ -8,8 +8,8 @@ import type { ViewerOverlays } from '../viewer-overlays';
 import { MediaControls } from './media-controls';
 import { noStoredPreferences, usePlayerLanguage } from './player-elements';
 import { useFullscreen } from './use-fullscreen';
-import { useMediaRelease } from './use-media-release';
 import { usePointerActive } from './use-idle-pointer';
+import { useMediaRelease } from './use-media-release';
 import { useMeasuredTimeline, usePlayback, useSpaceToggles } from './use-playback';
 
 const en = { loading: 'Loading preview...' };

@@ -9,6 +9,7 @@ import { useLocale } from '../../../foundation/base/locale-provider';
 import { useServerAction } from '../../../shared/use-server-action';
 import { Button } from '../../../ui/button';
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../../../ui/dialog';
+import { FieldError } from '../../../ui/field-error';
 import { FolderRowIcon } from '../file-icon';
 import { useMoveClashQuestion } from './clash-question';
 import {
@@ -22,7 +23,6 @@ import {
 } from './move-rules';
 import { useMoveTexts, type MoveTexts } from './move-texts';
 import { readListing } from './read-listing';
-import { FieldError } from '../../../ui/field-error';
 
 export interface MoveDialogProps {
   target: MoveTarget;

@@ -33,8 +33,8 @@ import {
 import { formatMessage } from '../../../foundation/base/format-message';
 import type { Crumb } from '../../../shared/portal-breadcrumb';
 import { cn } from '../../../ui/cn';
-import { FileRowIcon, FolderRowIcon } from '../file-icon';
 import type { BrowserRow } from '../browser-sort';
+import { FileRowIcon, FolderRowIcon } from '../file-icon';
 import { nextDropTarget } from './move-rules';
 import { useMoveTexts, type MoveTexts } from './move-texts';
 
