@@ -74,6 +74,11 @@ export default tseslint.config(
     },
     rules: {
       'import-x/no-nodejs-modules': 'error',
+      // Modules further up are named from the root, '@/…'; './…' stays for a folder's own files.
+      'no-restricted-imports': [
+        'error',
+        { patterns: [{ regex: '^\\.\\./', message: "Name a module further up from the root: '@/…'." }] },
+      ],
       'import-x/order': [
         'error',
         {

@@ -1,5 +1,5 @@
 import { queryOptions } from '@tanstack/react-query';
-import type { Locale } from '../foundation/base/locale';
+import type { Locale } from '@/foundation/base/locale';
 import { apiClient, type ApiClient } from './api-client';
 import { isApiErrorBody, type ApiResult } from './api-error';
 import { unwrapApiResult } from './api-request-error';

@@ -1,6 +1,6 @@
-import { organizationBaseUrl } from '../foundation/base/base-urls';
-import { isDesktop } from '../foundation/base/desktop-bridge';
-import { saveDesktopSession, type StoredSession } from '../foundation/base/desktop-session';
+import { organizationBaseUrl } from '@/foundation/base/base-urls';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { saveDesktopSession, type StoredSession } from '@/foundation/base/desktop-session';
 import { apiClient } from './api-client';
 import { followSessionToken, getSessionToken, setSessionToken } from './session-token';
 

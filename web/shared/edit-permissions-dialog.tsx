@@ -1,9 +1,9 @@
 import { useState } from 'react';
-import { apiClient } from '../api/api-client';
-import type { Member, MemberPermissions } from '../api/records/membership';
-import { useT } from '../foundation/base/use-t';
-import { Button } from '../ui/button';
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
+import { apiClient } from '@/api/api-client';
+import type { Member, MemberPermissions } from '@/api/records/membership';
+import { useT } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
 import { accessTierOf, tierPermissions, type AccessTier } from './access-tiers';
 import { PermissionCheckboxes } from './permission-checkboxes';
 import { TierSelector } from './tier-selector';

@@ -1,8 +1,8 @@
 import { useState, type FormEvent } from 'react';
-import { Button } from '../ui/button';
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
-import { FieldError } from '../ui/field-error';
-import { Input } from '../ui/input';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
+import { FieldError } from '@/ui/field-error';
+import { Input } from '@/ui/input';
 import type { ActionOutcome } from './use-server-action';
 
 export interface NameFormDialogProps {

@@ -1,7 +1,7 @@
 import { cleanup, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../api/api-client';
-import { ADMIN, MEMBER, renderInPortal } from '../testing/render-in-portal';
+import { apiClient } from '@/api/api-client';
+import { ADMIN, MEMBER, renderInPortal } from '@/testing/render-in-portal';
 import { ClientDetailLayout } from './client-detail-layout';
 import { ClientProjects } from './client-projects-route';
 import { ClientsRoute } from './clients-route';

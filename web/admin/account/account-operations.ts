@@ -1,5 +1,5 @@
-import type { Locale } from '../../foundation/base/locale';
-import type { ThemePreference } from '../../foundation/base/theme';
+import type { Locale } from '@/foundation/base/locale';
+import type { ThemePreference } from '@/foundation/base/theme';
 
 /** An authentication call's answer as the client hands it over: an error with a code, or none. */
 export interface AuthAnswer<T = unknown> {

@@ -1,16 +1,16 @@
 import { useState, type ReactNode } from 'react';
 import { toast } from 'sonner';
-import type { Locale } from '../../foundation/base/locale';
-import { useLocale } from '../../foundation/base/locale-provider';
-import type { ThemePreference } from '../../foundation/base/theme';
-import { useTheme } from '../../foundation/base/theme-provider';
-import { useT } from '../../foundation/base/use-t';
-import { LanguageSelect } from '../../shared/language-select';
-import { Button } from '../../ui/button';
-import { FieldError } from '../../ui/field-error';
-import { Input } from '../../ui/input';
-import { Label } from '../../ui/label';
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '../../ui/select';
+import type { Locale } from '@/foundation/base/locale';
+import { useLocale } from '@/foundation/base/locale-provider';
+import type { ThemePreference } from '@/foundation/base/theme';
+import { useTheme } from '@/foundation/base/theme-provider';
+import { useT } from '@/foundation/base/use-t';
+import { LanguageSelect } from '@/shared/language-select';
+import { Button } from '@/ui/button';
+import { FieldError } from '@/ui/field-error';
+import { Input } from '@/ui/input';
+import { Label } from '@/ui/label';
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/ui/select';
 import type { AccountOperations, AccountUser, UserPreference, ViewMode } from './account-operations';
 import { runAuthCall } from './run-auth-call';
 

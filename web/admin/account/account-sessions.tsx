@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useState } from 'react';
 import { toast } from 'sonner';
-import { formatMessage } from '../../foundation/base/format-message';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { useT } from '../../foundation/base/use-t';
-import { Badge } from '../../ui/badge';
-import { Button } from '../../ui/button';
-import { FieldError } from '../../ui/field-error';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { Badge } from '@/ui/badge';
+import { Button } from '@/ui/button';
+import { FieldError } from '@/ui/field-error';
 import type { AccountOperations, AccountSession } from './account-operations';
 import { runAuthCall } from './run-auth-call';
 

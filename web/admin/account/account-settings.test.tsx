@@ -1,9 +1,9 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { toast } from 'sonner';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Membership } from '../../api/records/membership';
-import { LocaleProvider } from '../../foundation/base/locale-provider';
-import { ThemeProvider } from '../../foundation/base/theme-provider';
+import type { Membership } from '@/api/records/membership';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
+import { ThemeProvider } from '@/foundation/base/theme-provider';
 import type { AccountOperations, AccountSession, AuthAnswer } from './account-operations';
 import { AccountSettings } from './account-settings';
 

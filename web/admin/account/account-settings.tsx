@@ -1,6 +1,6 @@
-import type { Membership } from '../../api/records/membership';
-import { useT } from '../../foundation/base/use-t';
-import { Badge } from '../../ui/badge';
+import type { Membership } from '@/api/records/membership';
+import { useT } from '@/foundation/base/use-t';
+import { Badge } from '@/ui/badge';
 import { EmailGroup } from './account-email';
 import type { AccountOperations, AccountUser } from './account-operations';
 import { LanguageGroup, NameGroup, ThemeGroup, ViewModeGroup } from './account-preferences';

@@ -1,5 +1,5 @@
-import { mapAuthError } from '../../api/map-auth-error';
-import type { Locale } from '../../foundation/base/locale';
+import { mapAuthError } from '@/api/map-auth-error';
+import type { Locale } from '@/foundation/base/locale';
 import type { AuthAnswer } from './account-operations';
 
 export type AuthOutcome<T> = { ok: true; data: T | null | undefined } | { ok: false; message: string };

@@ -2,11 +2,11 @@ import { cleanup, screen, waitFor } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { Toaster } from 'sonner';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import { portalQueries } from '../../api/portal-queries';
-import { createQueryClient } from '../../api/query-client';
-import type { Branding } from '../../api/records/organization';
-import { renderInPortal } from '../../testing/render-in-portal';
+import { apiClient } from '@/api/api-client';
+import { portalQueries } from '@/api/portal-queries';
+import { createQueryClient } from '@/api/query-client';
+import type { Branding } from '@/api/records/organization';
+import { renderInPortal } from '@/testing/render-in-portal';
 import { BrandingSection, MAX_LOGO_BYTES } from './branding-section';
 
 const userEvent = userEventLibrary.setup({ pointerEventsCheck: 0 });

@@ -2,9 +2,9 @@ import { cleanup, screen, waitFor, within } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { Toaster } from 'sonner';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import type { CustomDomain } from '../../api/records/organization';
-import { renderInPortal } from '../../testing/render-in-portal';
+import { apiClient } from '@/api/api-client';
+import type { CustomDomain } from '@/api/records/organization';
+import { renderInPortal } from '@/testing/render-in-portal';
 import { CustomDomainRoute, portalHostOf } from './custom-domain-route';
 
 const userEvent = userEventLibrary.setup({ pointerEventsCheck: 0 });

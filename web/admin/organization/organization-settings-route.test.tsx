@@ -1,15 +1,15 @@
 import { cleanup, screen, waitFor } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import { NetworkError } from '../../api/network-error';
-import type { Organization } from '../../api/records/organization';
-import { openRenamedPortal } from '../../api/session-state';
-import type * as SessionState from '../../api/session-state';
-import { MEMBER, renderInPortal } from '../../testing/render-in-portal';
+import { apiClient } from '@/api/api-client';
+import { NetworkError } from '@/api/network-error';
+import type { Organization } from '@/api/records/organization';
+import { openRenamedPortal } from '@/api/session-state';
+import type * as SessionState from '@/api/session-state';
+import { MEMBER, renderInPortal } from '@/testing/render-in-portal';
 import { OrganizationSettingsRoute } from './organization-settings-route';
 
-vi.mock('../../api/session-state', async (importOriginal) => ({
+vi.mock('@/api/session-state', async (importOriginal) => ({
   ...(await importOriginal<typeof SessionState>()),
   openRenamedPortal: vi.fn(() => Promise.resolve()),
 }));

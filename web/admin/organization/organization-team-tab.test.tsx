@@ -1,10 +1,10 @@
 import { cleanup, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import type { ApiResult } from '../../api/api-error';
-import type { Member } from '../../api/records/membership';
-import { member } from '../../testing/members';
-import { MEMBER, renderInPortal } from '../../testing/render-in-portal';
+import { apiClient } from '@/api/api-client';
+import type { ApiResult } from '@/api/api-error';
+import type { Member } from '@/api/records/membership';
+import { member } from '@/testing/members';
+import { MEMBER, renderInPortal } from '@/testing/render-in-portal';
 import { OrganizationTeamTab } from './organization-team-tab';
 
 afterEach(() => {

@@ -1,12 +1,12 @@
 import { useQuery } from '@tanstack/react-query';
-import { portalQueries } from '../../api/portal-queries';
-import type { Member } from '../../api/records/membership';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { useT } from '../../foundation/base/use-t';
-import { EmptyState } from '../../shared/empty-state';
-import { InvitationDialog } from '../../shared/invitation-dialog';
-import { MemberTable, teamListState } from '../../shared/member-table';
-import { usePortalMembership } from '../../shared/portal-membership';
+import { portalQueries } from '@/api/portal-queries';
+import type { Member } from '@/api/records/membership';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { EmptyState } from '@/shared/empty-state';
+import { InvitationDialog } from '@/shared/invitation-dialog';
+import { MemberTable, teamListState } from '@/shared/member-table';
+import { usePortalMembership } from '@/shared/portal-membership';
 
 const en = { empty: 'No team members yet', emptyText: 'Invite someone from your organization to get started.' };
 const nl = { empty: 'Nog geen teamleden', emptyText: 'Nodig iemand van je organisatie uit om te beginnen.' };

@@ -1,10 +1,10 @@
 import { useState } from 'react';
-import { apiClient } from '../../api/api-client';
-import { useServerAction } from '../../shared/use-server-action';
-import { Button } from '../../ui/button';
-import { Dialog, DialogContent, DialogHeader, DialogTitle } from '../../ui/dialog';
-import { FieldError } from '../../ui/field-error';
-import { Input } from '../../ui/input';
+import { apiClient } from '@/api/api-client';
+import { useServerAction } from '@/shared/use-server-action';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogHeader, DialogTitle } from '@/ui/dialog';
+import { FieldError } from '@/ui/field-error';
+import { Input } from '@/ui/input';
 
 const EMPTY = { name: '', slug: '', founderEmail: '' };
 

@@ -2,9 +2,9 @@ import { cleanup, screen, waitFor, within } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { Toaster } from 'sonner';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import type { AdminOrganization } from '../../api/records/platform';
-import { renderInPortal } from '../../testing/render-in-portal';
+import { apiClient } from '@/api/api-client';
+import type { AdminOrganization } from '@/api/records/platform';
+import { renderInPortal } from '@/testing/render-in-portal';
 import { OrganizationDetailRoute } from './organization-detail-route';
 
 const userEvent = userEventLibrary.setup({ pointerEventsCheck: 0 });

@@ -1,13 +1,13 @@
 import { useState } from 'react';
-import { apiClient } from '../../api/api-client';
-import type { AdminOrganization } from '../../api/records/platform';
-import { useServerAction } from '../../shared/use-server-action';
-import { Badge } from '../../ui/badge';
-import { Button } from '../../ui/button';
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../ui/dialog';
-import { FieldError } from '../../ui/field-error';
-import { Input } from '../../ui/input';
-import { Label } from '../../ui/label';
+import { apiClient } from '@/api/api-client';
+import type { AdminOrganization } from '@/api/records/platform';
+import { useServerAction } from '@/shared/use-server-action';
+import { Badge } from '@/ui/badge';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
+import { FieldError } from '@/ui/field-error';
+import { Input } from '@/ui/input';
+import { Label } from '@/ui/label';
 import { ownerStateOf } from './owner-invite-state';
 
 /** The owner's address and invitation state, with sending the invitation and changing the owner. */

@@ -1,14 +1,14 @@
 import { useState } from 'react';
-import { apiClient } from '../../api/api-client';
-import type { AdminOrganization } from '../../api/records/platform';
-import { formatStorageSize } from '../../api/storage-size';
-import { StorageUsageBar } from '../../shared/storage-usage-bar';
-import { useServerAction } from '../../shared/use-server-action';
-import { Button } from '../../ui/button';
-import { FieldError } from '../../ui/field-error';
-import { Input } from '../../ui/input';
-import { Label } from '../../ui/label';
-import { RadioGroup, RadioGroupItem } from '../../ui/radio-group';
+import { apiClient } from '@/api/api-client';
+import type { AdminOrganization } from '@/api/records/platform';
+import { formatStorageSize } from '@/api/storage-size';
+import { StorageUsageBar } from '@/shared/storage-usage-bar';
+import { useServerAction } from '@/shared/use-server-action';
+import { Button } from '@/ui/button';
+import { FieldError } from '@/ui/field-error';
+import { Input } from '@/ui/input';
+import { Label } from '@/ui/label';
+import { RadioGroup, RadioGroupItem } from '@/ui/radio-group';
 import {
   DEFAULT_STORAGE_LIMIT_BYTES,
   initialStorageLimitForm,

@@ -1,7 +1,7 @@
 import { cleanup, screen } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import { renderInPortal } from '../../testing/render-in-portal';
+import { apiClient } from '@/api/api-client';
+import { renderInPortal } from '@/testing/render-in-portal';
 import { OrganizationsAdmin } from './organizations-admin';
 
 afterEach(() => {

@@ -1,4 +1,4 @@
-import type { OwnerInviteStatus } from '../../api/records/platform';
+import type { OwnerInviteStatus } from '@/api/records/platform';
 
 export type OwnerInvitationAction = 'Send invitation' | 'Resend invitation';
 

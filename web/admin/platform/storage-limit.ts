@@ -1,4 +1,4 @@
-import type { AdminOrganization } from '../../api/records/platform';
+import type { AdminOrganization } from '@/api/records/platform';
 
 export const BYTES_PER_GB = 1_073_741_824;
 export const DEFAULT_STORAGE_LIMIT_BYTES = 10 * BYTES_PER_GB;

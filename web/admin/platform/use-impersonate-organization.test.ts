@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { getSessionToken, setSessionToken } from '../../api/session-state';
+import { getSessionToken, setSessionToken } from '@/api/session-state';
 
 const toastError = vi.hoisted(() => vi.fn());
 vi.mock('sonner', () => ({ toast: { error: toastError } }));

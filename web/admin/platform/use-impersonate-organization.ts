@@ -1,13 +1,13 @@
 import { useCallback, useState } from 'react';
 import { toast } from 'sonner';
-import { apiClient } from '../../api/api-client';
-import { isApiErrorBody, type ApiResult } from '../../api/api-error';
-import type { AdminOrganization, Impersonation } from '../../api/records/platform';
-import { errorMessageOf } from '../../api/run-server-call';
-import { bindDesktopSession, getSessionToken, setSessionToken } from '../../api/session-state';
-import { organizationBaseUrl } from '../../foundation/base/base-urls';
-import { isDesktop } from '../../foundation/base/desktop-bridge';
-import { reportError } from '../../foundation/base/error-reporting';
+import { apiClient } from '@/api/api-client';
+import { isApiErrorBody, type ApiResult } from '@/api/api-error';
+import type { AdminOrganization, Impersonation } from '@/api/records/platform';
+import { errorMessageOf } from '@/api/run-server-call';
+import { bindDesktopSession, getSessionToken, setSessionToken } from '@/api/session-state';
+import { organizationBaseUrl } from '@/foundation/base/base-urls';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { reportError } from '@/foundation/base/error-reporting';
 
 const SOMETHING_WENT_WRONG = 'Something went wrong. Please try again.';
 

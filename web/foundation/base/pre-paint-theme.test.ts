@@ -1,6 +1,6 @@
 import { Window } from 'happy-dom';
 import { describe, expect, it } from 'vitest';
-import entryPageSource from '../../index.html?raw';
+import entryPageSource from '@/index.html?raw';
 import { prePaintThemeScript, withPrePaintTheme } from './pre-paint-theme';
 
 function runOnFreshDocument(stored: string | null, system: 'light' | 'dark', storage?: Storage) {

@@ -1,7 +1,7 @@
 import { act, renderHook } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { fakeSystemAppearance } from '../../testing/test-support';
+import { fakeSystemAppearance } from '@/testing/test-support';
 import type { SyncedPreferences } from './locale';
 import { ThemeProvider, useTheme } from './theme-provider';
 

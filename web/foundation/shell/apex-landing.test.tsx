@@ -3,10 +3,10 @@ import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import { setSessionToken } from '../../api/session-state';
-import { sessionStandIn } from '../../testing/test-support';
-import { LocaleProvider } from '../base/locale-provider';
+import { apiClient } from '@/api/api-client';
+import { setSessionToken } from '@/api/session-state';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
+import { sessionStandIn } from '@/testing/test-support';
 
 const auth = vi.hoisted(() => ({ useSession: vi.fn(), list: vi.fn(), setActive: vi.fn() }));
 const toastError = vi.hoisted(() => vi.fn());

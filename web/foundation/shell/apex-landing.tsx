@@ -1,13 +1,13 @@
 import { lazy, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { toast } from 'sonner';
-import { mapAuthError } from '../../api/map-auth-error';
-import { bindDesktopSession } from '../../api/session-state';
-import { Button } from '../../ui/button';
-import { Card, CardDescription, CardHeader, CardTitle } from '../../ui/card';
-import { isDesktop } from '../base/desktop-bridge';
-import { loadModuleWithReload } from '../base/load-module-with-reload';
-import { useLocale } from '../base/locale-provider';
-import { useT, type Dictionary } from '../base/use-t';
+import { mapAuthError } from '@/api/map-auth-error';
+import { bindDesktopSession } from '@/api/session-state';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { loadModuleWithReload } from '@/foundation/base/load-module-with-reload';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT, type Dictionary } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { Card, CardDescription, CardHeader, CardTitle } from '@/ui/card';
 import { authClient } from './auth-client';
 import { landingTargetSlug } from './landing-target';
 import { goToOrganization, signOutWithNotice } from './session-actions';
@@ -44,7 +44,7 @@ const nl: Dictionary<typeof en> = {
 };
 
 const OrganizationsAdmin = lazy(() =>
-  loadModuleWithReload(() => import('../../admin/platform/organizations-admin')).then((module) => ({
+  loadModuleWithReload(() => import('@/admin/platform/organizations-admin')).then((module) => ({
     default: module.OrganizationsAdmin,
   })),
 );

@@ -1,6 +1,6 @@
 import { Outlet } from 'react-router';
-import { AppTopBarProvider } from '../../shared/app-top-bar';
-import { isDesktop } from '../base/desktop-bridge';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { AppTopBarProvider } from '@/shared/app-top-bar';
 import { DesktopTitleBar } from './desktop-title-bar';
 
 /** The window's column: the desktop title bar, then the routes in the remaining height. */

@@ -1,15 +1,15 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, describe, expect, it } from 'vitest';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
 import {
   AppTopBarProvider,
   isTopBarConfigPresent,
   useAppTopBar,
   useAppTopBarUserMenu,
   type TopBarConfig,
-} from '../../shared/app-top-bar';
-import { InPageTopBar } from '../../shared/in-page-top-bar';
-import { LocaleProvider } from '../base/locale-provider';
+} from '@/shared/app-top-bar';
+import { InPageTopBar } from '@/shared/in-page-top-bar';
 import { DesktopTitleBar } from './desktop-title-bar';
 
 function Screen({ config }: { config: TopBarConfig }) {

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
-import { Card, CardContent, CardDescription, CardHeader } from '../../ui/card';
-import { FieldError } from '../../ui/field-error';
+import { Card, CardContent, CardDescription, CardHeader } from '@/ui/card';
+import { FieldError } from '@/ui/field-error';
 import { BrandLogo } from './brand-logo';
 
 /** The centred card of the sign-in and first-name screens. */

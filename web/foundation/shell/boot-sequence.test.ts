@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
-import { apiClient } from '../../api/api-client';
+import { apiClient } from '@/api/api-client';
 import {
   applyDesktopSession,
   bindDesktopSession,
@@ -7,7 +7,7 @@ import {
   getSessionToken,
   hasBoundSlug,
   setSessionToken,
-} from '../../api/session-state';
+} from '@/api/session-state';
 import { runBoot, type ApplicationModule, type SignInModule } from './boot-sequence';
 
 const pageLocation = window.location;

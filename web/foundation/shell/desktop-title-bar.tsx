@@ -1,8 +1,8 @@
 import { ChevronLeftIcon, ChevronRightIcon } from 'lucide-react';
 import { useNavigate } from 'react-router';
-import { isTopBarConfigPresent, useAppTopBarState, useRegisterAppTopBarSlot } from '../../shared/app-top-bar';
-import { Button } from '../../ui/button';
-import { useT } from '../base/use-t';
+import { useT } from '@/foundation/base/use-t';
+import { isTopBarConfigPresent, useAppTopBarState, useRegisterAppTopBarSlot } from '@/shared/app-top-bar';
+import { Button } from '@/ui/button';
 import { useHistoryTracker } from './use-history-tracker';
 
 /** Marks an element whose presses move the window; "deep" covers its plain descendants too. */

@@ -1,5 +1,5 @@
 import { BuildingIcon } from 'lucide-react';
-import { isDesktop } from '../base/desktop-bridge';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
 import { BrandLogo } from './brand-logo';
 import { RailLink } from './rail-link';
 import { UserMenu } from './user-menu';

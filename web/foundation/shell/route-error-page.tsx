@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import { isRouteErrorResponse, useRouteError } from 'react-router';
-import { Button } from '../../ui/button';
-import { reportError } from '../base/error-reporting';
+import { reportError } from '@/foundation/base/error-reporting';
+import { Button } from '@/ui/button';
 import { BrandLogo } from './brand-logo';
 
 function isNotFound(error: unknown): boolean {

@@ -1,10 +1,10 @@
-import { LanguageSelect } from '../../shared/language-select';
-import { Button } from '../../ui/button';
-import { Input } from '../../ui/input';
-import { Label } from '../../ui/label';
-import { formatMessage } from '../base/format-message';
-import { useLocale } from '../base/locale-provider';
-import { useT, type Dictionary } from '../base/use-t';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT, type Dictionary } from '@/foundation/base/use-t';
+import { LanguageSelect } from '@/shared/language-select';
+import { Button } from '@/ui/button';
+import { Input } from '@/ui/input';
+import { Label } from '@/ui/label';
 import { AuthCard, FormMessage } from './auth-card';
 import { useSignIn } from './use-sign-in';
 

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { mapAuthError } from '../../api/map-auth-error';
-import { useLocale } from '../base/locale-provider';
+import { mapAuthError } from '@/api/map-auth-error';
+import { useLocale } from '@/foundation/base/locale-provider';
 import { authClient } from './auth-client';
 
 export type SignInState = 'idle' | 'submitting' | 'otp-sent' | 'verifying' | 'error';

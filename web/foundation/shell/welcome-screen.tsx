@@ -1,10 +1,10 @@
 import { useState, type FormEvent } from 'react';
-import { mapAuthError } from '../../api/map-auth-error';
-import { Button } from '../../ui/button';
-import { Input } from '../../ui/input';
-import { Label } from '../../ui/label';
-import { useLocale } from '../base/locale-provider';
-import { useT, type Dictionary } from '../base/use-t';
+import { mapAuthError } from '@/api/map-auth-error';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT, type Dictionary } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { Input } from '@/ui/input';
+import { Label } from '@/ui/label';
 import { AuthCard, FormMessage } from './auth-card';
 import { authClient } from './auth-client';
 import { signOutWithNotice } from './session-actions';

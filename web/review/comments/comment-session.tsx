@@ -1,10 +1,10 @@
 import { useQuery } from '@tanstack/react-query';
 import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
-import { portalQueries } from '../../api/portal-queries';
-import type { Membership } from '../../api/records/membership';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { ESCAPE_PRIORITY, useEscapeLayer, useFileReview } from '../file-page/file-review-context';
-import type { ViewerOverlays } from '../viewers/viewer-overlays';
+import { portalQueries } from '@/api/portal-queries';
+import type { Membership } from '@/api/records/membership';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { ESCAPE_PRIORITY, useEscapeLayer, useFileReview } from '@/review/file-page/file-review-context';
+import type { ViewerOverlays } from '@/review/viewers/viewer-overlays';
 import { commentTarget, mayWrite, type CommentFilter } from './comment-rules';
 import {
   CommentSessionContext,

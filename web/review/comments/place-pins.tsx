@@ -1,12 +1,12 @@
 import { MessageSquareIcon } from 'lucide-react';
 import { HoverCard } from 'radix-ui';
 import { useEffect, useRef, useState, type MouseEvent, type PointerEvent } from 'react';
-import type { ListedThread } from '../../api/records/comments';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { useT } from '../../foundation/base/use-t';
-import { formatRelativeDateTime, RELATIVE_DATE_TIME_TEXTS } from '../../shared/format-relative-date-time';
-import { Button } from '../../ui/button';
-import { cn } from '../../ui/cn';
+import type { ListedThread } from '@/api/records/comments';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { formatRelativeDateTime, RELATIVE_DATE_TIME_TEXTS } from '@/shared/format-relative-date-time';
+import { Button } from '@/ui/button';
+import { cn } from '@/ui/cn';
 import { CommentAuthor } from './comment-author';
 import { CommentField } from './comment-field';
 import { useCommentSession } from './comment-session-context';

@@ -1,7 +1,7 @@
 import { useId } from 'react';
-import type { ShareIntent } from '../../api/records/sharing';
-import { useT } from '../../foundation/base/use-t';
-import { FieldError } from '../../ui/field-error';
+import type { ShareIntent } from '@/api/records/sharing';
+import { useT } from '@/foundation/base/use-t';
+import { FieldError } from '@/ui/field-error';
 
 const en = {
   question: 'What are you asking for?',

@@ -1,9 +1,9 @@
 import { useCallback, useState } from 'react';
 import { toast } from 'sonner';
-import { apiClient } from '../../api/api-client';
-import type { ShareTarget } from '../../api/records/sharing';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { useT } from '../../foundation/base/use-t';
+import { apiClient } from '@/api/api-client';
+import type { ShareTarget } from '@/api/records/sharing';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
 import { collectShareTargets, type ShareSelection } from './bulk-share';
 import { BulkShareDialog } from './bulk-share-dialog';
 

@@ -1,9 +1,9 @@
 import { ChevronDownIcon, XIcon } from 'lucide-react';
 import { useSyncExternalStore } from 'react';
-import { formatMessage } from '../../foundation/base/format-message';
-import { useT } from '../../foundation/base/use-t';
-import { Button } from '../../ui/button';
-import { cn } from '../../ui/cn';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { cn } from '@/ui/cn';
 import { fileExtensionOf, fileNameWithoutExtension } from './file-names';
 import { formatUploadSize } from './format-upload-size';
 import { uploadCardStore, type UploadCardStore } from './upload-card-store';

@@ -1,7 +1,7 @@
 import { toast } from 'sonner';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import type { ApiResult } from '../../api/api-error';
-import type { UploadTicket } from '../../api/records/files';
+import type { ApiResult } from '@/api/api-error';
+import type { UploadTicket } from '@/api/records/files';
 import type { TransferOutcome } from './send-file-bytes';
 import { UploadCardController, UploadCardStore } from './upload-card-store';
 import { newUploadItem, type UploadQueueItem } from './upload-item';
@@ -9,7 +9,7 @@ import { uploadOneFile, type UploadApi } from './upload-one-file';
 import { UploadQueue } from './upload-queue';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn(), success: vi.fn() } }));
-vi.mock('../../foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
+vi.mock('@/foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
 
 beforeEach(() => vi.clearAllMocks());
 

@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState } from 'react';
-import type { PortalFile } from '../../api/records/files';
-import type { Project } from '../../api/records/projects';
-import type { FileListScope } from '../../api/refresh-rules';
+import type { PortalFile } from '@/api/records/files';
+import type { Project } from '@/api/records/projects';
+import type { FileListScope } from '@/api/refresh-rules';
 import { UPLOAD_ACCEPT } from './file-types';
 import { droppedEntriesWithFolder } from './folder-upload-tree';
 import { UploadDestinationPicker } from './upload-destination-picker';

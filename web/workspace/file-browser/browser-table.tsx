@@ -1,12 +1,12 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { ArrowDownIcon, ArrowUpIcon } from 'lucide-react';
 import { useCallback, useLayoutEffect, useRef, useState, type MouseEvent } from 'react';
-import type { Folder, PortalFile } from '../../api/records/files';
-import { formatMessage } from '../../foundation/base/format-message';
-import type { ActionOutcome } from '../../shared/use-server-action';
-import { Checkbox } from '../../ui/checkbox';
-import { cn } from '../../ui/cn';
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../../ui/table';
+import type { Folder, PortalFile } from '@/api/records/files';
+import { formatMessage } from '@/foundation/base/format-message';
+import type { ActionOutcome } from '@/shared/use-server-action';
+import { Checkbox } from '@/ui/checkbox';
+import { cn } from '@/ui/cn';
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@/ui/table';
 import { ModifiedCell, NameCell, ProjectCell, SelectCell, StatusCell } from './browser-row-cells';
 import type { BrowserRow, SortableColumn, SortState } from './browser-sort';
 import type { BrowserTexts } from './browser-texts';

@@ -1,8 +1,8 @@
 import type { ChangeEvent, ReactNode, RefObject } from 'react';
-import type { PortalFile } from '../../api/records/files';
-import type { FileListScope } from '../../api/refresh-rules';
-import { ShareSheet } from '../../shared/sharing/share-sheet';
-import { UPLOAD_ACCEPT } from '../../shared/uploads/file-types';
+import type { PortalFile } from '@/api/records/files';
+import type { FileListScope } from '@/api/refresh-rules';
+import { ShareSheet } from '@/shared/sharing/share-sheet';
+import { UPLOAD_ACCEPT } from '@/shared/uploads/file-types';
 import { MoveDialog } from './moves/move-dialog';
 import type { MoveTarget } from './moves/move-rules';
 

@@ -1,5 +1,5 @@
-import { formatMessage } from '../../foundation/base/format-message';
-import { Button } from '../../ui/button';
+import { formatMessage } from '@/foundation/base/format-message';
+import { Button } from '@/ui/button';
 import type { BrowserTexts } from './browser-texts';
 
 /** The bar above the table while rows are selected: their count, Clear and Share. */

@@ -1,10 +1,10 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { HomeIcon } from 'lucide-react';
 import { useLocation } from 'react-router';
-import { fileQueryKeys, queryKeys } from '../../api/query-keys';
-import type { Folder, FolderPathEntry, PortalFile } from '../../api/records/files';
-import type { Membership } from '../../api/records/membership';
-import type { Crumb } from '../../shared/portal-breadcrumb';
+import { fileQueryKeys, queryKeys } from '@/api/query-keys';
+import type { Folder, FolderPathEntry, PortalFile } from '@/api/records/files';
+import type { Membership } from '@/api/records/membership';
+import type { Crumb } from '@/shared/portal-breadcrumb';
 import type { BrowserTexts } from './browser-texts';
 import { filePageAddress, folderPath, searchWithoutTab } from './browser-url';
 import type { FolderLocation } from './file-browser';

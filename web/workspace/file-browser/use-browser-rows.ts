@@ -1,8 +1,8 @@
 import { useMemo } from 'react';
-import type { PortalFile } from '../../api/records/files';
-import type { ShareStatus } from '../../api/records/sharing';
-import type { Locale } from '../../foundation/base/locale';
-import { shareStatusLabel } from '../../shared/sharing/share-status';
+import type { PortalFile } from '@/api/records/files';
+import type { ShareStatus } from '@/api/records/sharing';
+import type { Locale } from '@/foundation/base/locale';
+import { shareStatusLabel } from '@/shared/sharing/share-status';
 import { applyFilters, buildFilterOptions, hasActiveFilter, readFilterSelection } from './browser-filters';
 import { sortRows, type SortState } from './browser-sort';
 import type { BrowserTexts } from './browser-texts';

@@ -1,9 +1,9 @@
 import { SearchIcon, XIcon } from 'lucide-react';
 import { Link } from 'react-router';
-import type { Membership } from '../../api/records/membership';
-import { useT } from '../../foundation/base/use-t';
-import { cn } from '../../ui/cn';
-import { Popover, PopoverAnchor, PopoverContent } from '../../ui/popover';
+import type { Membership } from '@/api/records/membership';
+import { useT } from '@/foundation/base/use-t';
+import { cn } from '@/ui/cn';
+import { Popover, PopoverAnchor, PopoverContent } from '@/ui/popover';
 import { SearchHitContent } from './search-hit-row';
 import { BOX_SHOWN_HITS } from './search-hit-view';
 import { searchTextsEn, searchTextsNl } from './search-texts';

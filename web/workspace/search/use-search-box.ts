@@ -1,6 +1,6 @@
 import { useId, useRef, useState, type KeyboardEvent } from 'react';
 import { useNavigate } from 'react-router';
-import type { Membership } from '../../api/records/membership';
+import type { Membership } from '@/api/records/membership';
 import { BOX_LIMIT, BOX_SHOWN_HITS, SEARCH_PAUSE_MS, searchHitView, type SearchHitTexts } from './search-hit-view';
 import { useSearchHits } from './use-search-hits';
 import { useTypingPause } from './use-typing-pause';

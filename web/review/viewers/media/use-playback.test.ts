@@ -1,6 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { playbackStandIn } from '../../../testing/playback-stand-in';
+import { playbackStandIn } from '@/testing/playback-stand-in';
 import { useMeasuredTimeline, useSpaceToggles } from './use-playback';
 
 /** A ResizeObserver the test drives: `resizeTo` sets the width and reports it. */
