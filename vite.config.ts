@@ -83,6 +83,7 @@ function chunkFileName(chunk: Rolldown.PreRenderedChunk): string {
 
 export default defineConfig({
   root: webRoot,
+  resolve: { alias: [{ find: /^@\//, replacement: `${webRoot}/` }] },
   plugins: [react(), tailwindcss(), prePaintTheme(), faviconIco(), inlineEntryStyles()],
   // Drops the error SDK's debug logging and tracing code, which this build never uses.
   define: { __SENTRY_DEBUG__: 'false', __SENTRY_TRACING__: 'false' },

@@ -1,4 +1,4 @@
-import type { Locale } from '../foundation/base/locale';
+import type { Locale } from '@/foundation/base/locale';
 import type { ApiError } from './api-error';
 import { formatStorageSize } from './storage-size';
 

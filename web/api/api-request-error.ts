@@ -1,4 +1,4 @@
-import type { Locale } from '../foundation/base/locale';
+import type { Locale } from '@/foundation/base/locale';
 import { isApiErrorBody, type ApiError, type ApiResult } from './api-error';
 import { API_ERROR_MESSAGES, type ApiErrorCode } from './api-error-messages';
 

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { isApiErrorBody } from './api-error';
 import { createApiClient } from './api-client';
+import { isApiErrorBody } from './api-error';
 import { NetworkError } from './network-error';
 
 function answering(body: string, init: ResponseInit = {}) {

@@ -1,4 +1,4 @@
-import type { Locale } from '../foundation/base/locale';
+import type { Locale } from '@/foundation/base/locale';
 
 const AUTH_ERROR_MESSAGES: Record<string, Record<Locale, string>> = {
   INVALID_EMAIL: { en: 'Enter a valid email address.', nl: 'Vul een geldig e-mailadres in.' },

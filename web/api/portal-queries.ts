@@ -1,7 +1,7 @@
 import { queryOptions } from '@tanstack/react-query';
-import type { Locale } from '../foundation/base/locale';
-import { isApiErrorBody, type ApiResult } from './api-error';
+import type { Locale } from '@/foundation/base/locale';
 import { apiClient, type ApiClient } from './api-client';
+import { isApiErrorBody, type ApiResult } from './api-error';
 import { unwrapApiResult } from './api-request-error';
 import { fileQueryKeys, queryKeys } from './query-keys';
 import type { Branding } from './records/organization';

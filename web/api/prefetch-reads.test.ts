@@ -1,11 +1,11 @@
 import { toast } from 'sonner';
 import { describe, expect, it, vi } from 'vitest';
-import { queryCacheUnderTest } from '../testing/query-cache-under-test';
+import { queryCacheUnderTest } from '@/testing/query-cache-under-test';
 import { ApiRequestError } from './api-request-error';
 import { planRead, prefetchReads } from './prefetch-reads';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn() } }));
-vi.mock('../foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
+vi.mock('@/foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
 
 const failure = new ApiRequestError({ code: 'internal_error' }, 'en');
 

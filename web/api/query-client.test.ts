@@ -1,15 +1,15 @@
 import { onlineManager } from '@tanstack/react-query';
 import { toast } from 'sonner';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { queryCacheUnderTest } from '../testing/query-cache-under-test';
-import { reportError } from '../foundation/base/error-reporting';
+import { reportError } from '@/foundation/base/error-reporting';
+import { queryCacheUnderTest } from '@/testing/query-cache-under-test';
 import { ApiRequestError } from './api-request-error';
 import { NetworkError } from './network-error';
 import { queryKeys } from './query-keys';
 import { refreshQueries } from './refresh-queries';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn() } }));
-vi.mock('../foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
+vi.mock('@/foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
 
 const cache = queryCacheUnderTest();
 const { show } = cache;

@@ -1,6 +1,6 @@
 import { QueryCache, QueryClient, type Query } from '@tanstack/react-query';
 import { toast } from 'sonner';
-import { reportError } from '../foundation/base/error-reporting';
+import { reportError } from '@/foundation/base/error-reporting';
 import { ApiRequestError } from './api-request-error';
 import { NetworkError } from './network-error';
 import { isUnreadPrefetch } from './prefetch-reads';

@@ -1,5 +1,5 @@
-import type { Locale } from '../foundation/base/locale';
-import { reportError } from '../foundation/base/error-reporting';
+import { reportError } from '@/foundation/base/error-reporting';
+import type { Locale } from '@/foundation/base/locale';
 import { isApiErrorBody, type ApiError, type ApiResult } from './api-error';
 import { apiErrorMessage } from './api-request-error';
 import { NetworkError } from './network-error';

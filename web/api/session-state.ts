@@ -1,7 +1,7 @@
+import { organizationBaseUrl } from '@/foundation/base/base-urls';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { saveDesktopSession, type StoredSession } from '@/foundation/base/desktop-session';
 import { apiClient } from './api-client';
-import { organizationBaseUrl } from '../foundation/base/base-urls';
-import { isDesktop } from '../foundation/base/desktop-bridge';
-import { saveDesktopSession, type StoredSession } from '../foundation/base/desktop-session';
 import { followSessionToken, getSessionToken, setSessionToken } from './session-token';
 
 export { getSessionToken, setSessionToken };

@@ -1,4 +1,4 @@
-import type { Locale } from '../foundation/base/locale';
+import type { Locale } from '@/foundation/base/locale';
 
 const BYTES_PER_MB = 1_048_576;
 const BYTES_PER_GB = 1_073_741_824;

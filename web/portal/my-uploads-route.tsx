@@ -2,21 +2,21 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { UploadIcon } from 'lucide-react';
 import { useCallback, useMemo } from 'react';
 import { Navigate } from 'react-router';
-import { portalQueries } from '../api/portal-queries';
-import type { Membership } from '../api/records/membership';
-import { refreshQueries } from '../api/refresh-queries';
-import { keysToRefresh } from '../api/refresh-rules';
-import { isDesktop } from '../foundation/base/desktop-bridge';
-import { useLocale } from '../foundation/base/locale-provider';
-import { useT } from '../foundation/base/use-t';
-import { useAppTopBar } from '../shared/app-top-bar';
-import { ClientUploadsTable } from '../shared/client-uploads/client-uploads-table';
-import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
-import { usePortalMembership } from '../shared/portal-membership';
-import { uploadGateEn, uploadGateNl } from '../shared/uploads/upload-gate';
-import type { UploadQueueItem } from '../shared/uploads/upload-item';
-import { useUploadTrigger, type UploadDestination } from '../shared/uploads/use-upload-trigger';
-import { Button } from '../ui/button';
+import { portalQueries } from '@/api/portal-queries';
+import type { Membership } from '@/api/records/membership';
+import { refreshQueries } from '@/api/refresh-queries';
+import { keysToRefresh } from '@/api/refresh-rules';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { useAppTopBar } from '@/shared/app-top-bar';
+import { ClientUploadsTable } from '@/shared/client-uploads/client-uploads-table';
+import { PortalBreadcrumb } from '@/shared/portal-breadcrumb';
+import { usePortalMembership } from '@/shared/portal-membership';
+import { uploadGateEn, uploadGateNl } from '@/shared/uploads/upload-gate';
+import type { UploadQueueItem } from '@/shared/uploads/upload-item';
+import { useUploadTrigger, type UploadDestination } from '@/shared/uploads/use-upload-trigger';
+import { Button } from '@/ui/button';
 
 const en = {
   title: 'Uploads',

@@ -1,9 +1,9 @@
 import { cleanup, screen, within } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../api/api-client';
-import type { ClientUpload } from '../api/records/client-uploads';
-import { renderInPortal } from '../testing/render-in-portal';
+import { apiClient } from '@/api/api-client';
+import type { ClientUpload } from '@/api/records/client-uploads';
+import { renderInPortal } from '@/testing/render-in-portal';
 import { ReceivedRoute } from './received-route';
 
 const userEvent = userEventLibrary.setup({ pointerEventsCheck: 0 });

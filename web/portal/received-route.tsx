@@ -1,12 +1,12 @@
 import { useQuery } from '@tanstack/react-query';
 import { useMemo, useState } from 'react';
 import { Navigate } from 'react-router';
-import { portalQueries } from '../api/portal-queries';
-import type { FileCategory } from '../api/records/client-uploads';
-import { useLocale } from '../foundation/base/locale-provider';
-import { useT } from '../foundation/base/use-t';
-import { useAppTopBar } from '../shared/app-top-bar';
-import { CategoryIcon } from '../shared/client-uploads/category-icon';
+import { portalQueries } from '@/api/portal-queries';
+import type { FileCategory } from '@/api/records/client-uploads';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { useAppTopBar } from '@/shared/app-top-bar';
+import { CategoryIcon } from '@/shared/client-uploads/category-icon';
 import {
   buildUploadFilters,
   filterUploads,
@@ -14,11 +14,11 @@ import {
   toggleUploadFilter,
   type UploadFilterChoice,
   type UploadFilterKey,
-} from '../shared/client-uploads/client-upload-rules';
-import { ClientUploadsTable } from '../shared/client-uploads/client-uploads-table';
-import { FilterToolbar } from '../shared/filter-toolbar';
-import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
-import { usePortalMembership } from '../shared/portal-membership';
+} from '@/shared/client-uploads/client-upload-rules';
+import { ClientUploadsTable } from '@/shared/client-uploads/client-uploads-table';
+import { FilterToolbar } from '@/shared/filter-toolbar';
+import { PortalBreadcrumb } from '@/shared/portal-breadcrumb';
+import { usePortalMembership } from '@/shared/portal-membership';
 
 const en = {
   title: 'Received',

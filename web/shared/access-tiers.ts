@@ -1,4 +1,4 @@
-import type { MemberPermissions } from '../api/records/membership';
+import type { MemberPermissions } from '@/api/records/membership';
 
 /** How the organisation's own team members are given permissions: one of three fixed levels. */
 export type AccessTier = 'viewer' | 'commenter' | 'contributor';

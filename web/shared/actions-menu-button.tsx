@@ -1,8 +1,8 @@
 import { MoreHorizontalIcon } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { useT } from '../foundation/base/use-t';
-import { Button } from '../ui/button';
-import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from '../ui/dropdown-menu';
+import { useT } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { DropdownMenu, DropdownMenuContent, DropdownMenuTrigger } from '@/ui/dropdown-menu';
 
 const en = { openActions: 'Open actions menu' };
 const nl = { openActions: 'Acties openen' };

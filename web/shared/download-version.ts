@@ -1,7 +1,7 @@
 import { toast } from 'sonner';
-import { apiClient } from '../api/api-client';
-import { runServerCall } from '../api/run-server-call';
-import type { Locale } from '../foundation/base/locale';
+import { apiClient } from '@/api/api-client';
+import { runServerCall } from '@/api/run-server-call';
+import type { Locale } from '@/foundation/base/locale';
 import { isWebAddress } from './web-address';
 
 /**

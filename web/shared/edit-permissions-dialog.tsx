@@ -1,13 +1,13 @@
 import { useState } from 'react';
-import { apiClient } from '../api/api-client';
-import type { Member, MemberPermissions } from '../api/records/membership';
-import { useT } from '../foundation/base/use-t';
-import { Button } from '../ui/button';
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
+import { apiClient } from '@/api/api-client';
+import type { Member, MemberPermissions } from '@/api/records/membership';
+import { useT } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
 import { accessTierOf, tierPermissions, type AccessTier } from './access-tiers';
-import { useServerAction } from './use-server-action';
 import { PermissionCheckboxes } from './permission-checkboxes';
 import { TierSelector } from './tier-selector';
+import { useServerAction } from './use-server-action';
 
 const en = { title: 'Edit permissions', save: 'Save', saving: 'Saving...', updated: 'Permissions updated' };
 const nl = { title: 'Rechten bewerken', save: 'Opslaan', saving: 'Opslaan...', updated: 'Rechten bijgewerkt' };

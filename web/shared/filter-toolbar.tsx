@@ -1,11 +1,11 @@
 import { CheckIcon, ChevronDownIcon, ListFilterIcon, XIcon } from 'lucide-react';
 import { useId, useState, type ReactNode } from 'react';
-import { formatMessage } from '../foundation/base/format-message';
-import { useT } from '../foundation/base/use-t';
-import { Button } from '../ui/button';
-import { cn } from '../ui/cn';
-import { Input } from '../ui/input';
-import { Popover, PopoverContent, PopoverTrigger } from '../ui/popover';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { cn } from '@/ui/cn';
+import { Input } from '@/ui/input';
+import { Popover, PopoverContent, PopoverTrigger } from '@/ui/popover';
 
 const en = {
   filters: 'Filters',

@@ -1,4 +1,4 @@
-import { formatMessage } from '../foundation/base/format-message';
+import { formatMessage } from '@/foundation/base/format-message';
 
 /** The three phrasings of a moment, each with {time} and, for the last, {date}. */
 export interface RelativeDateTimeTexts {

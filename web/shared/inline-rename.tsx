@@ -1,11 +1,12 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
-import { apiErrorMessage } from '../api/api-request-error';
-import { formatMessage } from '../foundation/base/format-message';
-import { useLocale } from '../foundation/base/locale-provider';
-import { useT } from '../foundation/base/use-t';
-import { Button } from '../ui/button';
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
-import { Input } from '../ui/input';
+import { apiErrorMessage } from '@/api/api-request-error';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
+import { FieldError } from '@/ui/field-error';
+import { Input } from '@/ui/input';
 import { baseNameEnd, extensionChange, isValidName } from './file-name-rule';
 import type { ActionOutcome } from './use-server-action';
 
@@ -131,11 +132,7 @@ export function InlineRename({ name, label, isFile, onSave, onClose }: InlineRen
           if (!confirming) submit();
         }}
       />
-      {error && (
-        <p role="alert" className="text-xs text-destructive">
-          {error}
-        </p>
-      )}
+      <FieldError size="xs">{error}</FieldError>
       <Dialog
         open={confirming !== null}
         onOpenChange={(open) => {

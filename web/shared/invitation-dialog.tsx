@@ -1,15 +1,16 @@
 import { PlusIcon } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
-import { apiClient } from '../api/api-client';
-import type { Invitation, MemberPermissions } from '../api/records/membership';
-import { useT } from '../foundation/base/use-t';
-import { Button } from '../ui/button';
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
-import { Input } from '../ui/input';
+import { apiClient } from '@/api/api-client';
+import type { Invitation, MemberPermissions } from '@/api/records/membership';
+import { useT } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
+import { FieldError } from '@/ui/field-error';
+import { Input } from '@/ui/input';
 import { tierPermissions, type AccessTier } from './access-tiers';
-import { useServerAction } from './use-server-action';
 import { PermissionCheckboxes } from './permission-checkboxes';
 import { TierSelector } from './tier-selector';
+import { useServerAction } from './use-server-action';
 
 const en = {
   trigger: 'Add team member',
@@ -113,11 +114,7 @@ export function InvitationDialog({ target }: { target: InvitationTarget }) {
             ) : (
               <TierSelector value={tier} onChange={setTier} />
             )}
-            {error && (
-              <p role="alert" className="text-sm text-destructive">
-                {error}
-              </p>
-            )}
+            <FieldError>{error}</FieldError>
             <DialogFooter>
               <Button type="submit" disabled={sending}>
                 {sending ? t.inviting : t.invite}

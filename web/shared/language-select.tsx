@@ -1,6 +1,6 @@
 import { ChevronDownIcon } from 'lucide-react';
-import { cn } from '../ui/cn';
-import { normaliseLocale, type Locale } from '../foundation/base/locale';
+import { normaliseLocale, type Locale } from '@/foundation/base/locale';
+import { cn } from '@/ui/cn';
 
 const LANGUAGE_NAMES: Record<Locale, string> = { en: 'English', nl: 'Nederlands' };
 

@@ -1,17 +1,17 @@
 import { useState } from 'react';
-import { apiClient } from '../api/api-client';
-import type { Member } from '../api/records/membership';
-import { formatMessage } from '../foundation/base/format-message';
-import { useT } from '../foundation/base/use-t';
-import { Button } from '../ui/button';
-import { Badge } from '../ui/badge';
-import { TableCell, TableRow } from '../ui/table';
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
-import { DropdownMenuItem } from '../ui/dropdown-menu';
+import { apiClient } from '@/api/api-client';
+import type { Member } from '@/api/records/membership';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { Badge } from '@/ui/badge';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
+import { DropdownMenuItem } from '@/ui/dropdown-menu';
+import { TableCell, TableRow } from '@/ui/table';
 import { ActionsMenu } from './actions-menu-button';
 import { EditPermissionsDialog } from './edit-permissions-dialog';
-import { useServerAction } from './use-server-action';
 import { usePermissionSummary } from './permission-checkboxes';
+import { useServerAction } from './use-server-action';
 import { UserAvatar } from './user-avatar';
 
 const en = {

@@ -1,8 +1,8 @@
 import type { ReactNode } from 'react';
-import type { Member } from '../api/records/membership';
-import { useT } from '../foundation/base/use-t';
-import { Skeleton } from '../ui/skeleton';
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../ui/table';
+import type { Member } from '@/api/records/membership';
+import { useT } from '@/foundation/base/use-t';
+import { Skeleton } from '@/ui/skeleton';
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@/ui/table';
 import { MemberRow } from './member-row';
 
 const en = { member: 'Member', permissions: 'Permissions', status: 'Status', actions: 'Actions' };

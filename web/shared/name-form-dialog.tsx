@@ -1,7 +1,8 @@
 import { useState, type FormEvent } from 'react';
-import { Button } from '../ui/button';
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
-import { Input } from '../ui/input';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
+import { FieldError } from '@/ui/field-error';
+import { Input } from '@/ui/input';
 import type { ActionOutcome } from './use-server-action';
 
 export interface NameFormDialogProps {
@@ -72,11 +73,7 @@ function NameForm({
           onChange={(event) => setName(event.target.value)}
           aria-invalid={error !== null}
         />
-        {error && (
-          <p role="alert" className="text-sm text-destructive">
-            {error}
-          </p>
-        )}
+        <FieldError>{error}</FieldError>
       </div>
       <DialogFooter>
         <Button type="submit" disabled={sending}>

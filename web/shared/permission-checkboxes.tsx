@@ -1,5 +1,5 @@
-import type { MemberPermissions } from '../api/records/membership';
-import { useT } from '../foundation/base/use-t';
+import type { MemberPermissions } from '@/api/records/membership';
+import { useT } from '@/foundation/base/use-t';
 
 const en = { comment: 'Comment on files', download: 'Download files', upload: 'Upload files' };
 const nl = { comment: 'Reageren op bestanden', download: 'Bestanden downloaden', upload: 'Bestanden uploaden' };

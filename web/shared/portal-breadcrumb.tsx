@@ -1,9 +1,9 @@
 import { ChevronRightIcon } from 'lucide-react';
 import { Fragment, type ReactNode } from 'react';
 import { Link } from 'react-router';
-import { isDesktop } from '../foundation/base/desktop-bridge';
-import { useT } from '../foundation/base/use-t';
-import { cn } from '../ui/cn';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { useT } from '@/foundation/base/use-t';
+import { cn } from '@/ui/cn';
 
 const en = { breadcrumb: 'Breadcrumb' };
 const nl = { breadcrumb: 'Kruimelpad' };

@@ -1,6 +1,6 @@
 import { useOutletContext } from 'react-router';
-import type { Membership } from '../api/records/membership';
-import type { FileListScope } from '../api/refresh-rules';
+import type { Membership } from '@/api/records/membership';
+import type { FileListScope } from '@/api/refresh-rules';
 
 /** Organisation staff: administrators and team members, as opposed to client users. */
 export function isOrganizationStaff(membership: Membership): boolean {

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { Card, CardContent, CardHeader, CardTitle } from '../ui/card';
+import { Card, CardContent, CardHeader, CardTitle } from '@/ui/card';
 
 /** One titled group of a settings page. */
 export function SettingsGroup({ title, children }: { title: string; children: ReactNode }) {

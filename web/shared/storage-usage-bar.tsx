@@ -1,6 +1,6 @@
-import type { Locale } from '../foundation/base/locale';
-import { formatStorageSize } from '../api/storage-size';
-import { cn } from '../ui/cn';
+import { formatStorageSize } from '@/api/storage-size';
+import type { Locale } from '@/foundation/base/locale';
+import { cn } from '@/ui/cn';
 
 interface StorageUsageBarProps {
   usedBytes: number;

@@ -1,5 +1,5 @@
 import { useId } from 'react';
-import { useT } from '../foundation/base/use-t';
+import { useT } from '@/foundation/base/use-t';
 import { ACCESS_TIERS, type AccessTier } from './access-tiers';
 
 const en = {

@@ -3,14 +3,14 @@ import { act, renderHook } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { toast } from 'sonner';
 import { beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
-import type { ApiResult } from '../api/api-error';
-import { NetworkError } from '../api/network-error';
-import { reportError } from '../foundation/base/error-reporting';
-import { LocaleProvider } from '../foundation/base/locale-provider';
+import type { ApiResult } from '@/api/api-error';
+import { NetworkError } from '@/api/network-error';
+import { reportError } from '@/foundation/base/error-reporting';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
 import { useServerAction, type ServerActionOptions } from './use-server-action';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn(), success: vi.fn() } }));
-vi.mock('../foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
+vi.mock('@/foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
 
 let queryClient: QueryClient;
 let invalidate: MockInstance<QueryClient['invalidateQueries']>;

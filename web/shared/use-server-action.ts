@@ -1,14 +1,14 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useRef, useState } from 'react';
 import { toast } from 'sonner';
-import type { ApiResult } from '../api/api-error';
-import { refreshQueries } from '../api/refresh-queries';
-import { keysToRefresh, type RefreshInput, type ServerAction } from '../api/refresh-rules';
-import { runServerCall, type ActionOutcome } from '../api/run-server-call';
-import { useLocale } from '../foundation/base/locale-provider';
-import type { Locale } from '../foundation/base/locale';
+import type { ApiResult } from '@/api/api-error';
+import { refreshQueries } from '@/api/refresh-queries';
+import { keysToRefresh, type RefreshInput, type ServerAction } from '@/api/refresh-rules';
+import { runServerCall, type ActionOutcome } from '@/api/run-server-call';
+import type { Locale } from '@/foundation/base/locale';
+import { useLocale } from '@/foundation/base/locale-provider';
 
-export type { ActionOutcome } from '../api/run-server-call';
+export type { ActionOutcome } from '@/api/run-server-call';
 
 export interface ServerActionOptions {
   /**

@@ -1,5 +1,5 @@
-import { Avatar, AvatarFallback } from '../ui/avatar';
-import { cn } from '../ui/cn';
+import { Avatar, AvatarFallback } from '@/ui/avatar';
+import { cn } from '@/ui/cn';
 
 /** The first character of the trimmed name, else of the email, upper-cased. */
 export function avatarLetter(name: string | null | undefined, email: string): string {

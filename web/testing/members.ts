@@ -1,4 +1,4 @@
-import type { Member } from '../api/records/membership';
+import type { Member } from '@/api/records/membership';
 
 /** A member record for tests: an active client user unless the fields say otherwise. */
 export const member = (fields: Partial<Member>): Member => ({

@@ -1,4 +1,4 @@
-import type { PlaybackState } from '../review/viewers/media/use-playback';
+import type { PlaybackState } from '@/review/viewers/media/use-playback';
 
 /** A paused ten-second recording whose controls do nothing, with `overrides` applied. */
 export function playbackStandIn(overrides: Partial<PlaybackState> = {}): PlaybackState {

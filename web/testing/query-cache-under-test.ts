@@ -1,6 +1,6 @@
 import { QueryObserver, type QueryClient } from '@tanstack/react-query';
 import { afterEach, beforeEach, vi } from 'vitest';
-import { createQueryClient } from '../api/query-client';
+import { createQueryClient } from '@/api/query-client';
 
 /**
  * A fresh application query client around each test, on fake timers, with `show` to read a key

@@ -3,11 +3,11 @@ import { render } from '@testing-library/react';
 import type { ReactElement, ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 import { createMemoryRouter, Outlet, RouterProvider } from 'react-router';
-import type { Membership } from '../api/records/membership';
-import { AppTopBarProvider } from '../shared/app-top-bar';
-import { InPageTopBar } from '../shared/in-page-top-bar';
-import { LocaleProvider } from '../foundation/base/locale-provider';
-import { UploadQuestionDialogs, UploadQuestions, UploadQuestionsProvider } from '../shared/uploads/upload-questions';
+import type { Membership } from '@/api/records/membership';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
+import { AppTopBarProvider } from '@/shared/app-top-bar';
+import { InPageTopBar } from '@/shared/in-page-top-bar';
+import { UploadQuestionDialogs, UploadQuestions, UploadQuestionsProvider } from '@/shared/uploads/upload-questions';
 
 export const ADMIN: Membership = {
   role: 'admin',

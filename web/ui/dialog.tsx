@@ -1,7 +1,7 @@
 import { XIcon } from 'lucide-react';
 import { Dialog as DialogPrimitive } from 'radix-ui';
 import type { ComponentProps } from 'react';
-import { useT } from '../foundation/base/use-t';
+import { useT } from '@/foundation/base/use-t';
 import { cn } from './cn';
 import { lastFocusedControl } from './focus-return';
 

@@ -1,16 +1,16 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useNavigate } from 'react-router';
-import { apiClient } from '../api/api-client';
-import type { Client } from '../api/records/clients';
-import { queryKeys } from '../api/query-keys';
-import { formatMessage } from '../foundation/base/format-message';
-import { useT } from '../foundation/base/use-t';
-import { DropdownMenuItem, DropdownMenuSeparator } from '../ui/dropdown-menu';
-import { ActionsMenu } from '../shared/actions-menu-button';
-import { ConfirmNameDialog } from '../shared/confirm-name-dialog';
-import { NameFormDialog } from '../shared/name-form-dialog';
-import { useServerAction } from '../shared/use-server-action';
+import { apiClient } from '@/api/api-client';
+import { queryKeys } from '@/api/query-keys';
+import type { Client } from '@/api/records/clients';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { ActionsMenu } from '@/shared/actions-menu-button';
+import { ConfirmNameDialog } from '@/shared/confirm-name-dialog';
+import { NameFormDialog } from '@/shared/name-form-dialog';
+import { useServerAction } from '@/shared/use-server-action';
+import { DropdownMenuItem, DropdownMenuSeparator } from '@/ui/dropdown-menu';
 
 const en = {
   rename: 'Rename client',

@@ -1,20 +1,20 @@
 import { useQuery } from '@tanstack/react-query';
 import { useMemo } from 'react';
 import { Link, Navigate, useNavigate } from 'react-router';
-import { portalQueries } from '../api/portal-queries';
-import type { ClientTeamMember } from '../api/records/clients';
-import { useAppTopBar } from '../shared/app-top-bar';
-import { useLocale } from '../foundation/base/locale-provider';
-import { usePortalMembership } from '../shared/portal-membership';
-import { useT } from '../foundation/base/use-t';
-import { Skeleton } from '../ui/skeleton';
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../ui/table';
+import { portalQueries } from '@/api/portal-queries';
+import type { ClientTeamMember } from '@/api/records/clients';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { useAppTopBar } from '@/shared/app-top-bar';
+import { EmptyState } from '@/shared/empty-state';
+import { PortalBreadcrumb } from '@/shared/portal-breadcrumb';
+import { usePortalMembership } from '@/shared/portal-membership';
+import { UserAvatar } from '@/shared/user-avatar';
+import { Skeleton } from '@/ui/skeleton';
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@/ui/table';
 import { ClientActionsMenu } from './client-actions-menu';
-import { EmptyState } from '../shared/empty-state';
 import { NewClientDialog } from './new-client-dialog';
-import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
 import { StarToggle } from './star-toggle';
-import { UserAvatar } from '../shared/user-avatar';
 
 const en = {
   clients: 'Clients',

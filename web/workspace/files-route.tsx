@@ -1,13 +1,13 @@
 import { useQuery } from '@tanstack/react-query';
 import { useMemo } from 'react';
 import { Navigate, useParams } from 'react-router';
-import { portalQueries } from '../api/portal-queries';
-import type { Membership } from '../api/records/membership';
-import { useLocale } from '../foundation/base/locale-provider';
-import { useT } from '../foundation/base/use-t';
-import { useAppTopBar } from '../shared/app-top-bar';
-import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
-import { usePortalMembership } from '../shared/portal-membership';
+import { portalQueries } from '@/api/portal-queries';
+import type { Membership } from '@/api/records/membership';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { useAppTopBar } from '@/shared/app-top-bar';
+import { PortalBreadcrumb } from '@/shared/portal-breadcrumb';
+import { usePortalMembership } from '@/shared/portal-membership';
 import { FileBrowser, type UploadCapabilities } from './file-browser/file-browser';
 
 const en = { allFiles: 'All files', projects: 'Projects' };

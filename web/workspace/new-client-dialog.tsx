@@ -1,10 +1,10 @@
 import { PlusIcon } from 'lucide-react';
 import { cloneElement, useState, type MouseEvent, type ReactElement } from 'react';
-import { apiClient } from '../api/api-client';
-import { useT } from '../foundation/base/use-t';
-import { Button } from '../ui/button';
-import { NameFormDialog } from '../shared/name-form-dialog';
-import { useServerAction } from '../shared/use-server-action';
+import { apiClient } from '@/api/api-client';
+import { useT } from '@/foundation/base/use-t';
+import { NameFormDialog } from '@/shared/name-form-dialog';
+import { useServerAction } from '@/shared/use-server-action';
+import { Button } from '@/ui/button';
 
 const en = {
   newClient: 'New client',

@@ -1,15 +1,15 @@
 import { FolderIcon } from 'lucide-react';
 import { useState } from 'react';
 import { Link } from 'react-router';
-import { apiClient } from '../api/api-client';
-import type { Project } from '../api/records/projects';
-import { formatMessage } from '../foundation/base/format-message';
-import { useT } from '../foundation/base/use-t';
-import { Card } from '../ui/card';
-import { DropdownMenuItem, DropdownMenuSeparator } from '../ui/dropdown-menu';
-import { ActionsMenu } from '../shared/actions-menu-button';
-import { formatRelativeDateTime, RELATIVE_DATE_TIME_TEXTS } from '../shared/format-relative-date-time';
-import { useServerAction } from '../shared/use-server-action';
+import { apiClient } from '@/api/api-client';
+import type { Project } from '@/api/records/projects';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { ActionsMenu } from '@/shared/actions-menu-button';
+import { formatRelativeDateTime, RELATIVE_DATE_TIME_TEXTS } from '@/shared/format-relative-date-time';
+import { useServerAction } from '@/shared/use-server-action';
+import { Card } from '@/ui/card';
+import { DropdownMenuItem, DropdownMenuSeparator } from '@/ui/dropdown-menu';
 import { DeleteProjectDialog, RenameProjectDialog } from './project-dialogs';
 
 const en = {

@@ -1,13 +1,13 @@
 import { PlusIcon } from 'lucide-react';
 import { useState } from 'react';
-import { apiClient } from '../api/api-client';
-import type { Project } from '../api/records/projects';
-import { formatMessage } from '../foundation/base/format-message';
-import { useT } from '../foundation/base/use-t';
-import { Button } from '../ui/button';
-import { ConfirmNameDialog } from '../shared/confirm-name-dialog';
-import { NameFormDialog } from '../shared/name-form-dialog';
-import { useServerAction } from '../shared/use-server-action';
+import { apiClient } from '@/api/api-client';
+import type { Project } from '@/api/records/projects';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { ConfirmNameDialog } from '@/shared/confirm-name-dialog';
+import { NameFormDialog } from '@/shared/name-form-dialog';
+import { useServerAction } from '@/shared/use-server-action';
+import { Button } from '@/ui/button';
 
 const en = {
   newProject: 'New project',

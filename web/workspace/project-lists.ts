@@ -1,4 +1,4 @@
-import type { Project } from '../api/records/projects';
+import type { Project } from '@/api/records/projects';
 
 export const SIDEBAR_PROJECT_LIMIT = 20;
 

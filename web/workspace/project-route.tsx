@@ -1,16 +1,16 @@
 import { useQuery } from '@tanstack/react-query';
 import { useMemo, useState } from 'react';
 import { Navigate, useLocation, useParams } from 'react-router';
-import { portalQueries } from '../api/portal-queries';
-import type { Membership } from '../api/records/membership';
-import type { Project } from '../api/records/projects';
-import { useLocale } from '../foundation/base/locale-provider';
-import { useT } from '../foundation/base/use-t';
-import { useAppTopBar } from '../shared/app-top-bar';
-import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
-import { useClientProjectUploadsTab } from '../shared/client-uploads/project-uploads-tabs';
-import { usePortalMembership } from '../shared/portal-membership';
-import { Tabs, TabsContent, TabsList, TabsTrigger } from '../ui/tabs';
+import { portalQueries } from '@/api/portal-queries';
+import type { Membership } from '@/api/records/membership';
+import type { Project } from '@/api/records/projects';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { useAppTopBar } from '@/shared/app-top-bar';
+import { useClientProjectUploadsTab } from '@/shared/client-uploads/project-uploads-tabs';
+import { PortalBreadcrumb } from '@/shared/portal-breadcrumb';
+import { usePortalMembership } from '@/shared/portal-membership';
+import { Tabs, TabsContent, TabsList, TabsTrigger } from '@/ui/tabs';
 import { FileBrowser, type UploadCapabilities } from './file-browser/file-browser';
 
 const en = {

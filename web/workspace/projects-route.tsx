@@ -2,16 +2,16 @@ import { useQuery } from '@tanstack/react-query';
 import { FolderIcon } from 'lucide-react';
 import { useMemo, type ReactNode } from 'react';
 import { Link } from 'react-router';
-import { portalQueries } from '../api/portal-queries';
-import type { Membership } from '../api/records/membership';
-import { useAppTopBar } from '../shared/app-top-bar';
-import { useLocale } from '../foundation/base/locale-provider';
-import { usePortalMembership } from '../shared/portal-membership';
-import { useT } from '../foundation/base/use-t';
-import { Skeleton } from '../ui/skeleton';
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../ui/table';
-import { EmptyState } from '../shared/empty-state';
-import { PortalBreadcrumb } from '../shared/portal-breadcrumb';
+import { portalQueries } from '@/api/portal-queries';
+import type { Membership } from '@/api/records/membership';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { useAppTopBar } from '@/shared/app-top-bar';
+import { EmptyState } from '@/shared/empty-state';
+import { PortalBreadcrumb } from '@/shared/portal-breadcrumb';
+import { usePortalMembership } from '@/shared/portal-membership';
+import { Skeleton } from '@/ui/skeleton';
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@/ui/table';
 import { activeByName } from './project-lists';
 
 const en = {

@@ -1,10 +1,10 @@
 import { SearchIcon } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { Link, useSearchParams } from 'react-router';
-import type { SearchHit } from '../api/records/search';
-import { formatMessage } from '../foundation/base/format-message';
-import { useT } from '../foundation/base/use-t';
-import { usePortalMembership } from '../shared/portal-membership';
+import type { SearchHit } from '@/api/records/search';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { usePortalMembership } from '@/shared/portal-membership';
 import { SearchHitContent } from './search/search-hit-row';
 import { PAGE_LIMIT, SEARCH_HIT_TYPES, SEARCH_PAUSE_MS, searchHitView } from './search/search-hit-view';
 import { searchTextsEn, searchTextsNl } from './search/search-texts';

@@ -1,11 +1,11 @@
 import { useQuery } from '@tanstack/react-query';
 import { PlusIcon } from 'lucide-react';
 import { Link, useLocation } from 'react-router';
-import { portalQueries } from '../api/portal-queries';
-import { formatMessage } from '../foundation/base/format-message';
-import { useLocale } from '../foundation/base/locale-provider';
-import { useT } from '../foundation/base/use-t';
-import { cn } from '../ui/cn';
+import { portalQueries } from '@/api/portal-queries';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { cn } from '@/ui/cn';
 import { NewClientDialog } from './new-client-dialog';
 import { selectSidebarClients } from './sidebar-client-selection';
 import { StarToggle } from './star-toggle';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { ClientListEntry } from '../api/records/clients';
+import type { ClientListEntry } from '@/api/records/clients';
 import { selectSidebarClients } from './sidebar-client-selection';
 
 function clients(count: number, starred: number): ClientListEntry[] {

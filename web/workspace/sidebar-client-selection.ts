@@ -1,4 +1,4 @@
-import type { ClientListEntry } from '../api/records/clients';
+import type { ClientListEntry } from '@/api/records/clients';
 
 export const SIDEBAR_CLIENT_LIMIT = 20;
 

@@ -1,10 +1,10 @@
 import { useQuery } from '@tanstack/react-query';
 import { Link, useLocation } from 'react-router';
-import { portalQueries } from '../api/portal-queries';
-import type { Project } from '../api/records/projects';
-import { formatMessage } from '../foundation/base/format-message';
-import { useLocale } from '../foundation/base/locale-provider';
-import { useT } from '../foundation/base/use-t';
+import { portalQueries } from '@/api/portal-queries';
+import type { Project } from '@/api/records/projects';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
 import { activeByLatestActivity, SIDEBAR_PROJECT_LIMIT } from './project-lists';
 import { sidebarLinkClass } from './sidebar-client-list';
 

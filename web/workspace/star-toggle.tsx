@@ -1,9 +1,9 @@
 import { StarIcon } from 'lucide-react';
 import type { MouseEvent } from 'react';
-import { apiClient } from '../api/api-client';
-import { useT } from '../foundation/base/use-t';
-import { cn } from '../ui/cn';
-import { useServerAction } from '../shared/use-server-action';
+import { apiClient } from '@/api/api-client';
+import { useT } from '@/foundation/base/use-t';
+import { useServerAction } from '@/shared/use-server-action';
+import { cn } from '@/ui/cn';
 
 const en = { star: 'Star this client', unstar: 'Unstar this client' };
 const nl = { star: 'Deze klant markeren', unstar: 'Markering voor deze klant verwijderen' };

@@ -1,12 +1,12 @@
 import { cleanup, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../api/api-client';
+import { apiClient } from '@/api/api-client';
+import { ADMIN, MEMBER, renderInPortal } from '@/testing/render-in-portal';
 import { ClientDetailLayout } from './client-detail-layout';
 import { ClientProjects } from './client-projects-route';
 import { ClientsRoute } from './clients-route';
-import { ProjectsRoute } from './projects-route';
 import { ProjectCard } from './project-card';
-import { ADMIN, MEMBER, renderInPortal } from '../testing/render-in-portal';
+import { ProjectsRoute } from './projects-route';
 
 afterEach(() => {
   cleanup();

@@ -1,6 +1,6 @@
-import { withOptionalId, withQuery } from '../paths';
-import type { ClientUpload, ClientUploadFilter } from '../records/client-uploads';
-import type { Requester } from '../request';
+import { withOptionalId, withQuery } from '@/api/paths';
+import type { ClientUpload, ClientUploadFilter } from '@/api/records/client-uploads';
+import type { Requester } from '@/api/request';
 
 export function clientUploadMethods(request: Requester) {
   return {

@@ -1,7 +1,7 @@
-import type { NotRead } from '../api-error';
-import { apiPath } from '../paths';
-import type { Client, ClientListEntry } from '../records/clients';
-import type { Requester } from '../request';
+import type { NotRead } from '@/api/api-error';
+import { apiPath } from '@/api/paths';
+import type { Client, ClientListEntry } from '@/api/records/clients';
+import type { Requester } from '@/api/request';
 
 export function clientMethods(request: Requester) {
   return {

@@ -1,7 +1,7 @@
-import type { NotRead } from '../api-error';
-import { apiPath } from '../paths';
-import type { PinPlacement, VersionComments } from '../records/comments';
-import type { Requester } from '../request';
+import type { NotRead } from '@/api/api-error';
+import { apiPath } from '@/api/paths';
+import type { PinPlacement, VersionComments } from '@/api/records/comments';
+import type { Requester } from '@/api/request';
 
 /** The fields of a pin: either a place on a page or image, or a moment of a recording. */
 function placementFields(placement: PinPlacement) {

@@ -1,7 +1,7 @@
-import type { NotRead } from '../api-error';
-import { apiPath } from '../paths';
-import type { FileVersion, PortalFile, UploadTicket } from '../records/files';
-import type { Requester } from '../request';
+import type { NotRead } from '@/api/api-error';
+import { apiPath } from '@/api/paths';
+import type { FileVersion, PortalFile, UploadTicket } from '@/api/records/files';
+import type { Requester } from '@/api/request';
 
 export interface FileUploadRequest {
   /** The file's MIME type as the system reports it, possibly empty. */

@@ -1,8 +1,8 @@
-import type { NotRead } from '../api-error';
-import { apiPath, withOptionalId } from '../paths';
-import type { Folder, FolderContents, FolderPathEntry, PortalFile } from '../records/files';
-import type { ShareTarget } from '../records/sharing';
-import type { Requester } from '../request';
+import type { NotRead } from '@/api/api-error';
+import { apiPath, withOptionalId } from '@/api/paths';
+import type { Folder, FolderContents, FolderPathEntry, PortalFile } from '@/api/records/files';
+import type { ShareTarget } from '@/api/records/sharing';
+import type { Requester } from '@/api/request';
 
 /** Folders and the flat file lists. A null or absent folder id means the top level. */
 export function folderMethods(request: Requester) {

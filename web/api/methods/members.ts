@@ -1,7 +1,7 @@
-import type { NotRead } from '../api-error';
-import { apiPath } from '../paths';
-import type { ClientMember, Invitation, Member, MemberPermissions } from '../records/membership';
-import type { Requester } from '../request';
+import type { NotRead } from '@/api/api-error';
+import { apiPath } from '@/api/paths';
+import type { ClientMember, Invitation, Member, MemberPermissions } from '@/api/records/membership';
+import type { Requester } from '@/api/request';
 
 /** Team members, client users and invitations (addressed by the id of the row they show as). */
 export function memberMethods(request: Requester) {

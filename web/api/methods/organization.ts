@@ -1,7 +1,7 @@
-import type { NotRead } from '../api-error';
-import type { Membership } from '../records/membership';
-import type { Branding, CustomDomain, LogoUploadTicket, Organization } from '../records/organization';
-import type { Requester } from '../request';
+import type { NotRead } from '@/api/api-error';
+import type { Membership } from '@/api/records/membership';
+import type { Branding, CustomDomain, LogoUploadTicket, Organization } from '@/api/records/organization';
+import type { Requester } from '@/api/request';
 
 /** The signed-in user's organisation: membership, settings, storage, branding and domain. */
 export function organizationMethods(request: Requester) {

@@ -1,7 +1,7 @@
-import { isApiErrorBody, type ApiResult, type NotRead } from '../api-error';
-import { apiPath, trimmedOrAbsent } from '../paths';
-import type { AdminOrganization, Impersonation } from '../records/platform';
-import type { Requester } from '../request';
+import { isApiErrorBody, type ApiResult, type NotRead } from '@/api/api-error';
+import { apiPath, trimmedOrAbsent } from '@/api/paths';
+import type { AdminOrganization, Impersonation } from '@/api/records/platform';
+import type { Requester } from '@/api/request';
 
 /** Service health and the platform administration's organisation methods. */
 export function platformMethods(request: Requester) {

@@ -1,7 +1,7 @@
-import type { NotRead } from '../api-error';
-import { apiPath } from '../paths';
-import type { PreflightReport } from '../records/preflight';
-import type { Requester } from '../request';
+import type { NotRead } from '@/api/api-error';
+import { apiPath } from '@/api/paths';
+import type { PreflightReport } from '@/api/records/preflight';
+import type { Requester } from '@/api/request';
 
 export function preflightMethods(request: Requester) {
   return {

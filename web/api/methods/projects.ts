@@ -1,7 +1,7 @@
-import type { NotRead } from '../api-error';
-import { apiPath } from '../paths';
-import type { Project } from '../records/projects';
-import type { Requester } from '../request';
+import type { NotRead } from '@/api/api-error';
+import { apiPath } from '@/api/paths';
+import type { Project } from '@/api/records/projects';
+import type { Requester } from '@/api/request';
 
 export function projectMethods(request: Requester) {
   return {

@@ -1,6 +1,6 @@
-import { withQuery } from '../paths';
-import type { SearchHit, SearchOptions } from '../records/search';
-import type { Requester } from '../request';
+import { withQuery } from '@/api/paths';
+import type { SearchHit, SearchOptions } from '@/api/records/search';
+import type { Requester } from '@/api/request';
 
 export function searchMethods(request: Requester) {
   return {

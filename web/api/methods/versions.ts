@@ -1,8 +1,8 @@
-import type { NotRead } from '../api-error';
-import { apiPath, trimmedOrAbsent } from '../paths';
-import type { SignedUrl } from '../records/files';
-import type { BulkShareResult, ShareIntent } from '../records/sharing';
-import type { Requester } from '../request';
+import type { NotRead } from '@/api/api-error';
+import { apiPath, trimmedOrAbsent } from '@/api/paths';
+import type { SignedUrl } from '@/api/records/files';
+import type { BulkShareResult, ShareIntent } from '@/api/records/sharing';
+import type { Requester } from '@/api/request';
 
 export interface ShareFields {
   intent: ShareIntent;

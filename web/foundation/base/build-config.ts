@@ -1,3 +1,5 @@
+// The package's own version, from outside the user interface's root.
+// eslint-disable-next-line no-restricted-imports
 import { version } from '../../../package.json';
 
 /** Settings fixed when the user interface is built; nothing here changes at run time. */

@@ -1,7 +1,6 @@
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { Window } from 'happy-dom';
 import { describe, expect, it } from 'vitest';
+import entryPageSource from '@/index.html?raw';
 import { prePaintThemeScript, withPrePaintTheme } from './pre-paint-theme';
 
 function runOnFreshDocument(stored: string | null, system: 'light' | 'dark', storage?: Storage) {
@@ -43,7 +42,7 @@ describe('pre-paint theme script', () => {
 });
 
 describe('entry page', () => {
-  const source = readFileSync(join(import.meta.dirname, '..', '..', 'index.html'), 'utf8');
+  const source = entryPageSource;
   const page = new Window();
   page.document.write(withPrePaintTheme(source));
   const { document } = page;

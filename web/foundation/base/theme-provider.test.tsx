@@ -1,8 +1,8 @@
 import { act, renderHook } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
+import { fakeSystemAppearance } from '@/testing/test-support';
 import type { SyncedPreferences } from './locale';
-import { fakeSystemAppearance } from '../../testing/test-support';
 import { ThemeProvider, useTheme } from './theme-provider';
 
 function renderTheme(initialUser?: SyncedPreferences | null) {

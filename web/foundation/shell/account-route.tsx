@@ -1,7 +1,7 @@
 import { useOutletContext } from 'react-router';
-import type { Membership } from '../../api/records/membership';
-import type { AccountOperations } from '../../admin/account-operations';
-import { AccountSettings } from '../../admin/account-settings';
+import type { AccountOperations } from '@/admin/account/account-operations';
+import { AccountSettings } from '@/admin/account/account-settings';
+import type { Membership } from '@/api/records/membership';
 import { authClient } from './auth-client';
 import { useAuthSession } from './use-auth-session';
 

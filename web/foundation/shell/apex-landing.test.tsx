@@ -1,12 +1,12 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, render, screen } from '@testing-library/react';
-import { apiClient } from '../../api/api-client';
 import userEvent from '@testing-library/user-event';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { LocaleProvider } from '../base/locale-provider';
-import { setSessionToken } from '../../api/session-state';
-import { sessionStandIn } from '../../testing/test-support';
+import { apiClient } from '@/api/api-client';
+import { setSessionToken } from '@/api/session-state';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
+import { sessionStandIn } from '@/testing/test-support';
 
 const auth = vi.hoisted(() => ({ useSession: vi.fn(), list: vi.fn(), setActive: vi.fn() }));
 const toastError = vi.hoisted(() => vi.fn());

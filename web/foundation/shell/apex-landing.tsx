@@ -1,17 +1,17 @@
 import { lazy, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { toast } from 'sonner';
-import { Button } from '../../ui/button';
-import { Card, CardDescription, CardHeader, CardTitle } from '../../ui/card';
+import { mapAuthError } from '@/api/map-auth-error';
+import { bindDesktopSession } from '@/api/session-state';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { loadModuleWithReload } from '@/foundation/base/load-module-with-reload';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT, type Dictionary } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { Card, CardDescription, CardHeader, CardTitle } from '@/ui/card';
 import { authClient } from './auth-client';
-import { useAuthSession } from './use-auth-session';
-import { isDesktop } from '../base/desktop-bridge';
 import { landingTargetSlug } from './landing-target';
-import { loadModuleWithReload } from '../base/load-module-with-reload';
-import { useLocale } from '../base/locale-provider';
-import { mapAuthError } from '../../api/map-auth-error';
 import { goToOrganization, signOutWithNotice } from './session-actions';
-import { bindDesktopSession } from '../../api/session-state';
-import { useT, type Dictionary } from '../base/use-t';
+import { useAuthSession } from './use-auth-session';
 
 const en = {
   somethingWentWrong: 'Something went wrong',
@@ -44,7 +44,7 @@ const nl: Dictionary<typeof en> = {
 };
 
 const OrganizationsAdmin = lazy(() =>
-  loadModuleWithReload(() => import('../../admin/organizations-admin')).then((module) => ({
+  loadModuleWithReload(() => import('@/admin/platform/organizations-admin')).then((module) => ({
     default: module.OrganizationsAdmin,
   })),
 );

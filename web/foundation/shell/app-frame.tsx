@@ -1,7 +1,7 @@
 import { Outlet } from 'react-router';
-import { AppTopBarProvider } from '../../shared/app-top-bar';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { AppTopBarProvider } from '@/shared/app-top-bar';
 import { DesktopTitleBar } from './desktop-title-bar';
-import { isDesktop } from '../base/desktop-bridge';
 
 /** The window's column: the desktop title bar, then the routes in the remaining height. */
 export function AppFrame() {

@@ -1,16 +1,16 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, describe, expect, it } from 'vitest';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
 import {
   AppTopBarProvider,
   isTopBarConfigPresent,
   useAppTopBar,
   useAppTopBarUserMenu,
   type TopBarConfig,
-} from '../../shared/app-top-bar';
+} from '@/shared/app-top-bar';
+import { InPageTopBar } from '@/shared/in-page-top-bar';
 import { DesktopTitleBar } from './desktop-title-bar';
-import { InPageTopBar } from '../../shared/in-page-top-bar';
-import { LocaleProvider } from '../base/locale-provider';
 
 function Screen({ config }: { config: TopBarConfig }) {
   useAppTopBar(config);

@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
-import { Card, CardContent, CardDescription, CardHeader } from '../../ui/card';
+import { Card, CardContent, CardDescription, CardHeader } from '@/ui/card';
+import { FieldError } from '@/ui/field-error';
 import { BrandLogo } from './brand-logo';
 
 /** The centred card of the sign-in and first-name screens. */
@@ -19,10 +20,5 @@ export function AuthCard({ title, subtitle, children }: { title: string; subtitl
 }
 
 export function FormMessage({ children }: { children: ReactNode }) {
-  if (!children) return null;
-  return (
-    <p role="alert" className="text-sm text-destructive">
-      {children}
-    </p>
-  );
+  return <FieldError>{children}</FieldError>;
 }

@@ -1,8 +1,8 @@
 import { adminClient, emailOTPClient, inferAdditionalFields, organizationClient } from 'better-auth/client/plugins';
 import { createAuthClient } from 'better-auth/react';
-import { organizationBaseUrl } from '../base/base-urls';
-import { isDesktop } from '../base/desktop-bridge';
-import { getSessionToken, setSessionToken } from '../../api/session-token';
+import { getSessionToken, setSessionToken } from '@/api/session-token';
+import { organizationBaseUrl } from '@/foundation/base/base-urls';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
 
 const TOKEN_HEADER = 'set-auth-token';
 

@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import { runBoot, type ApplicationModule, type SignInModule } from './boot-sequence';
+import { apiClient } from '@/api/api-client';
 import {
   applyDesktopSession,
   bindDesktopSession,
@@ -8,7 +7,8 @@ import {
   getSessionToken,
   hasBoundSlug,
   setSessionToken,
-} from '../../api/session-state';
+} from '@/api/session-state';
+import { runBoot, type ApplicationModule, type SignInModule } from './boot-sequence';
 
 const pageLocation = window.location;
 let setBaseUrl: MockInstance<typeof apiClient.setBaseUrl>;

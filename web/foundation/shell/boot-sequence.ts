@@ -1,7 +1,7 @@
-import { isDesktop } from '../base/desktop-bridge';
-import { clearDesktopSession, loadDesktopSession } from '../base/desktop-session';
-import { readSessionHint } from '../base/session-hint';
-import { startErrorReporting } from '../base/start-error-reporting';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { clearDesktopSession, loadDesktopSession } from '@/foundation/base/desktop-session';
+import { readSessionHint } from '@/foundation/base/session-hint';
+import { startErrorReporting } from '@/foundation/base/start-error-reporting';
 
 /** What the application module offers the boot: mounting itself on the page. */
 export interface ApplicationModule {
@@ -41,7 +41,7 @@ export async function runBoot(steps: BootSteps): Promise<void> {
     // Awaited below; this only keeps an early failure from counting as unhandled meanwhile.
     application.catch(() => {});
     // Loaded here and not with the boot module: a browser's sign-in screen needs no API client.
-    const sessionState = import('../../api/session-state');
+    const sessionState = import('@/api/session-state');
     sessionState.catch(() => {});
     let session = null;
     try {

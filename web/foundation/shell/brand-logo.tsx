@@ -1,4 +1,4 @@
-import { cn } from '../../ui/cn';
+import { cn } from '@/ui/cn';
 
 interface BrandLogoProps {
   /** The mark alone, or the lockup: the mark followed by the word "Vellumdesk". */

@@ -1,9 +1,9 @@
 import { ChevronLeftIcon, ChevronRightIcon } from 'lucide-react';
 import { useNavigate } from 'react-router';
-import { Button } from '../../ui/button';
-import { isTopBarConfigPresent, useAppTopBarState, useRegisterAppTopBarSlot } from '../../shared/app-top-bar';
+import { useT } from '@/foundation/base/use-t';
+import { isTopBarConfigPresent, useAppTopBarState, useRegisterAppTopBarSlot } from '@/shared/app-top-bar';
+import { Button } from '@/ui/button';
 import { useHistoryTracker } from './use-history-tracker';
-import { useT } from '../base/use-t';
 
 /** Marks an element whose presses move the window; "deep" covers its plain descendants too. */
 export const DRAG_REGION = { 'data-vellumdesk-drag-region': 'deep' } as const;

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { Suspense, useState, type ReactNode } from 'react';
 import type { RouteObject } from 'react-router';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { RELOAD_ATTEMPT_KEY } from '../base/load-module-with-reload';
+import { RELOAD_ATTEMPT_KEY } from '@/foundation/base/load-module-with-reload';
 import { lazyScreen, preloadScreens, useOpeningScreensLoaded } from './lazy-screen';
 
 afterEach(cleanup);

@@ -1,6 +1,6 @@
 import { isValidElement, lazy, useEffect, useState, type ComponentProps, type ComponentType } from 'react';
 import { matchRoutes, type RouteObject } from 'react-router';
-import { loadModuleWithReload } from '../base/load-module-with-reload';
+import { loadModuleWithReload } from '@/foundation/base/load-module-with-reload';
 
 /**
  * A screen from its own module, fetched on first use through the reload-once loader, or earlier

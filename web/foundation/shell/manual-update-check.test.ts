@@ -1,10 +1,10 @@
 import { toast } from 'sonner';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { reportError } from '../base/error-reporting';
+import { reportError } from '@/foundation/base/error-reporting';
 import { runManualUpdateCheck, UPDATE_TOAST_ID } from './manual-update-check';
 
 vi.mock('sonner', () => ({ toast: { loading: vi.fn(), success: vi.fn(), error: vi.fn() } }));
-vi.mock('../base/error-reporting', () => ({ reportError: vi.fn() }));
+vi.mock('@/foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
 
 /** Every notice shown, in order, as "kind: text"; all must share one toast identity. */
 function notices(): string[] {

@@ -1,6 +1,6 @@
 import { toast } from 'sonner';
-import { reportError } from '../base/error-reporting';
-import type { CheckAnswer } from '../base/update-checker';
+import { reportError } from '@/foundation/base/error-reporting';
+import type { CheckAnswer } from '@/foundation/base/update-checker';
 
 /** Every notice of the manual check replaces the one before it. */
 export const UPDATE_TOAST_ID = 'desktop-update-check';

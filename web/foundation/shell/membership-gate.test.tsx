@@ -1,12 +1,12 @@
 import { QueryCache, QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { toast } from 'sonner';
 import { createMemoryRouter, RouterProvider, useOutletContext } from 'react-router';
+import { toast } from 'sonner';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { handleQueryError } from '../../api/query-client';
-import type { Membership } from '../../api/records/membership';
-import { LocaleProvider } from '../base/locale-provider';
+import { handleQueryError } from '@/api/query-client';
+import type { Membership } from '@/api/records/membership';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
 
 const signOutWithNotice = vi.hoisted(() => vi.fn());
 vi.mock('./session-actions', () => ({ signOutWithNotice }));

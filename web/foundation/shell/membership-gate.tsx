@@ -2,16 +2,16 @@ import { useQuery } from '@tanstack/react-query';
 import { WifiOffIcon } from 'lucide-react';
 import { useEffect, type ReactNode } from 'react';
 import { Outlet } from 'react-router';
-import { ApiRequestError } from '../../api/api-request-error';
-import { NetworkError } from '../../api/network-error';
-import { portalQueries } from '../../api/portal-queries';
-import { Button } from '../../ui/button';
-import { Card, CardDescription, CardHeader, CardTitle } from '../../ui/card';
-import { useLocale } from '../base/locale-provider';
+import { ApiRequestError } from '@/api/api-request-error';
+import { NetworkError } from '@/api/network-error';
+import { portalQueries } from '@/api/portal-queries';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { Card, CardDescription, CardHeader, CardTitle } from '@/ui/card';
+import { useOpeningScreensLoaded } from './lazy-screen';
 import { usePortalTheme } from './portal-theme';
 import { signOutWithNotice } from './session-actions';
-import { useT } from '../base/use-t';
-import { useOpeningScreensLoaded } from './lazy-screen';
 import { useOpeningReads } from './use-opening-reads';
 
 const en = {

@@ -1,11 +1,11 @@
 import { matchRoutes } from 'react-router';
 import { afterEach, describe, expect, it } from 'vitest';
-import type { ApiClient } from '../../api/api-client';
-import { portalQueries } from '../../api/portal-queries';
-import { prefetchReads } from '../../api/prefetch-reads';
-import { createQueryClient } from '../../api/query-client';
-import type { FileVersion } from '../../api/records/files';
-import type { Membership } from '../../api/records/membership';
+import type { ApiClient } from '@/api/api-client';
+import { portalQueries } from '@/api/portal-queries';
+import { prefetchReads } from '@/api/prefetch-reads';
+import { createQueryClient } from '@/api/query-client';
+import type { FileVersion } from '@/api/records/files';
+import type { Membership } from '@/api/records/membership';
 import { openingReadsOf } from './opening-reads';
 import { createRoutes } from './routes';
 

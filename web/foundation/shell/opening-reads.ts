@@ -1,12 +1,12 @@
 import type { Params } from 'react-router';
-import type { portalQueries } from '../../api/portal-queries';
-import { planRead, type PlannedRead } from '../../api/prefetch-reads';
-import type { FileVersion } from '../../api/records/files';
-import type { Membership } from '../../api/records/membership';
-import type { Project } from '../../api/records/projects';
-import { shownVersion } from '../../review/file-page/version-rules';
-import { viewerKindOf } from '../../review/viewers/viewer-choice';
-import { fileListScopeOf, isOrganizationStaff } from '../../shared/portal-membership';
+import type { portalQueries } from '@/api/portal-queries';
+import { planRead, type PlannedRead } from '@/api/prefetch-reads';
+import type { FileVersion } from '@/api/records/files';
+import type { Membership } from '@/api/records/membership';
+import type { Project } from '@/api/records/projects';
+import { shownVersion } from '@/review/file-page/version-rules';
+import { viewerKindOf } from '@/review/viewers/viewer-choice';
+import { fileListScopeOf, isOrganizationStaff } from '@/shared/portal-membership';
 
 type PortalQueries = ReturnType<typeof portalQueries>;
 

@@ -1,9 +1,9 @@
 import { Suspense } from 'react';
 import { Navigate, NavLink, Outlet } from 'react-router';
-import { cn } from '../../ui/cn';
-import { PageSkeleton } from '../../ui/page-skeleton';
-import { isOrganizationStaff, usePortalMembership } from '../../shared/portal-membership';
-import { useT } from '../base/use-t';
+import { useT } from '@/foundation/base/use-t';
+import { isOrganizationStaff, usePortalMembership } from '@/shared/portal-membership';
+import { cn } from '@/ui/cn';
+import { PageSkeleton } from '@/ui/page-skeleton';
 
 const en = {
   settings: 'Settings',

@@ -1,11 +1,11 @@
 import { lazy, Suspense, useMemo } from 'react';
 import { Outlet } from 'react-router';
-import { useAppTopBarUserMenu } from '../../shared/app-top-bar';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { loadModuleWithReload } from '@/foundation/base/load-module-with-reload';
+import { useAppTopBarUserMenu } from '@/shared/app-top-bar';
+import { InPageTopBar } from '@/shared/in-page-top-bar';
+import { PageSkeleton } from '@/ui/page-skeleton';
 import { useAuthSession } from './use-auth-session';
-import { isDesktop } from '../base/desktop-bridge';
-import { InPageTopBar } from '../../shared/in-page-top-bar';
-import { loadModuleWithReload } from '../base/load-module-with-reload';
-import { PageSkeleton } from '../../ui/page-skeleton';
 import { UserMenu } from './user-menu';
 
 const Sidebar = lazy(() =>

@@ -1,8 +1,8 @@
 import { BuildingIcon } from 'lucide-react';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
 import { BrandLogo } from './brand-logo';
 import { RailLink } from './rail-link';
 import { UserMenu } from './user-menu';
-import { isDesktop } from '../base/desktop-bridge';
 
 /** The platform administration's navigation. English only. */
 export function Sidebar() {

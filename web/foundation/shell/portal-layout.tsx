@@ -1,24 +1,24 @@
-import { FilesIcon, InboxIcon, RotateCwIcon, UploadIcon } from 'lucide-react';
 import { useQuery } from '@tanstack/react-query';
+import { FilesIcon, InboxIcon, RotateCwIcon, UploadIcon } from 'lucide-react';
 import { Suspense, useMemo } from 'react';
 import { Outlet } from 'react-router';
-import { cn } from '../../ui/cn';
-import { useAppTopBarSearch, useAppTopBarUserMenu } from '../../shared/app-top-bar';
-import { isDesktop } from '../base/desktop-bridge';
-import { InPageTopBar } from '../../shared/in-page-top-bar';
-import { PageSkeleton } from '../../ui/page-skeleton';
-import { isOrganizationStaff, usePortalMembership } from '../../shared/portal-membership';
-import { RailLink } from './rail-link';
-import { SearchBox } from '../../workspace/search/search-box';
-import { SidebarClientList } from '../../workspace/sidebar-client-list';
-import { SidebarActiveProjects, SidebarClientProjects } from '../../workspace/sidebar-project-lists';
-import { UserMenu } from './user-menu';
-import { useT } from '../base/use-t';
-import { useLocale } from '../base/locale-provider';
-import { useUpdateChecker } from '../base/update-checker';
-import { portalQueries } from '../../api/portal-queries';
-import { Button } from '../../ui/button';
+import { portalQueries } from '@/api/portal-queries';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useUpdateChecker } from '@/foundation/base/update-checker';
+import { useT } from '@/foundation/base/use-t';
+import { useAppTopBarSearch, useAppTopBarUserMenu } from '@/shared/app-top-bar';
+import { InPageTopBar } from '@/shared/in-page-top-bar';
+import { isOrganizationStaff, usePortalMembership } from '@/shared/portal-membership';
+import { Button } from '@/ui/button';
+import { cn } from '@/ui/cn';
+import { PageSkeleton } from '@/ui/page-skeleton';
+import { SearchBox } from '@/workspace/search/search-box';
+import { SidebarClientList } from '@/workspace/sidebar-client-list';
+import { SidebarActiveProjects, SidebarClientProjects } from '@/workspace/sidebar-project-lists';
 import { BrandLogo } from './brand-logo';
+import { RailLink } from './rail-link';
+import { UserMenu } from './user-menu';
 
 const en = {
   files: 'Files',

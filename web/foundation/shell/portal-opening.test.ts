@@ -1,19 +1,19 @@
 import { toast } from 'sonner';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createQueryClient } from '../../api/query-client';
-import type { Membership } from '../../api/records/membership';
+import { createQueryClient } from '@/api/query-client';
+import type { Membership } from '@/api/records/membership';
 import { startPortalOpening } from './portal-opening';
 import { createRoutes } from './routes';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn() } }));
-vi.mock('../base/error-reporting', () => ({ reportError: vi.fn() }));
+vi.mock('@/foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
 
 /** What the stand-in server answers, by method; anything else answers an empty list. */
 const answers = vi.hoisted(() => ({ current: new Map<string, unknown>() }));
 const calls = vi.hoisted(() => [] as string[]);
 let releaseMembership = () => {};
 
-vi.mock('../../api/api-client', () => ({
+vi.mock('@/api/api-client', () => ({
   apiClient: new Proxy(
     {},
     {

@@ -1,9 +1,9 @@
 import type { QueryClient } from '@tanstack/react-query';
 import { matchRoutes, type RouteObject } from 'react-router';
-import { portalQueries } from '../../api/portal-queries';
-import { planRead, prefetchReads } from '../../api/prefetch-reads';
-import type { Membership } from '../../api/records/membership';
-import { readStoredLocale, resolveLocale } from '../base/locale';
+import { portalQueries } from '@/api/portal-queries';
+import { planRead, prefetchReads } from '@/api/prefetch-reads';
+import type { Membership } from '@/api/records/membership';
+import { readStoredLocale, resolveLocale } from '@/foundation/base/locale';
 import { openingReadsOf } from './opening-reads';
 import { portalRoutes } from './routes';
 

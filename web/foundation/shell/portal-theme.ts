@@ -1,6 +1,6 @@
 import { useLayoutEffect, type CSSProperties } from 'react';
-import type { Branding } from '../../api/records/organization';
-import { accentTint, channels, contrastRatio, HEX_COLOR, hexOf, readableTextColor } from '../../shared/brand-colors';
+import type { Branding } from '@/api/records/organization';
+import { accentTint, channels, contrastRatio, HEX_COLOR, hexOf, readableTextColor } from '@/shared/brand-colors';
 
 export { accentTint, contrastRatio, readableTextColor };
 

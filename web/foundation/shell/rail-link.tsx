@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { Link, useLocation } from 'react-router';
-import { cn } from '../../ui/cn';
+import { cn } from '@/ui/cn';
 
 /** A side-rail or tab link, highlighted only when the location equals its target exactly. */
 export function RailLink({ to, children, className }: { to: string; children: ReactNode; className?: string }) {

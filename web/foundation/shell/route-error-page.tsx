@@ -1,8 +1,8 @@
 import { useEffect } from 'react';
 import { isRouteErrorResponse, useRouteError } from 'react-router';
-import { Button } from '../../ui/button';
+import { reportError } from '@/foundation/base/error-reporting';
+import { Button } from '@/ui/button';
 import { BrandLogo } from './brand-logo';
-import { reportError } from '../base/error-reporting';
 
 function isNotFound(error: unknown): boolean {
   return isRouteErrorResponse(error) && error.status === 404;

@@ -25,28 +25,31 @@ import { useAuthSession } from './use-auth-session';
 
 const ApexLanding = lazyScreen(() => import('./apex-landing'), 'ApexLanding');
 const OrganizationDetailRoute = lazyScreen(
-  () => import('../../admin/organization-detail-route'),
+  () => import('@/admin/platform/organization-detail-route'),
   'OrganizationDetailRoute',
 );
 const AccountRoute = lazyScreen(() => import('./account-route'), 'AccountRoute');
-const FilesRoute = lazyScreen(() => import('../../workspace/files-route'), 'FilesRoute');
-const MyUploadsRoute = lazyScreen(() => import('../../portal/my-uploads-route'), 'MyUploadsRoute');
-const ProjectsRoute = lazyScreen(() => import('../../workspace/projects-route'), 'ProjectsRoute');
-const ProjectRoute = lazyScreen(() => import('../../workspace/project-route'), 'ProjectRoute');
-const ReceivedRoute = lazyScreen(() => import('../../portal/received-route'), 'ReceivedRoute');
-const ClientsRoute = lazyScreen(() => import('../../workspace/clients-route'), 'ClientsRoute');
-const SearchResultsRoute = lazyScreen(() => import('../../workspace/search-results-route'), 'SearchResultsRoute');
-const ClientDetailLayout = lazyScreen(() => import('../../workspace/client-detail-layout'), 'ClientDetailLayout');
-const ClientProjectsRoute = lazyScreen(() => import('../../workspace/client-projects-route'), 'ClientProjectsRoute');
-const ProjectDetailRoute = lazyScreen(() => import('../../workspace/project-detail-route'), 'ProjectDetailRoute');
+const FilesRoute = lazyScreen(() => import('@/workspace/files-route'), 'FilesRoute');
+const MyUploadsRoute = lazyScreen(() => import('@/portal/my-uploads-route'), 'MyUploadsRoute');
+const ProjectsRoute = lazyScreen(() => import('@/workspace/projects-route'), 'ProjectsRoute');
+const ProjectRoute = lazyScreen(() => import('@/workspace/project-route'), 'ProjectRoute');
+const ReceivedRoute = lazyScreen(() => import('@/portal/received-route'), 'ReceivedRoute');
+const ClientsRoute = lazyScreen(() => import('@/workspace/clients-route'), 'ClientsRoute');
+const SearchResultsRoute = lazyScreen(() => import('@/workspace/search-results-route'), 'SearchResultsRoute');
+const ClientDetailLayout = lazyScreen(() => import('@/workspace/client-detail-layout'), 'ClientDetailLayout');
+const ClientProjectsRoute = lazyScreen(() => import('@/workspace/client-projects-route'), 'ClientProjectsRoute');
+const ProjectDetailRoute = lazyScreen(() => import('@/workspace/project-detail-route'), 'ProjectDetailRoute');
 const OrganizationSettingsRoute = lazyScreen(
-  () => import('../../admin/organization-settings-route'),
+  () => import('@/admin/organization/organization-settings-route'),
   'OrganizationSettingsRoute',
 );
-const CustomDomainRoute = lazyScreen(() => import('../../admin/custom-domain-route'), 'CustomDomainRoute');
-const BrandingSection = lazyScreen(() => import('../../admin/branding-section'), 'BrandingSection');
-const OrganizationTeamTab = lazyScreen(() => import('../../admin/organization-team-tab'), 'OrganizationTeamTab');
-const FileDetailRoute = lazyScreen(() => import('../../review/file-detail-route'), 'FileDetailRoute');
+const CustomDomainRoute = lazyScreen(() => import('@/admin/organization/custom-domain-route'), 'CustomDomainRoute');
+const BrandingSection = lazyScreen(() => import('@/admin/organization/branding-section'), 'BrandingSection');
+const OrganizationTeamTab = lazyScreen(
+  () => import('@/admin/organization/organization-team-tab'),
+  'OrganizationTeamTab',
+);
+const FileDetailRoute = lazyScreen(() => import('@/review/file-detail-route'), 'FileDetailRoute');
 
 /** The file page fills the window below the title bar, with the user's view mode for PDFs. */
 const FileDetailScreen = Object.assign(FileDetailPage, { preload: FileDetailRoute.preload });

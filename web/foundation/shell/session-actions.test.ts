@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { queryClient } from '../../api/query-client';
-import { applyDesktopSession, setSessionToken } from '../../api/session-state';
+import { queryClient } from '@/api/query-client';
+import { applyDesktopSession, setSessionToken } from '@/api/session-state';
 
 const auth = vi.hoisted(() => ({ signOut: vi.fn(), stopImpersonating: vi.fn() }));
 const toastError = vi.hoisted(() => vi.fn());

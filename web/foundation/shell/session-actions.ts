@@ -1,12 +1,12 @@
 import { toast } from 'sonner';
-import { queryClient } from '../../api/query-client';
+import { mapAuthError } from '@/api/map-auth-error';
+import { queryClient } from '@/api/query-client';
+import { getAdministratorToken, getSessionToken } from '@/api/session-state';
+import { appHostUrl, organizationBaseUrl } from '@/foundation/base/base-urls';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { clearDesktopSession, saveAppHostSession } from '@/foundation/base/desktop-session';
+import { reportError } from '@/foundation/base/error-reporting';
 import { authClient } from './auth-client';
-import { appHostUrl, organizationBaseUrl } from '../base/base-urls';
-import { isDesktop } from '../base/desktop-bridge';
-import { clearDesktopSession, saveAppHostSession } from '../base/desktop-session';
-import { reportError } from '../base/error-reporting';
-import { mapAuthError } from '../../api/map-auth-error';
-import { getAdministratorToken, getSessionToken } from '../../api/session-state';
 
 const SOMETHING_WENT_WRONG = 'Something went wrong. Please try again.';
 

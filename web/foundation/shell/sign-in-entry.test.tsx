@@ -1,12 +1,12 @@
 import { act, cleanup, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { readSessionHint, SESSION_HINT_KEY } from '../base/session-hint';
-import { sessionStandIn } from '../../testing/test-support';
-import { authCalls as auth } from '../../testing/auth-client-stand-in';
+import { readSessionHint, SESSION_HINT_KEY } from '@/foundation/base/session-hint';
+import { authCalls as auth } from '@/testing/auth-client-stand-in';
+import { sessionStandIn } from '@/testing/test-support';
 import type { ApplicationModule } from './boot-sequence';
 
-vi.mock('./auth-client', () => import('../../testing/auth-client-stand-in').then((m) => m.authClientModule));
+vi.mock('./auth-client', () => import('@/testing/auth-client-stand-in').then((m) => m.authClientModule));
 
 const { mountSignIn } = await import('./sign-in-entry');
 

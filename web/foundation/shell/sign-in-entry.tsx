@@ -1,12 +1,12 @@
 import { StrictMode, useEffect, useRef } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
+import { loadModuleWithReload } from '@/foundation/base/load-module-with-reload';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
+import { writeSessionHint } from '@/foundation/base/session-hint';
+import { ThemeProvider } from '@/foundation/base/theme-provider';
 import type { ApplicationModule } from './boot-sequence';
 import { SignInForms } from './sign-in-forms';
 import { useAuthSession } from './use-auth-session';
-import { loadModuleWithReload } from '../base/load-module-with-reload';
-import { LocaleProvider } from '../base/locale-provider';
-import { writeSessionHint } from '../base/session-hint';
-import { ThemeProvider } from '../base/theme-provider';
 
 export const SIGN_IN_PATH = '/login';
 

@@ -1,13 +1,13 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { createMemoryRouter, RouterProvider } from 'react-router';
 import { act } from 'react';
+import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { LocaleProvider } from '../base/locale-provider';
-import { sessionStandIn } from '../../testing/test-support';
-import { authCalls as auth } from '../../testing/auth-client-stand-in';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
+import { authCalls as auth } from '@/testing/auth-client-stand-in';
+import { sessionStandIn } from '@/testing/test-support';
 
-vi.mock('./auth-client', () => import('../../testing/auth-client-stand-in').then((m) => m.authClientModule));
+vi.mock('./auth-client', () => import('@/testing/auth-client-stand-in').then((m) => m.authClientModule));
 
 const { SignInScreen } = await import('./sign-in-screen');
 

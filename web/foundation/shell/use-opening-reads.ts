@@ -1,11 +1,11 @@
 import { hashKey, useQueryClient, type QueryClient } from '@tanstack/react-query';
 import { useEffect, useRef, useState } from 'react';
 import { useLocation, useMatches, type Params } from 'react-router';
-import { portalQueries } from '../../api/portal-queries';
-import { prefetchReads } from '../../api/prefetch-reads';
-import { queryKeys } from '../../api/query-keys';
-import type { Membership } from '../../api/records/membership';
-import type { Locale } from '../base/locale';
+import { portalQueries } from '@/api/portal-queries';
+import { prefetchReads } from '@/api/prefetch-reads';
+import { queryKeys } from '@/api/query-keys';
+import type { Membership } from '@/api/records/membership';
+import type { Locale } from '@/foundation/base/locale';
 import { openingReadsOf } from './opening-reads';
 
 const membershipHash = hashKey(queryKeys.myMembership);

@@ -1,19 +1,19 @@
 import { ChevronsUpDownIcon, DownloadIcon, LogOutIcon, SettingsIcon, UserIcon, UserXIcon } from 'lucide-react';
 import { useNavigate } from 'react-router';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { useUpdateChecker } from '@/foundation/base/update-checker';
+import { useT } from '@/foundation/base/use-t';
+import { UserAvatar } from '@/shared/user-avatar';
 import {
   DropdownMenu,
   DropdownMenuContent,
   DropdownMenuItem,
   DropdownMenuSeparator,
   DropdownMenuTrigger,
-} from '../../ui/dropdown-menu';
-import { useAuthSession } from './use-auth-session';
-import { signOutWithNotice, stopImpersonating } from './session-actions';
-import { UserAvatar } from '../../shared/user-avatar';
-import { useT } from '../base/use-t';
-import { isDesktop } from '../base/desktop-bridge';
-import { useUpdateChecker } from '../base/update-checker';
+} from '@/ui/dropdown-menu';
 import { runManualUpdateCheck } from './manual-update-check';
+import { signOutWithNotice, stopImpersonating } from './session-actions';
+import { useAuthSession } from './use-auth-session';
 
 const en = { settings: 'Settings', userMenu: 'User menu' };
 const nl = { settings: 'Instellingen', userMenu: 'Gebruikersmenu' };

@@ -1,13 +1,13 @@
 import { useState, type FormEvent } from 'react';
-import { Button } from '../../ui/button';
-import { Input } from '../../ui/input';
-import { Label } from '../../ui/label';
-import { authClient } from './auth-client';
+import { mapAuthError } from '@/api/map-auth-error';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT, type Dictionary } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { Input } from '@/ui/input';
+import { Label } from '@/ui/label';
 import { AuthCard, FormMessage } from './auth-card';
-import { useLocale } from '../base/locale-provider';
-import { mapAuthError } from '../../api/map-auth-error';
+import { authClient } from './auth-client';
 import { signOutWithNotice } from './session-actions';
-import { useT, type Dictionary } from '../base/use-t';
 
 const en = {
   title: 'Welcome to Vellumdesk',

@@ -1,5 +1,5 @@
-import { Avatar, AvatarFallback } from '../../ui/avatar';
-import type { Comment } from '../../api/records/comments';
+import type { Comment } from '@/api/records/comments';
+import { Avatar, AvatarFallback } from '@/ui/avatar';
 
 /** The author's avatar with their initials, and their name. */
 export function CommentAuthor({ comment }: { comment: Comment }) {

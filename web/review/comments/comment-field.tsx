@@ -1,6 +1,6 @@
 import { useEffect, useId, useRef, type KeyboardEvent } from 'react';
-import { Button } from '../../ui/button';
-import { Textarea } from '../../ui/textarea';
+import { Button } from '@/ui/button';
+import { Textarea } from '@/ui/textarea';
 
 export interface CommentFieldProps {
   value: string;

@@ -1,6 +1,6 @@
-import type { Comment, CommentThread, ListedThread } from '../../api/records/comments';
-import type { Membership } from '../../api/records/membership';
-import { formatMessage } from '../../foundation/base/format-message';
+import type { Comment, CommentThread, ListedThread } from '@/api/records/comments';
+import type { Membership } from '@/api/records/membership';
+import { formatMessage } from '@/foundation/base/format-message';
 import type { CommentPinMode, CommentTarget } from './comment-session-context';
 import { formatMoment } from './moment-format';
 

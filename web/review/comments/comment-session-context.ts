@@ -1,6 +1,6 @@
 import { createContext, useContext, type MutableRefObject } from 'react';
-import type { ListedThread, VersionComments } from '../../api/records/comments';
-import type { Membership } from '../../api/records/membership';
+import type { ListedThread, VersionComments } from '@/api/records/comments';
+import type { Membership } from '@/api/records/membership';
 import type { CommentFilter } from './comment-rules';
 import type { ActiveThread } from './playback-activation';
 import type { CommentActions } from './use-comment-actions';

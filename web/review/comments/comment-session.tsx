@@ -1,8 +1,10 @@
 import { useQuery } from '@tanstack/react-query';
 import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
-import type { Membership } from '../../api/records/membership';
-import { portalQueries } from '../../api/portal-queries';
-import { useLocale } from '../../foundation/base/locale-provider';
+import { portalQueries } from '@/api/portal-queries';
+import type { Membership } from '@/api/records/membership';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { ESCAPE_PRIORITY, useEscapeLayer, useFileReview } from '@/review/file-page/file-review-context';
+import type { ViewerOverlays } from '@/review/viewers/viewer-overlays';
 import { commentTarget, mayWrite, type CommentFilter } from './comment-rules';
 import {
   CommentSessionContext,
@@ -14,8 +16,6 @@ import {
   type Numbered,
   type PinDraft,
 } from './comment-session-context';
-import { ESCAPE_PRIORITY, useEscapeLayer, useFileReview } from '../file-page/file-review-context';
-import type { ViewerOverlays } from '../viewers/viewer-overlays';
 import { MomentComposer, useMomentMarkers, usePlaybackActivation } from './moment-pins';
 import { PinModeToggle, PlacePinLayer } from './place-pins';
 import type { ActiveThread } from './playback-activation';

@@ -1,4 +1,4 @@
-import type { Dictionary } from '../../foundation/base/use-t';
+import type { Dictionary } from '@/foundation/base/use-t';
 
 /** The texts of the comment threads: the panel, the thread card, the pins and the composers. */
 export const commentTextsEn = {

@@ -1,12 +1,12 @@
 import { act, cleanup, screen, waitFor, within } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
-import { toast } from 'sonner';
 import { useState } from 'react';
+import { toast } from 'sonner';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import type { Comment, ListedThread, VersionComments } from '../../api/records/comments';
-import type { Membership } from '../../api/records/membership';
-import { ADMIN, renderInPortal } from '../../testing/render-in-portal';
+import { apiClient } from '@/api/api-client';
+import type { Comment, ListedThread, VersionComments } from '@/api/records/comments';
+import type { Membership } from '@/api/records/membership';
+import { ADMIN, renderInPortal } from '@/testing/render-in-portal';
 import { CommentSessionProvider, useCommentOverlays } from './comment-session';
 import type { CommentPinMode } from './comment-session-context';
 import { CommentsPanel } from './comments-panel';

@@ -1,8 +1,8 @@
 import { useEffect, useId, useRef } from 'react';
-import type { ListedThread } from '../../api/records/comments';
-import { useT } from '../../foundation/base/use-t';
-import { cn } from '../../ui/cn';
-import { Tabs, TabsList, TabsTrigger } from '../../ui/tabs';
+import type { ListedThread } from '@/api/records/comments';
+import { useT } from '@/foundation/base/use-t';
+import { cn } from '@/ui/cn';
+import { Tabs, TabsList, TabsTrigger } from '@/ui/tabs';
 import { matchesFilter, type CommentFilter } from './comment-rules';
 import { GENERAL_THREAD_DRAFT, useCommentSession } from './comment-session-context';
 import { commentTextsEn, commentTextsNl } from './comment-texts';

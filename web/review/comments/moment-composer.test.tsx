@@ -1,8 +1,8 @@
 import { act, cleanup, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import { ADMIN, renderInPortal } from '../../testing/render-in-portal';
+import { apiClient } from '@/api/api-client';
+import { ADMIN, renderInPortal } from '@/testing/render-in-portal';
 import { CommentSessionProvider } from './comment-session';
 import { useCommentSession } from './comment-session-context';
 import { MomentComposer } from './moment-pins';

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
-import { formatMessage } from '../../foundation/base/format-message';
-import { useT } from '../../foundation/base/use-t';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
 import { CommentField } from './comment-field';
 import { useCommentSession, type CommentSessionValue } from './comment-session-context';
 import { commentTextsEn, commentTextsNl } from './comment-texts';

@@ -1,4 +1,4 @@
-import type { MediaPlayback, PageOverlayContext } from '../viewers/viewer-overlays';
+import type { MediaPlayback, PageOverlayContext } from '@/review/viewers/viewer-overlays';
 
 /** A drawn page (a PDF page, or the image as page 1), as the viewers hand it to the pins. */
 export type DrawnPage = PageOverlayContext;

@@ -1,7 +1,7 @@
 import { useMemo } from 'react';
-import { apiClient } from '../../api/api-client';
-import type { PinPlacement } from '../../api/records/comments';
-import { useServerAction } from '../../shared/use-server-action';
+import { apiClient } from '@/api/api-client';
+import type { PinPlacement } from '@/api/records/comments';
+import { useServerAction } from '@/shared/use-server-action';
 
 /**
  * The comment actions of one version, each showing its failure as an error toast and refreshing

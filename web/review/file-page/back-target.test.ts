@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { FileLocation } from '../../api/records/files';
+import type { FileLocation } from '@/api/records/files';
 import { backTarget } from './back-target';
 
 const inProject: FileLocation = { clientId: 'c1', clientFolderId: 'cf', projectId: 'p1', projectFolderId: 'pf' };

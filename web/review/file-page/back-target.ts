@@ -1,4 +1,4 @@
-import type { PortalFile } from '../../api/records/files';
+import type { PortalFile } from '@/api/records/files';
 
 export interface BackTarget {
   pathname: string;

@@ -2,10 +2,10 @@ import { ArrowLeftIcon, XIcon } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { Link } from 'react-router';
-import { isDesktop } from '../../foundation/base/desktop-bridge';
-import { useT } from '../../foundation/base/use-t';
-import { useAppTopBar, useAppTopBarSlot } from '../../shared/app-top-bar';
-import { Button } from '../../ui/button';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { useT } from '@/foundation/base/use-t';
+import { useAppTopBar, useAppTopBarSlot } from '@/shared/app-top-bar';
+import { Button } from '@/ui/button';
 import type { BackTarget } from './back-target';
 import { filePageEn, filePageNl } from './file-page-texts';
 

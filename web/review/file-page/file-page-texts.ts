@@ -1,4 +1,4 @@
-import type { Dictionary } from '../../foundation/base/use-t';
+import type { Dictionary } from '@/foundation/base/use-t';
 
 export const filePageEn = {
   loadingPreview: 'Loading preview...',

@@ -1,30 +1,30 @@
 import { useQuery } from '@tanstack/react-query';
 import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Link, useLocation, useNavigate, useSearchParams } from 'react-router';
-import { isMissingOrForbidden } from '../../api/api-request-error';
-import { portalQueries } from '../../api/portal-queries';
-import type { FileVersion, PortalFile } from '../../api/records/files';
-import { isDesktop } from '../../foundation/base/desktop-bridge';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { useT } from '../../foundation/base/use-t';
-import { usePortalMembership } from '../../shared/portal-membership';
-import { ShareSheet } from '../../shared/sharing/share-sheet';
-import { ShareBadge } from '../../shared/sharing/share-status-pill';
-import { fileCategoryOf } from '../../shared/uploads/file-types';
-import { Button } from '../../ui/button';
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../ui/card';
-import { CommentSession, useCommentOverlays } from '../comments/comment-session';
-import { useCommentSession } from '../comments/comment-session-context';
+import { isMissingOrForbidden } from '@/api/api-request-error';
+import { portalQueries } from '@/api/portal-queries';
+import type { FileVersion, PortalFile } from '@/api/records/files';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { CommentSession, useCommentOverlays } from '@/review/comments/comment-session';
+import { useCommentSession } from '@/review/comments/comment-session-context';
 import {
   PreflightSession,
   usePreflightActions,
   usePreflightOverlays,
   usePreflightPanelActive,
-} from '../preflight/preflight-session';
-import { FilePreview, type FilePreviewProps } from '../viewers/file-preview';
-import type { ContinuousOperations } from '../viewers/pdf/pdf-continuous-viewer';
-import { readZoom, writeZoom } from '../viewers/preview-storage';
-import { combineOverlays } from '../viewers/viewer-overlays';
+} from '@/review/preflight/preflight-session';
+import { FilePreview, type FilePreviewProps } from '@/review/viewers/file-preview';
+import type { ContinuousOperations } from '@/review/viewers/pdf/pdf-continuous-viewer';
+import { readZoom, writeZoom } from '@/review/viewers/preview-storage';
+import { combineOverlays } from '@/review/viewers/viewer-overlays';
+import { usePortalMembership } from '@/shared/portal-membership';
+import { ShareSheet } from '@/shared/sharing/share-sheet';
+import { ShareBadge } from '@/shared/sharing/share-status-pill';
+import { fileCategoryOf } from '@/shared/uploads/file-types';
+import { Button } from '@/ui/button';
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '@/ui/card';
 import { backTarget, type BackTarget } from './back-target';
 import { useEscapeRouting } from './escape-layers';
 import { FilePageHead } from './file-page-head';
@@ -34,8 +34,8 @@ import { LoadingSpinner } from './loading-spinner';
 import type { PinMode, ReviewPanel, ViewMode } from './review-types';
 import { AdminSideCard, CommentsColumn } from './side-card';
 import { useVersionActions } from './use-version-actions';
-import { VersionToolbar } from './version-toolbar';
 import { activeVersions, shownVersion, versionPermissions } from './version-rules';
+import { VersionToolbar } from './version-toolbar';
 
 export interface FilePageProps {
   fileId: string;

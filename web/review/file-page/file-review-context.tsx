@@ -1,6 +1,6 @@
 import { createContext, useContext, useEffect, useRef, type ReactNode } from 'react';
-import type { Membership } from '../../api/records/membership';
-import type { PortalFile } from '../../api/records/files';
+import type { PortalFile } from '@/api/records/files';
+import type { Membership } from '@/api/records/membership';
 import type { PinMode, ReviewPanel, ShownVersion, ViewMode } from './review-types';
 
 /**

@@ -1,5 +1,5 @@
 import { Loader2Icon } from 'lucide-react';
-import { cn } from '../../ui/cn';
+import { cn } from '@/ui/cn';
 
 /** A spinner with its text, centred in the space it is given. */
 export function LoadingSpinner({ label, className }: { label: string; className?: string }) {

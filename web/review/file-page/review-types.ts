@@ -1,4 +1,4 @@
-import type { FileVersion } from '../../api/records/files';
+import type { FileVersion } from '@/api/records/files';
 
 /** The version the file page shows; every panel and viewer of the page works on it. */
 export type ShownVersion = Pick<

@@ -1,10 +1,10 @@
 import { PanelRightCloseIcon, PanelRightOpenIcon } from 'lucide-react';
-import { useT } from '../../foundation/base/use-t';
-import { Button } from '../../ui/button';
-import { Tabs, TabsContent, TabsList, TabsTrigger } from '../../ui/tabs';
-import { Tooltip, TooltipContent, TooltipTrigger } from '../../ui/tooltip';
-import { CommentsPanel } from '../comments/comments-panel';
-import { PreflightPanel } from '../preflight/preflight-panel';
+import { useT } from '@/foundation/base/use-t';
+import { CommentsPanel } from '@/review/comments/comments-panel';
+import { PreflightPanel } from '@/review/preflight/preflight-panel';
+import { Button } from '@/ui/button';
+import { Tabs, TabsContent, TabsList, TabsTrigger } from '@/ui/tabs';
+import { Tooltip, TooltipContent, TooltipTrigger } from '@/ui/tooltip';
 import type { ReviewPanel } from './review-types';
 
 const en = { comments: 'Comments', preflight: 'Preflight', hidePanel: 'Hide panel', showPanel: 'Show panel' };

@@ -1,9 +1,9 @@
 import { useCallback } from 'react';
-import { apiClient } from '../../api/api-client';
-import type { FileVersion, PortalFile } from '../../api/records/files';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { downloadVersion } from '../../shared/download-version';
-import { useServerAction } from '../../shared/use-server-action';
+import { apiClient } from '@/api/api-client';
+import type { FileVersion, PortalFile } from '@/api/records/files';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { downloadVersion } from '@/shared/download-version';
+import { useServerAction } from '@/shared/use-server-action';
 
 /**
  * The version actions of the file page. Failures show as error toasts and leave the page as it

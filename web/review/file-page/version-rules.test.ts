@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { FileVersion } from '../../api/records/files';
-import type { Membership } from '../../api/records/membership';
+import type { FileVersion } from '@/api/records/files';
+import type { Membership } from '@/api/records/membership';
 import { activeVersions, shownVersion, versionPermissions } from './version-rules';
 
 const version = (id: string, versionNumber: number, fields: Partial<FileVersion> = {}): FileVersion => ({

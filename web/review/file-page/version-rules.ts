@@ -1,6 +1,6 @@
-import type { FileVersion } from '../../api/records/files';
-import type { Membership } from '../../api/records/membership';
-import { canWithdraw } from '../../shared/sharing/share-status';
+import type { FileVersion } from '@/api/records/files';
+import type { Membership } from '@/api/records/membership';
+import { canWithdraw } from '@/shared/sharing/share-status';
 
 /** Versions that are not archived, in the server's order. */
 export function activeVersions(versions: readonly FileVersion[]): FileVersion[] {

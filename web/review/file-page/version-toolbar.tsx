@@ -1,10 +1,10 @@
 import { ChevronDownIcon } from 'lucide-react';
-import type { FileVersion } from '../../api/records/files';
-import { formatMessage } from '../../foundation/base/format-message';
-import { useT } from '../../foundation/base/use-t';
-import { ActionsMenu } from '../../shared/actions-menu-button';
-import { Button } from '../../ui/button';
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../../ui/dropdown-menu';
+import type { FileVersion } from '@/api/records/files';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { ActionsMenu } from '@/shared/actions-menu-button';
+import { Button } from '@/ui/button';
+import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '@/ui/dropdown-menu';
 import type { VersionPermissions } from './version-rules';
 
 const en = {

@@ -1,10 +1,10 @@
-import { apiClient } from '../../api/api-client';
-import type { PreflightFinding } from '../../api/records/preflight';
-import { formatMessage } from '../../foundation/base/format-message';
-import { useT } from '../../foundation/base/use-t';
-import { useServerAction } from '../../shared/use-server-action';
-import { Button } from '../../ui/button';
-import { cn } from '../../ui/cn';
+import { apiClient } from '@/api/api-client';
+import type { PreflightFinding } from '@/api/records/preflight';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { useServerAction } from '@/shared/use-server-action';
+import { Button } from '@/ui/button';
+import { cn } from '@/ui/cn';
 import { en, nl } from './preflight-texts';
 
 export interface FindingRowProps {

@@ -1,5 +1,5 @@
 import { useEffect, useRef, type MutableRefObject } from 'react';
-import type { PreflightFinding } from '../../api/records/preflight';
+import type { PreflightFinding } from '@/api/records/preflight';
 
 interface PreflightHighlightsProps {
   finding: PreflightFinding;

@@ -1,12 +1,12 @@
 import { cleanup, screen, waitFor, within } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import type { PortalFile } from '../../api/records/files';
-import type { PreflightFinding, PreflightReport } from '../../api/records/preflight';
-import { ADMIN, renderInPortal } from '../../testing/render-in-portal';
-import { FileReviewProvider, type FileReview } from '../file-page/file-review-context';
-import type { ShownVersion } from '../file-page/review-types';
+import { apiClient } from '@/api/api-client';
+import type { PortalFile } from '@/api/records/files';
+import type { PreflightFinding, PreflightReport } from '@/api/records/preflight';
+import { FileReviewProvider, type FileReview } from '@/review/file-page/file-review-context';
+import type { ShownVersion } from '@/review/file-page/review-types';
+import { ADMIN, renderInPortal } from '@/testing/render-in-portal';
 import { PreflightPanel } from './preflight-panel';
 import {
   PreflightSession,

@@ -10,16 +10,15 @@ import {
   type MutableRefObject,
   type ReactNode,
 } from 'react';
-import { apiClient } from '../../api/api-client';
-import { portalQueries } from '../../api/portal-queries';
-import type { PreflightFinding, PreflightFindingKind, PreflightReport } from '../../api/records/preflight';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { useT } from '../../foundation/base/use-t';
-import { useServerAction } from '../../shared/use-server-action';
-import { useFileReview } from '../file-page/file-review-context';
-import type { ViewerOverlays } from '../viewers/viewer-overlays';
+import { apiClient } from '@/api/api-client';
+import { portalQueries } from '@/api/portal-queries';
+import type { PreflightFinding, PreflightFindingKind, PreflightReport } from '@/api/records/preflight';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { useFileReview } from '@/review/file-page/file-review-context';
+import type { ViewerOverlays } from '@/review/viewers/viewer-overlays';
+import { useServerAction } from '@/shared/use-server-action';
 import { PreflightHighlights } from './preflight-highlights';
-import { ShareGateDialog } from './share-gate-dialog';
 import {
   preflightIneligibility,
   preflightState,
@@ -29,6 +28,7 @@ import {
   type ShareGate,
 } from './preflight-state';
 import { en, nl } from './preflight-texts';
+import { ShareGateDialog } from './share-gate-dialog';
 
 /** A finding chosen in the list: highlighted on its page, scrolled to once per request. */
 export interface OpenRequest {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { PreflightFinding, PreflightReport, PreflightResult } from '../../api/records/preflight';
+import type { PreflightFinding, PreflightReport, PreflightResult } from '@/api/records/preflight';
 import {
   orderFindings,
   preflightIneligibility,

@@ -1,10 +1,5 @@
-import type { FileVersion } from '../../api/records/files';
-import type {
-  PartialReason,
-  PreflightFinding,
-  PreflightFindingKind,
-  PreflightReport,
-} from '../../api/records/preflight';
+import type { FileVersion } from '@/api/records/files';
+import type { PartialReason, PreflightFinding, PreflightFindingKind, PreflightReport } from '@/api/records/preflight';
 
 const WORD_MIME = 'application/vnd.openxmlformats-officedocument.wordprocessingml.document';
 export const PREFLIGHT_WORD_LIMIT_BYTES = 20_971_520;

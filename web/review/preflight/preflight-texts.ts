@@ -1,4 +1,4 @@
-import type { Dictionary } from '../../foundation/base/use-t';
+import type { Dictionary } from '@/foundation/base/use-t';
 
 /** Every Preflight text in English; `nl` holds the same keys in Dutch. */
 export const en = {

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { useT } from '../../foundation/base/use-t';
+import { useT } from '@/foundation/base/use-t';
 import { CONTENT_BOX, contentEn, contentNl } from './content-texts';
 import type { ContentState } from './use-preview-content';
 

@@ -1,13 +1,13 @@
 import { act, cleanup, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import { queryKeys } from '../../api/query-keys';
-import { reportError } from '../../foundation/base/error-reporting';
-import { renderInPortal } from '../../testing/render-in-portal';
-import type { ShownVersion } from '../file-page/review-types';
+import { apiClient } from '@/api/api-client';
+import { queryKeys } from '@/api/query-keys';
+import { reportError } from '@/foundation/base/error-reporting';
+import type { ShownVersion } from '@/review/file-page/review-types';
+import { renderInPortal } from '@/testing/render-in-portal';
 import { FilePreview } from './file-preview';
 
-vi.mock('../../foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
+vi.mock('@/foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
 // A renderer that cannot take the document throws while rendering, as a broken file makes it do.
 vi.mock('react-markdown', () => ({
   default: ({ children }: { children: string }) => {

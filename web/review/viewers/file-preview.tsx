@@ -1,12 +1,12 @@
 import { useQuery } from '@tanstack/react-query';
 import { lazy, Suspense, useCallback, useEffect, useState, type ReactNode, type Ref } from 'react';
-import { portalQueries } from '../../api/portal-queries';
-import { loadModuleWithReload } from '../../foundation/base/load-module-with-reload';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { useT } from '../../foundation/base/use-t';
-import { cn } from '../../ui/cn';
-import { LoadingSpinner } from '../file-page/loading-spinner';
-import type { ShownVersion, ViewMode } from '../file-page/review-types';
+import { portalQueries } from '@/api/portal-queries';
+import { loadModuleWithReload } from '@/foundation/base/load-module-with-reload';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { LoadingSpinner } from '@/review/file-page/loading-spinner';
+import type { ShownVersion, ViewMode } from '@/review/file-page/review-types';
+import { cn } from '@/ui/cn';
 import { contentEn, contentNl } from './content-texts';
 import { ImageViewer } from './image-viewer';
 import { NoPreviewCard } from './no-preview-card';
@@ -16,8 +16,8 @@ import { readDimensions } from './preview-storage';
 import { TextViewer } from './text-viewer';
 import { useSpacePanning } from './use-space-panning';
 import { ViewerBoundary } from './viewer-boundary';
-import { ViewerControls } from './viewer-controls';
 import { hasZoomControls, viewerKindOf } from './viewer-choice';
+import { ViewerControls } from './viewer-controls';
 import type { ViewerOverlays } from './viewer-overlays';
 
 /** Viewer modules, fetched on first use. */

@@ -1,9 +1,9 @@
 import Markdown, { defaultUrlTransform, type Components, type UrlTransform } from 'react-markdown';
 import remarkGfm from 'remark-gfm';
-import { formatMessage } from '../../foundation/base/format-message';
-import { useT } from '../../foundation/base/use-t';
-import { DOCUMENT_TYPOGRAPHY } from './content-texts';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
 import { ContentFrame } from './content-frame';
+import { DOCUMENT_TYPOGRAPHY } from './content-texts';
 import { rehypeTaskListNames } from './task-list-names';
 import { usePreviewContent } from './use-preview-content';
 

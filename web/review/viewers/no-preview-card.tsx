@@ -1,6 +1,6 @@
 import { FileIcon } from 'lucide-react';
-import { useT } from '../../foundation/base/use-t';
-import { Button } from '../../ui/button';
+import { useT } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
 
 const en = {
   title: 'No preview available',

@@ -1,3 +1,5 @@
+// The benchmarks load this module under Node, where '@/' does not resolve.
+// eslint-disable-next-line no-restricted-imports
 import { readSession, removeSession, writeSession } from '../../foundation/base/safe-storage';
 
 export const ZOOM_STEPS = [50, 75, 100, 125, 150, 175, 200, 250, 300] as const;

@@ -1,5 +1,5 @@
 import { Component, type ReactNode } from 'react';
-import { reportError } from '../../foundation/base/error-reporting';
+import { reportError } from '@/foundation/base/error-reporting';
 
 interface ViewerBoundaryProps {
   /** Told once when the viewer throws while rendering; the page then shows the no-preview card. */

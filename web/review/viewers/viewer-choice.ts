@@ -1,4 +1,4 @@
-import { fileCategoryOf } from '../../shared/uploads/file-types';
+import { fileCategoryOf } from '@/shared/uploads/file-types';
 
 export type ViewerKind = 'image' | 'audio' | 'video' | 'pdf' | 'word' | 'markdown' | 'text' | 'none';
 

@@ -1,9 +1,9 @@
 import { ChevronDownIcon, RowsIcon, ZoomInIcon, ZoomOutIcon } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { formatMessage } from '../../foundation/base/format-message';
-import { useT } from '../../foundation/base/use-t';
-import { Button } from '../../ui/button';
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../../ui/dropdown-menu';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '@/ui/dropdown-menu';
 import { MAX_ZOOM, MIN_ZOOM, nextZoomStep, ZOOM_STEPS } from './preview-storage';
 
 const en = { zoomIn: 'Zoom in', zoomOut: 'Zoom out', zoom: 'Zoom {percent}%', continuous: 'Toggle continuous scroll' };

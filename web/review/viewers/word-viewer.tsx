@@ -1,7 +1,7 @@
 import DOMPurify from 'dompurify';
 import mammoth from 'mammoth';
-import { DOCUMENT_TYPOGRAPHY } from './content-texts';
 import { ContentFrame } from './content-frame';
+import { DOCUMENT_TYPOGRAPHY } from './content-texts';
 import { usePreviewContent } from './use-preview-content';
 
 const purifier = DOMPurify(window);

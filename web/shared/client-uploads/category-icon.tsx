@@ -7,7 +7,7 @@ import {
   FileVideoIcon,
   type LucideIcon,
 } from 'lucide-react';
-import { cn } from '../../ui/cn';
+import { cn } from '@/ui/cn';
 
 const ICONS: Record<string, LucideIcon> = {
   document: FileTextIcon,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { ClientUpload, ClientUploadLocationSegment } from '../../api/records/client-uploads';
+import type { ClientUpload, ClientUploadLocationSegment } from '@/api/records/client-uploads';
 import {
   DEFAULT_UPLOAD_SORT,
   buildUploadFilters,

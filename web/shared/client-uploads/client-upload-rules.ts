@@ -1,4 +1,4 @@
-import type { ClientUpload, ClientUploadLocationSegment, FileCategory } from '../../api/records/client-uploads';
+import type { ClientUpload, ClientUploadLocationSegment, FileCategory } from '@/api/records/client-uploads';
 
 export type UploadSortColumn = 'name' | 'uploadedAt';
 

@@ -2,10 +2,10 @@ import { cleanup, screen, waitFor, within } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { toast } from 'sonner';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import type { ClientUpload } from '../../api/records/client-uploads';
-import type { Membership } from '../../api/records/membership';
-import { renderInPortal } from '../../testing/render-in-portal';
+import { apiClient } from '@/api/api-client';
+import type { ClientUpload } from '@/api/records/client-uploads';
+import type { Membership } from '@/api/records/membership';
+import { renderInPortal } from '@/testing/render-in-portal';
 import { ClientUploadsTable, type ClientUploadsTableProps } from './client-uploads-table';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn(), success: vi.fn() } }));

@@ -1,21 +1,21 @@
 import { ArrowDownIcon, ArrowUpIcon, DownloadIcon, MoreHorizontalIcon, PencilIcon } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { Link } from 'react-router';
-import { apiClient } from '../../api/api-client';
-import type { ClientUpload } from '../../api/records/client-uploads';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { useT } from '../../foundation/base/use-t';
-import { Button } from '../../ui/button';
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../../ui/dropdown-menu';
-import { Skeleton } from '../../ui/skeleton';
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../../ui/table';
-import { downloadVersion } from '../download-version';
-import { EmptyState } from '../empty-state';
-import { formatRelativeDateTime, RELATIVE_DATE_TIME_TEXTS } from '../format-relative-date-time';
-import { InlineRename } from '../inline-rename';
-import { usePortalMembership } from '../portal-membership';
-import { formatUploadSize } from '../uploads/format-upload-size';
-import { useServerAction } from '../use-server-action';
+import { apiClient } from '@/api/api-client';
+import type { ClientUpload } from '@/api/records/client-uploads';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { downloadVersion } from '@/shared/download-version';
+import { EmptyState } from '@/shared/empty-state';
+import { formatRelativeDateTime, RELATIVE_DATE_TIME_TEXTS } from '@/shared/format-relative-date-time';
+import { InlineRename } from '@/shared/inline-rename';
+import { usePortalMembership } from '@/shared/portal-membership';
+import { formatUploadSize } from '@/shared/uploads/format-upload-size';
+import { useServerAction } from '@/shared/use-server-action';
+import { Button } from '@/ui/button';
+import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '@/ui/dropdown-menu';
+import { Skeleton } from '@/ui/skeleton';
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@/ui/table';
 import { CategoryIcon } from './category-icon';
 import {
   DEFAULT_UPLOAD_SORT,

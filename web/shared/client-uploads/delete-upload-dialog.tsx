@@ -1,9 +1,9 @@
-import { apiClient } from '../../api/api-client';
-import { formatMessage } from '../../foundation/base/format-message';
-import { useT } from '../../foundation/base/use-t';
-import { Button } from '../../ui/button';
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../ui/dialog';
-import { useServerAction } from '../use-server-action';
+import { apiClient } from '@/api/api-client';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { useServerAction } from '@/shared/use-server-action';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
 
 const en = {
   title: 'Delete this file?',

@@ -1,18 +1,18 @@
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { UploadIcon } from 'lucide-react';
 import { useCallback, useMemo, type ReactNode } from 'react';
-import { portalQueries } from '../../api/portal-queries';
-import type { Membership } from '../../api/records/membership';
-import type { Project } from '../../api/records/projects';
-import { refreshQueries } from '../../api/refresh-queries';
-import { keysToRefresh } from '../../api/refresh-rules';
-import { isDesktop } from '../../foundation/base/desktop-bridge';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { useT } from '../../foundation/base/use-t';
-import { Button } from '../../ui/button';
-import { uploadGateEn, uploadGateNl } from '../uploads/upload-gate';
-import type { UploadQueueItem } from '../uploads/upload-item';
-import { useUploadTrigger } from '../uploads/use-upload-trigger';
+import { portalQueries } from '@/api/portal-queries';
+import type { Membership } from '@/api/records/membership';
+import type { Project } from '@/api/records/projects';
+import { refreshQueries } from '@/api/refresh-queries';
+import { keysToRefresh } from '@/api/refresh-rules';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { uploadGateEn, uploadGateNl } from '@/shared/uploads/upload-gate';
+import type { UploadQueueItem } from '@/shared/uploads/upload-item';
+import { useUploadTrigger } from '@/shared/uploads/use-upload-trigger';
+import { Button } from '@/ui/button';
 import { ClientUploadsTable } from './client-uploads-table';
 
 const en = {

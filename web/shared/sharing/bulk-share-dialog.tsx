@@ -1,11 +1,11 @@
 import { useState, type FormEvent } from 'react';
-import { apiClient } from '../../api/api-client';
-import type { BulkShareResult, ShareIntent, ShareTarget } from '../../api/records/sharing';
-import { formatMessage } from '../../foundation/base/format-message';
-import { useT } from '../../foundation/base/use-t';
-import { Button } from '../../ui/button';
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../../ui/dialog';
-import { useServerAction } from '../use-server-action';
+import { apiClient } from '@/api/api-client';
+import type { BulkShareResult, ShareIntent, ShareTarget } from '@/api/records/sharing';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { useServerAction } from '@/shared/use-server-action';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
 import { bulkShareErrorLines, bulkShareSummary } from './bulk-share';
 import { ShareFormError, ShareIntentChoice, ShareNoteField } from './share-form-fields';
 import { shareButtonsEn, shareButtonsNl } from './share-texts';

@@ -1,10 +1,10 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { ApiResult } from '../../api/api-error';
-import { NetworkError } from '../../api/network-error';
-import type { BulkShareResult, ShareTarget } from '../../api/records/sharing';
+import type { ApiResult } from '@/api/api-error';
+import { NetworkError } from '@/api/network-error';
+import type { BulkShareResult, ShareTarget } from '@/api/records/sharing';
 import { bulkShareErrorLines, bulkShareSummary, collectShareTargets, mergeShareTargets } from './bulk-share';
 
-vi.mock('../../foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
+vi.mock('@/foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
 
 const target = (fileVersionId: string, name = `${fileVersionId}.pdf`, fileId = `f-${fileVersionId}`): ShareTarget => ({
   fileId,

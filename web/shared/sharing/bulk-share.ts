@@ -1,10 +1,10 @@
-import { isApiErrorBody, type ApiResult } from '../../api/api-error';
-import type { BulkShareResult, ShareTarget } from '../../api/records/sharing';
-import { errorMessageOf } from '../../api/run-server-call';
-import { NetworkError } from '../../api/network-error';
-import { reportError } from '../../foundation/base/error-reporting';
-import { formatMessage } from '../../foundation/base/format-message';
-import type { Locale } from '../../foundation/base/locale';
+import { isApiErrorBody, type ApiResult } from '@/api/api-error';
+import { NetworkError } from '@/api/network-error';
+import type { BulkShareResult, ShareTarget } from '@/api/records/sharing';
+import { errorMessageOf } from '@/api/run-server-call';
+import { reportError } from '@/foundation/base/error-reporting';
+import { formatMessage } from '@/foundation/base/format-message';
+import type { Locale } from '@/foundation/base/locale';
 
 /** A selected file row: it gives a target when it has a current version. */
 export interface SelectedFileRow {

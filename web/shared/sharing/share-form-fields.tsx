@@ -1,6 +1,7 @@
 import { useId } from 'react';
-import type { ShareIntent } from '../../api/records/sharing';
-import { useT } from '../../foundation/base/use-t';
+import type { ShareIntent } from '@/api/records/sharing';
+import { useT } from '@/foundation/base/use-t';
+import { FieldError } from '@/ui/field-error';
 
 const en = {
   question: 'What are you asking for?',
@@ -100,10 +101,5 @@ export function ShareNoteField({
 
 /** An error under a share form. */
 export function ShareFormError({ message }: { message: string | null }) {
-  if (!message) return null;
-  return (
-    <p role="alert" className="text-sm text-destructive">
-      {message}
-    </p>
-  );
+  return <FieldError>{message}</FieldError>;
 }

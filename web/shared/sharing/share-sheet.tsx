@@ -1,11 +1,11 @@
 import { useState, type FormEvent } from 'react';
-import { apiClient } from '../../api/api-client';
-import type { ReviewDecision, ShareIntent, ShareStatus } from '../../api/records/sharing';
-import { formatMessage } from '../../foundation/base/format-message';
-import { useT } from '../../foundation/base/use-t';
-import { Button } from '../../ui/button';
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../../ui/dialog';
-import { useServerAction } from '../use-server-action';
+import { apiClient } from '@/api/api-client';
+import type { ReviewDecision, ShareIntent, ShareStatus } from '@/api/records/sharing';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { useServerAction } from '@/shared/use-server-action';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
 import { ShareFormError, ShareIntentChoice, ShareNoteField } from './share-form-fields';
 import { isReshare } from './share-status';
 import { shareButtonsEn, shareButtonsNl } from './share-texts';

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { Badge } from '../../ui/badge';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { Badge } from '@/ui/badge';
 import { shareBadge, shareStatusLabel, type DisplayShareStatus, type ShareBadgeInput } from './share-status';
 
 /** A display status as its small rounded pill in the status's tone. */

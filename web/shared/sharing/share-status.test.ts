@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { ReviewDecision, ShareIntent, ShareStatus, UploaderRole } from '../../api/records/sharing';
+import type { ReviewDecision, ShareIntent, ShareStatus, UploaderRole } from '@/api/records/sharing';
 import { canShare, canWithdraw, displayShareStatus, isReshare, shareBadge, shareStatusLabel } from './share-status';
 
 type Row = [ShareStatus | null, ReviewDecision | null, UploaderRole, 'agency' | 'client', string | null, boolean];

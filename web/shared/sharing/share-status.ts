@@ -1,6 +1,6 @@
-import type { ReviewDecision, ShareIntent, ShareStatus, UploaderRole } from '../../api/records/sharing';
-import type { Locale } from '../../foundation/base/locale';
-import type { BadgeTone } from '../../ui/badge';
+import type { ReviewDecision, ShareIntent, ShareStatus, UploaderRole } from '@/api/records/sharing';
+import type { Locale } from '@/foundation/base/locale';
+import type { BadgeTone } from '@/ui/badge';
 
 /** What a version's sharing shows as: its share state, or the client's decision on a review. */
 export type DisplayShareStatus = ShareStatus | ReviewDecision;

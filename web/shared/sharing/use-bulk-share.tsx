@@ -1,11 +1,11 @@
 import { useCallback, useState } from 'react';
 import { toast } from 'sonner';
-import { apiClient } from '../../api/api-client';
-import type { ShareTarget } from '../../api/records/sharing';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { useT } from '../../foundation/base/use-t';
-import { BulkShareDialog } from './bulk-share-dialog';
+import { apiClient } from '@/api/api-client';
+import type { ShareTarget } from '@/api/records/sharing';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
 import { collectShareTargets, type ShareSelection } from './bulk-share';
+import { BulkShareDialog } from './bulk-share-dialog';
 
 const en = {
   foldersUnreachable: "We couldn't load what's in the selected folders. Check your connection and try again.",

@@ -1,14 +1,14 @@
 import { toast } from 'sonner';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { NetworkError } from '../../api/network-error';
-import type { Folder, PortalFile } from '../../api/records/files';
+import { NetworkError } from '@/api/network-error';
+import type { Folder, PortalFile } from '@/api/records/files';
 import { gateTree, isProtectedFolder, runFolderUpload, type FolderUploadServer } from './folder-upload-run';
 import type { FolderUploadNode, FolderUploadTree } from './folder-upload-tree';
 import { uploadGateEn } from './upload-gate';
 import type { UploadQueueItem } from './upload-item';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn(), success: vi.fn() } }));
-vi.mock('../../foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
+vi.mock('@/foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
 
 beforeEach(() => vi.clearAllMocks());
 

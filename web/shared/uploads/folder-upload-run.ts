@@ -1,8 +1,8 @@
-import type { ApiClient } from '../../api/api-client';
-import { isApiErrorBody, type ApiResult } from '../../api/api-error';
-import { NetworkError } from '../../api/network-error';
-import type { Folder, FolderContents } from '../../api/records/files';
-import { reportError } from '../../foundation/base/error-reporting';
+import type { ApiClient } from '@/api/api-client';
+import { isApiErrorBody, type ApiResult } from '@/api/api-error';
+import { NetworkError } from '@/api/network-error';
+import type { Folder, FolderContents } from '@/api/records/files';
+import { reportError } from '@/foundation/base/error-reporting';
 import type { FolderUploadNode, FolderUploadTree } from './folder-upload-tree';
 import { filterUploadable, type UploadGateTexts } from './upload-gate';
 import { newUploadItem, type UploadQueueItem } from './upload-item';

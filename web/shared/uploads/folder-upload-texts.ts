@@ -1,4 +1,4 @@
-import { formatMessage } from '../../foundation/base/format-message';
+import { formatMessage } from '@/foundation/base/format-message';
 import type { FolderUploadReport } from './folder-upload-run';
 
 export const folderUploadEn = {

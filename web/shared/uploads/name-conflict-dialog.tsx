@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { useT } from '../../foundation/base/use-t';
-import { Button } from '../../ui/button';
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../ui/dialog';
+import { useT } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
 import type { ConflictChoice, UploadConflict } from './upload-conflict-resolver';
 
 /** The option labels, from the calling screen's dictionary. */

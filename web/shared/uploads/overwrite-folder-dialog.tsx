@@ -1,5 +1,5 @@
-import { Button } from '../../ui/button';
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../ui/dialog';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
 import { quoted, type FolderUploadTexts } from './folder-upload-texts';
 
 /** A waiting question whether an existing folder may be overwritten. */

@@ -1,4 +1,4 @@
-import type { UploadTicket } from '../../api/records/files';
+import type { UploadTicket } from '@/api/records/files';
 
 export type TransferOutcome = 'ok' | 'failed' | 'cancelled';
 

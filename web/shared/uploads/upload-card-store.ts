@@ -1,6 +1,6 @@
 import { toast } from 'sonner';
-import type { Locale } from '../../foundation/base/locale';
-import { formatMessage } from '../../foundation/base/format-message';
+import { formatMessage } from '@/foundation/base/format-message';
+import type { Locale } from '@/foundation/base/locale';
 import { uploadCardEn, uploadCardNl } from './upload-card-texts';
 
 export interface ActiveUpload {

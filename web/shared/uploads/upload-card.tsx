@@ -1,13 +1,13 @@
 import { ChevronDownIcon, XIcon } from 'lucide-react';
 import { useSyncExternalStore } from 'react';
-import { formatMessage } from '../../foundation/base/format-message';
-import { useT } from '../../foundation/base/use-t';
-import { Button } from '../../ui/button';
-import { cn } from '../../ui/cn';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { cn } from '@/ui/cn';
 import { fileExtensionOf, fileNameWithoutExtension } from './file-names';
 import { formatUploadSize } from './format-upload-size';
-import { uploadCardEn, uploadCardNl } from './upload-card-texts';
 import { uploadCardStore, type UploadCardStore } from './upload-card-store';
+import { uploadCardEn, uploadCardNl } from './upload-card-texts';
 
 function percentOf(loaded: number, total: number): number {
   return total > 0 ? Math.round((loaded / total) * 100) : 0;

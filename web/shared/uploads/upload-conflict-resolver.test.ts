@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { FolderContents, PortalFile } from '../../api/records/files';
+import type { FolderContents, PortalFile } from '@/api/records/files';
 import {
   conflictOptions,
   UploadConflictResolver,

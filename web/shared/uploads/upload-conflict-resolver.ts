@@ -1,4 +1,4 @@
-import type { FolderContents, PortalFile } from '../../api/records/files';
+import type { FolderContents, PortalFile } from '@/api/records/files';
 import { uniqueFileName } from './file-names';
 import { newUploadItem, type UploadQueueItem } from './upload-item';
 import type { UploadQuestions } from './upload-questions';

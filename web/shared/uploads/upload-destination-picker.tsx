@@ -1,13 +1,13 @@
 import { useQuery } from '@tanstack/react-query';
 import { useId, useState } from 'react';
-import { portalQueries } from '../../api/portal-queries';
-import type { Project } from '../../api/records/projects';
-import { useLocale } from '../../foundation/base/locale-provider';
-import { useT } from '../../foundation/base/use-t';
-import { Button } from '../../ui/button';
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../../ui/dialog';
-import { Label } from '../../ui/label';
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '../../ui/select';
+import { portalQueries } from '@/api/portal-queries';
+import type { Project } from '@/api/records/projects';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useT } from '@/foundation/base/use-t';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
+import { Label } from '@/ui/label';
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/ui/select';
 
 const en = {
   title: 'Choose where to upload',

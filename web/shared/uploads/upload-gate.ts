@@ -1,5 +1,5 @@
 import { toast } from 'sonner';
-import { formatMessage } from '../../foundation/base/format-message';
+import { formatMessage } from '@/foundation/base/format-message';
 import { fileCategoryOf, MAX_UPLOAD_BYTES } from './file-types';
 
 /** The gate's notices; {fileName} is the refused file's name. */

@@ -1,4 +1,4 @@
-import type { ApiError } from '../../api/api-error';
+import type { ApiError } from '@/api/api-error';
 
 /** One entry of an upload queue. At most one of `fileId` and `replacesFileId` is set. */
 export interface UploadQueueItem {

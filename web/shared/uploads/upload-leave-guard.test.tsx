@@ -4,8 +4,8 @@ import { UploadActivity } from './upload-activity';
 import type { UploadOutcome } from './upload-item';
 import { newUploadItem } from './upload-item';
 import { UploadLeaveGuard } from './upload-leave-guard';
-import { UploadQueue } from './upload-queue';
 import { UploadQuestions, UploadQuestionsProvider } from './upload-questions';
+import { UploadQueue } from './upload-queue';
 
 afterEach(cleanup);
 

@@ -1,5 +1,5 @@
-import { isApiErrorBody } from '../../api/api-error';
-import type { ApiClient } from '../../api/api-client';
+import type { ApiClient } from '@/api/api-client';
+import { isApiErrorBody } from '@/api/api-error';
 import { sendFileBytes, type ProgressListener } from './send-file-bytes';
 import { INTERNAL_ERROR, type UploadOutcome, type UploadQueueItem } from './upload-item';
 

@@ -1,5 +1,5 @@
 import { createContext, useContext, useSyncExternalStore, type ReactNode } from 'react';
-import { useT } from '../../foundation/base/use-t';
+import { useT } from '@/foundation/base/use-t';
 import { folderUploadEn, folderUploadNl } from './folder-upload-texts';
 import { conflictOptionsEn, conflictOptionsNl, NameConflictDialog } from './name-conflict-dialog';
 import { OverwriteFolderDialog, type OverwriteQuestion } from './overwrite-folder-dialog';

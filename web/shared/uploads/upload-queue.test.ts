@@ -1,15 +1,15 @@
 import { toast } from 'sonner';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import type { ApiResult } from '../../api/api-error';
-import type { UploadTicket } from '../../api/records/files';
+import type { ApiResult } from '@/api/api-error';
+import type { UploadTicket } from '@/api/records/files';
 import type { TransferOutcome } from './send-file-bytes';
+import { UploadCardController, UploadCardStore } from './upload-card-store';
 import { newUploadItem, type UploadQueueItem } from './upload-item';
 import { uploadOneFile, type UploadApi } from './upload-one-file';
 import { UploadQueue } from './upload-queue';
-import { UploadCardController, UploadCardStore } from './upload-card-store';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn(), success: vi.fn() } }));
-vi.mock('../../foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
+vi.mock('@/foundation/base/error-reporting', () => ({ reportError: vi.fn() }));
 
 beforeEach(() => vi.clearAllMocks());
 

@@ -1,7 +1,7 @@
 import { toast } from 'sonner';
-import type { Locale } from '../../foundation/base/locale';
-import { reportError } from '../../foundation/base/error-reporting';
-import { errorMessageOf } from '../../api/run-server-call';
+import { errorMessageOf } from '@/api/run-server-call';
+import { reportError } from '@/foundation/base/error-reporting';
+import type { Locale } from '@/foundation/base/locale';
 import { appUploadActivity, type UploadActivity } from './upload-activity';
 import { UploadCardController } from './upload-card-store';
 import type { UploadOutcome, UploadQueueItem } from './upload-item';

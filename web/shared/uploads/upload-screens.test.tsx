@@ -1,7 +1,7 @@
 import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { LocaleProvider } from '../../foundation/base/locale-provider';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
 import { NameConflictDialog, conflictOptionsEn } from './name-conflict-dialog';
 import type { UploadConflict } from './upload-conflict-resolver';
 import { useWindowDropZone } from './use-window-drop-zone';

@@ -1,4 +1,4 @@
-import { reportError } from '../../foundation/base/error-reporting';
+import { reportError } from '@/foundation/base/error-reporting';
 import type { ProgressListener } from './send-file-bytes';
 import { INTERNAL_ERROR, type UploadOutcome, type UploadQueueItem } from './upload-item';
 

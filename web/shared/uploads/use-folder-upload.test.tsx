@@ -4,8 +4,8 @@ import userEvent from '@testing-library/user-event';
 import { createRef, useImperativeHandle, type Ref } from 'react';
 import { toast } from 'sonner';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Folder, FolderContents } from '../../api/records/files';
-import { LocaleProvider } from '../../foundation/base/locale-provider';
+import type { Folder, FolderContents } from '@/api/records/files';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
 import type { FolderUploadServer } from './folder-upload-run';
 import type { FolderUploadTree } from './folder-upload-tree';
 import { uploadGateEn } from './upload-gate';
@@ -20,7 +20,7 @@ const server = vi.hoisted(() => ({
   archiveFolder: vi.fn<FolderUploadServer['archiveFolder']>(),
   archiveFile: vi.fn<FolderUploadServer['archiveFile']>(),
 }));
-vi.mock('../../api/api-client', () => ({ apiClient: server }));
+vi.mock('@/api/api-client', () => ({ apiClient: server }));
 
 const folder = (id: string, name: string): Folder => ({ id, name, isHome: false, clientId: null, projectId: null });
 const pdf = (name: string) => new File(['%PDF'], name, { type: 'application/pdf' });

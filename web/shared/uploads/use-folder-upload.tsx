@@ -1,11 +1,11 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useLayoutEffect, useRef, useState } from 'react';
 import { toast } from 'sonner';
-import { apiClient } from '../../api/api-client';
-import { refreshQueries } from '../../api/refresh-queries';
-import { keysToRefresh, type FileListScope } from '../../api/refresh-rules';
-import { reportError } from '../../foundation/base/error-reporting';
-import { useT } from '../../foundation/base/use-t';
+import { apiClient } from '@/api/api-client';
+import { refreshQueries } from '@/api/refresh-queries';
+import { keysToRefresh, type FileListScope } from '@/api/refresh-rules';
+import { reportError } from '@/foundation/base/error-reporting';
+import { useT } from '@/foundation/base/use-t';
 import { gateTree, runFolderUpload } from './folder-upload-run';
 import { folderUploadEn, folderUploadNl, reportNotices } from './folder-upload-texts';
 import {

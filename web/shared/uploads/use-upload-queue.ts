@@ -1,10 +1,10 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useLayoutEffect, useState, useSyncExternalStore } from 'react';
-import { apiClient } from '../../api/api-client';
-import { queryKeys } from '../../api/query-keys';
-import { refreshQueries } from '../../api/refresh-queries';
-import type { Locale } from '../../foundation/base/locale';
-import { useLocale } from '../../foundation/base/locale-provider';
+import { apiClient } from '@/api/api-client';
+import { queryKeys } from '@/api/query-keys';
+import { refreshQueries } from '@/api/refresh-queries';
+import type { Locale } from '@/foundation/base/locale';
+import { useLocale } from '@/foundation/base/locale-provider';
 import type { UploadQueueItem } from './upload-item';
 import { uploadOneFile, type UploadDeps } from './upload-one-file';
 import { UploadQueue } from './upload-queue';

@@ -1,12 +1,12 @@
 import { useCallback, useRef, useState } from 'react';
-import type { PortalFile } from '../../api/records/files';
-import type { Project } from '../../api/records/projects';
-import type { FileListScope } from '../../api/refresh-rules';
+import type { PortalFile } from '@/api/records/files';
+import type { Project } from '@/api/records/projects';
+import type { FileListScope } from '@/api/refresh-rules';
 import { UPLOAD_ACCEPT } from './file-types';
 import { droppedEntriesWithFolder } from './folder-upload-tree';
+import { UploadDestinationPicker } from './upload-destination-picker';
 import { filterUploadable, type UploadGateTexts } from './upload-gate';
 import type { UploadQueueItem } from './upload-item';
-import { UploadDestinationPicker } from './upload-destination-picker';
 import { useFolderUpload } from './use-folder-upload';
 import { useUploadConflictResolver } from './use-upload-conflict-resolver';
 import { useUploadQueue } from './use-upload-queue';

@@ -1,5 +1,5 @@
 import { useEffect, useEffectEvent, useState } from 'react';
-import { useT } from '../../foundation/base/use-t';
+import { useT } from '@/foundation/base/use-t';
 
 const en = { dropFiles: 'Drop files to upload' };
 const nl = { dropFiles: 'Sleep bestanden hierheen om te uploaden' };

@@ -1,7 +1,7 @@
 import { FolderPlusIcon, FolderUpIcon, PlusIcon, UploadIcon } from 'lucide-react';
 import { useState } from 'react';
-import { Button } from '../../ui/button';
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../../ui/dropdown-menu';
+import { Button } from '@/ui/button';
+import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '@/ui/dropdown-menu';
 import { useBrowserTexts } from './browser-texts';
 import { NewFolderDialog } from './new-folder-dialog';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { PortalFile } from '../../api/records/files';
+import type { PortalFile } from '@/api/records/files';
 import {
   applyFilters,
   buildFilterOptions,

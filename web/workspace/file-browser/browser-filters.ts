@@ -1,6 +1,6 @@
-import type { PortalFile } from '../../api/records/files';
-import type { ShareStatus } from '../../api/records/sharing';
-import { fileCategoryOf, type FileCategory } from '../../shared/uploads/file-types';
+import type { PortalFile } from '@/api/records/files';
+import type { ShareStatus } from '@/api/records/sharing';
+import { fileCategoryOf, type FileCategory } from '@/shared/uploads/file-types';
 
 export const FILTER_KEYS = ['project', 'status', 'type', 'uploader'] as const;
 export type FilterKey = (typeof FILTER_KEYS)[number];

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Folder, PortalFile } from '../../api/records/files';
+import type { Folder, PortalFile } from '@/api/records/files';
 import { DEFAULT_SORT, nextSort, readSort, sortRows, writeSort, type SortState } from './browser-sort';
 
 const folder = (id: string, name: string): Folder => ({ id, name, isHome: false, clientId: null, projectId: null });

@@ -1,4 +1,4 @@
-import type { Folder, PortalFile } from '../../api/records/files';
+import type { Folder, PortalFile } from '@/api/records/files';
 
 export type SortKey = 'name' | 'lastModifiedAt' | 'size';
 export type SortDirection = 'asc' | 'desc';

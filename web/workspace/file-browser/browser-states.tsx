@@ -1,10 +1,10 @@
 import { Link } from 'react-router';
-import { isDesktop } from '../../foundation/base/desktop-bridge';
-import { EmptyState } from '../../shared/empty-state';
-import { Button } from '../../ui/button';
-import { Card } from '../../ui/card';
-import { Skeleton } from '../../ui/skeleton';
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../../ui/table';
+import { isDesktop } from '@/foundation/base/desktop-bridge';
+import { EmptyState } from '@/shared/empty-state';
+import { Button } from '@/ui/button';
+import { Card } from '@/ui/card';
+import { Skeleton } from '@/ui/skeleton';
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@/ui/table';
 import type { BrowserTexts } from './browser-texts';
 
 function BackToFiles({ basePath, texts }: { basePath: string; texts: BrowserTexts }) {

@@ -1,24 +1,19 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { ArrowDownIcon, ArrowUpIcon, PencilIcon } from 'lucide-react';
-import { useCallback, useLayoutEffect, useRef, useState, type MouseEvent, type ReactNode } from 'react';
-import { Link } from 'react-router';
-import type { Folder, PortalFile } from '../../api/records/files';
-import { formatMessage } from '../../foundation/base/format-message';
-import { formatRelativeDateTime } from '../../shared/format-relative-date-time';
-import { InlineRename } from '../../shared/inline-rename';
-import { ShareBadge } from '../../shared/sharing/share-status-pill';
-import type { ActionOutcome } from '../../shared/use-server-action';
-import { Button } from '../../ui/button';
-import { Checkbox } from '../../ui/checkbox';
-import { cn } from '../../ui/cn';
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '../../ui/table';
+import { ArrowDownIcon, ArrowUpIcon } from 'lucide-react';
+import { useCallback, useLayoutEffect, useRef, useState, type MouseEvent } from 'react';
+import type { Folder, PortalFile } from '@/api/records/files';
+import { formatMessage } from '@/foundation/base/format-message';
+import type { ActionOutcome } from '@/shared/use-server-action';
+import { Checkbox } from '@/ui/checkbox';
+import { cn } from '@/ui/cn';
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from '@/ui/table';
+import { ModifiedCell, NameCell, ProjectCell, SelectCell, StatusCell } from './browser-row-cells';
 import type { BrowserRow, SortableColumn, SortState } from './browser-sort';
 import type { BrowserTexts } from './browser-texts';
 import { fileCapabilities, type BrowserViewer } from './file-capabilities';
-import { FileRowIcon, FolderRowIcon } from './file-icon';
 import { useRowDrag } from './moves/row-dragging';
-import { FileRowActions, FolderRowActions, type FileRowHandlers } from './row-menus';
 import { useRowKeys } from './row-keys';
+import { FileRowActions, FolderRowActions, type FileRowHandlers } from './row-menus';
 import { headerBoxState, modifierOf, type ClickModifier, type RowSelection } from './row-selection';
 
 /** From this many rows on, only the rows in view are drawn. */
@@ -263,6 +258,7 @@ function BrowserTableRow({
   const link = row.kind === 'folder' ? props.folderLink(row.folder) : props.fileLink(row.file);
   const projectTarget = flat && row.kind === 'file' ? props.projectLink(row.file) : null;
   const dash = <span className="text-muted-foreground">{texts.none}</span>;
+  const startRenaming = () => props.onRenamingChange(row.key);
 
   return (
     <TableRow
@@ -284,59 +280,25 @@ function BrowserTableRow({
       {...drag.rowListeners}
     >
       {selectable && (
-        <TableCell>
-          {canSelectRow && (
-            <Checkbox
-              aria-label={formatMessage(texts.selectRow, { name })}
-              checked={selected}
-              onClick={(event) => {
-                event.preventDefault();
-                event.stopPropagation();
-                props.onRowClick(row.key, modifierOf(event), true);
-              }}
-            />
-          )}
-        </TableCell>
+        <SelectCell
+          label={canSelectRow ? formatMessage(texts.selectRow, { name }) : null}
+          selected={selected}
+          onClick={(modifier) => props.onRowClick(row.key, modifier, true)}
+        />
       )}
-      <TableCell>
-        <div className="flex min-w-0 items-center gap-2">
-          {drag.handle}
-          {row.kind === 'folder' ? <FolderRowIcon /> : <FileRowIcon file={row.file} />}
-          {renaming ? (
-            <InlineRename
-              name={name}
-              isFile={row.kind === 'file'}
-              onSave={(next) => props.onRename(row, next)}
-              onClose={() => props.onRenamingChange(null)}
-            />
-          ) : (
-            <>
-              <Link
-                to={link.to}
-                data-row-focus=""
-                className="truncate font-medium hover:underline"
-                onClick={(event) => onLinkClick(event, link.onOpen)}
-              >
-                {name}
-              </Link>
-              {mayRename && (
-                <Button
-                  variant="ghost"
-                  size="icon"
-                  className="size-7 opacity-0 group-hover:opacity-100 focus-visible:opacity-100"
-                  aria-label={formatMessage(texts.renameName, { name })}
-                  onClick={(event) => {
-                    event.stopPropagation();
-                    props.onRenamingChange(row.key);
-                  }}
-                >
-                  <PencilIcon aria-hidden="true" className="size-3.5" />
-                </Button>
-              )}
-            </>
-          )}
-        </div>
-      </TableCell>
+      <NameCell
+        row={row}
+        name={name}
+        link={link}
+        texts={texts}
+        dragHandle={drag.handle}
+        renaming={renaming}
+        mayRename={mayRename}
+        onLinkClick={onLinkClick}
+        onStartRenaming={startRenaming}
+        onRename={(next) => props.onRename(row, next)}
+        onStopRenaming={() => props.onRenamingChange(null)}
+      />
       {flat && (
         <TableCell className="truncate">
           {row.kind === 'file' && (
@@ -344,24 +306,8 @@ function BrowserTableRow({
           )}
         </TableCell>
       )}
-      <TableCell className="truncate text-muted-foreground tabular-nums">
-        {row.kind === 'file' && row.file.lastModifiedAt
-          ? formatRelativeDateTime(row.file.lastModifiedAt, texts, undefined, { alwaysYear: true })
-          : dash}
-      </TableCell>
-      <TableCell>
-        {row.kind === 'file' ? (
-          <ShareBadge
-            shareStatus={row.file.shareStatus}
-            reviewDecision={row.file.reviewDecision}
-            uploaderRole={row.file.uploadedByRole}
-            isAdmin={viewer.canManage}
-            fallback={dash}
-          />
-        ) : (
-          dash
-        )}
-      </TableCell>
+      <ModifiedCell row={row} texts={texts} dash={dash} />
+      <StatusCell row={row} isAdmin={viewer.canManage} dash={dash} />
       <TableCell>
         {row.kind === 'file' ? (
           <FileRowActions
@@ -369,13 +315,13 @@ function BrowserTableRow({
             can={can!}
             texts={texts}
             busy={props.rowBusy(row.key)}
-            handlers={{ ...props.fileHandlers, rename: () => props.onRenamingChange(row.key) }}
+            handlers={{ ...props.fileHandlers, rename: startRenaming }}
           />
         ) : (
           viewer.canManage && (
             <FolderRowActions
               texts={texts}
-              onRename={() => props.onRenamingChange(row.key)}
+              onRename={startRenaming}
               onMove={() => props.onMoveFolder(row.folder)}
               onArchive={() => props.onArchiveFolder(row.folder)}
               busy={props.rowBusy(row.key)}
@@ -384,26 +330,5 @@ function BrowserTableRow({
         )}
       </TableCell>
     </TableRow>
-  );
-}
-
-function ProjectCell({
-  file,
-  target,
-  onClick,
-  dash,
-}: {
-  file: PortalFile;
-  target: string | null;
-  onClick: (event: MouseEvent) => void;
-  dash: ReactNode;
-}) {
-  const label = file.location?.projectName;
-  if (!label) return dash;
-  if (target === null) return <span>{label}</span>;
-  return (
-    <Link to={target} className="hover:underline" onClick={onClick}>
-      {label}
-    </Link>
   );
 }

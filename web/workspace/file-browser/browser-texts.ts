@@ -1,7 +1,7 @@
-import { useT } from '../../foundation/base/use-t';
-import { RELATIVE_DATE_TIME_TEXTS } from '../../shared/format-relative-date-time';
-import { conflictOptionsEn, conflictOptionsNl } from '../../shared/uploads/name-conflict-dialog';
-import { uploadGateEn, uploadGateNl } from '../../shared/uploads/upload-gate';
+import { useT } from '@/foundation/base/use-t';
+import { RELATIVE_DATE_TIME_TEXTS } from '@/shared/format-relative-date-time';
+import { conflictOptionsEn, conflictOptionsNl } from '@/shared/uploads/name-conflict-dialog';
+import { uploadGateEn, uploadGateNl } from '@/shared/uploads/upload-gate';
 
 const en = {
   allFiles: 'All files',

@@ -1,12 +1,12 @@
 import { act, cleanup, screen, waitFor, within } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import type { NotRead } from '../../api/api-error';
-import type { ClientListEntry } from '../../api/records/clients';
-import type { Folder, PortalFile } from '../../api/records/files';
-import { ADMIN, CLIENT, renderInPortal } from '../../testing/render-in-portal';
-import { FilesRoute } from '../files-route';
+import { apiClient } from '@/api/api-client';
+import type { NotRead } from '@/api/api-error';
+import type { ClientListEntry } from '@/api/records/clients';
+import type { Folder, PortalFile } from '@/api/records/files';
+import { ADMIN, CLIENT, renderInPortal } from '@/testing/render-in-portal';
+import { FilesRoute } from '@/workspace/files-route';
 import { FileBrowser } from './file-browser';
 
 const user = userEventLibrary.setup({ pointerEventsCheck: 0 });

@@ -1,6 +1,6 @@
-import type { Membership } from '../../api/records/membership';
-import type { PortalFile } from '../../api/records/files';
-import { canShare, canWithdraw } from '../../shared/sharing/share-status';
+import type { PortalFile } from '@/api/records/files';
+import type { Membership } from '@/api/records/membership';
+import { canShare, canWithdraw } from '@/shared/sharing/share-status';
 
 /** Who looks at the list and what the route allows. */
 export interface BrowserViewer {

@@ -8,8 +8,8 @@ import {
   MusicIcon,
   type LucideIcon,
 } from 'lucide-react';
-import type { PortalFile } from '../../api/records/files';
-import { fileCategoryOf, type FileCategory } from '../../shared/uploads/file-types';
+import type { PortalFile } from '@/api/records/files';
+import { fileCategoryOf, type FileCategory } from '@/shared/uploads/file-types';
 
 const CATEGORY_ICONS: Record<FileCategory, LucideIcon> = {
   archive: FileArchiveIcon,

@@ -1,6 +1,6 @@
-import { apiClient } from '../../api/api-client';
-import { NameFormDialog } from '../../shared/name-form-dialog';
-import { useServerAction } from '../../shared/use-server-action';
+import { apiClient } from '@/api/api-client';
+import { NameFormDialog } from '@/shared/name-form-dialog';
+import { useServerAction } from '@/shared/use-server-action';
 import { useBrowserTexts } from './browser-texts';
 
 /** "New folder": creates a folder with the name as typed inside the shown folder. */

@@ -1,9 +1,9 @@
 import { Share2Icon } from 'lucide-react';
 import { useRef } from 'react';
-import type { PortalFile } from '../../api/records/files';
-import { ActionsMenu } from '../../shared/actions-menu-button';
-import { Button } from '../../ui/button';
-import { DropdownMenuItem, DropdownMenuSeparator } from '../../ui/dropdown-menu';
+import type { PortalFile } from '@/api/records/files';
+import { ActionsMenu } from '@/shared/actions-menu-button';
+import { Button } from '@/ui/button';
+import { DropdownMenuItem, DropdownMenuSeparator } from '@/ui/dropdown-menu';
 import type { BrowserTexts } from './browser-texts';
 import type { FileCapabilities } from './file-capabilities';
 

@@ -1,6 +1,6 @@
-import type { ShareStatus } from '../../api/records/sharing';
-import type { ToolbarFilter } from '../../shared/filter-toolbar';
-import { ShareStatusPill } from '../../shared/sharing/share-status-pill';
+import type { ShareStatus } from '@/api/records/sharing';
+import type { ToolbarFilter } from '@/shared/filter-toolbar';
+import { ShareStatusPill } from '@/shared/sharing/share-status-pill';
 import { FILTER_KEYS, type FilterKey, type FilterOptions } from './browser-filters';
 import type { BrowserTexts } from './browser-texts';
 

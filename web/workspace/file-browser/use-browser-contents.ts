@@ -1,9 +1,9 @@
 import { useQuery } from '@tanstack/react-query';
-import { isMissingOrForbidden } from '../../api/api-request-error';
-import { portalQueries } from '../../api/portal-queries';
-import type { Folder, FolderPathEntry, PortalFile } from '../../api/records/files';
-import type { FileListScope } from '../../api/refresh-rules';
-import { useLocale } from '../../foundation/base/locale-provider';
+import { isMissingOrForbidden } from '@/api/api-request-error';
+import { portalQueries } from '@/api/portal-queries';
+import type { Folder, FolderPathEntry, PortalFile } from '@/api/records/files';
+import type { FileListScope } from '@/api/refresh-rules';
+import { useLocale } from '@/foundation/base/locale-provider';
 
 export type ContentsState = 'loading' | 'not-found' | 'failed' | 'ready';
 

@@ -2,9 +2,9 @@ import { onlineManager } from '@tanstack/react-query';
 import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/api-client';
-import type { SearchHit } from '../../api/records/search';
-import { ADMIN, renderInPortal } from '../../testing/render-in-portal';
+import { apiClient } from '@/api/api-client';
+import type { SearchHit } from '@/api/records/search';
+import { ADMIN, renderInPortal } from '@/testing/render-in-portal';
 import { SearchBox } from './search-box';
 
 afterEach(() => {

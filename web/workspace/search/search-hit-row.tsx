@@ -1,6 +1,6 @@
 import { BriefcaseIcon, FileIcon, FolderKanbanIcon, UserIcon, type LucideIcon } from 'lucide-react';
-import type { SearchHit } from '../../api/records/search';
-import { cn } from '../../ui/cn';
+import type { SearchHit } from '@/api/records/search';
+import { cn } from '@/ui/cn';
 import type { SearchHitView } from './search-hit-view';
 
 const TYPE_ICONS: Record<SearchHit['type'], LucideIcon> = {

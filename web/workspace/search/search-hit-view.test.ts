@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { SearchHit } from '../../api/records/search';
+import type { SearchHit } from '@/api/records/search';
 import { searchHitView } from './search-hit-view';
 import { searchTextsEn } from './search-texts';
 

@@ -1,4 +1,4 @@
-import type { SearchHit } from '../../api/records/search';
+import type { SearchHit } from '@/api/records/search';
 
 /** The texts a hit's subtitle may need, in the user's language. */
 export interface SearchHitTexts {

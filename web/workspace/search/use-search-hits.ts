@@ -1,7 +1,7 @@
 import { useQuery } from '@tanstack/react-query';
-import { portalQueries } from '../../api/portal-queries';
-import type { SearchHit } from '../../api/records/search';
-import { useLocale } from '../../foundation/base/locale-provider';
+import { portalQueries } from '@/api/portal-queries';
+import type { SearchHit } from '@/api/records/search';
+import { useLocale } from '@/foundation/base/locale-provider';
 
 const NO_HITS: readonly SearchHit[] = [];
 

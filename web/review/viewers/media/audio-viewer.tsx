@@ -1,7 +1,7 @@
 import { useEffect, useId, useRef, useState } from 'react';
-import { readWaveform, writeWaveform } from '../preview-storage';
-import { waveformAllowed } from '../waveform';
-import { computeWaveform } from '../waveform-source';
+import { readWaveform, writeWaveform } from '@/review/viewers/preview-storage';
+import { waveformAllowed } from '@/review/viewers/waveform';
+import { computeWaveform } from '@/review/viewers/waveform-source';
 import { MediaControls } from './media-controls';
 import { noStoredPreferences, usePlayerLanguage } from './player-elements';
 import { useMediaRelease } from './use-media-release';

@@ -1,10 +1,10 @@
 import { act, fireEvent, render, waitFor } from '@testing-library/react';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
-import { LocaleProvider } from '../../../foundation/base/locale-provider';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
+import { playbackStandIn } from '@/testing/playback-stand-in';
 import { MediaControls } from './media-controls';
 import { noStoredPreferences } from './player-elements';
 import type { FullscreenState } from './use-fullscreen';
-import { playbackStandIn } from '../../../testing/playback-stand-in';
 
 const playback = playbackStandIn();
 

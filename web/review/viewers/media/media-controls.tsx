@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type CSSProperties, type ReactNode, type RefObject } from 'react';
-import { cn } from '../../../ui/cn';
-import type { TimelineMarker } from '../viewer-overlays';
+import type { TimelineMarker } from '@/review/viewers/viewer-overlays';
+import { cn } from '@/ui/cn';
 import { playerTheme, usePlayerLanguage } from './player-elements';
 import type { FullscreenState } from './use-fullscreen';
 import type { PlaybackState } from './use-playback';

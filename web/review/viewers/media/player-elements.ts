@@ -8,11 +8,11 @@ import 'media-chrome/dist/media-time-range.js';
 import 'media-chrome/dist/media-time-display.js';
 import 'media-chrome/dist/media-duration-display.js';
 import 'media-chrome/dist/media-fullscreen-button.js';
-import type { CSSProperties, DetailedHTMLProps, HTMLAttributes } from 'react';
 import { En } from 'media-chrome/dist/lang/en.js';
 import { addTranslation, setLanguage } from 'media-chrome/dist/utils/i18n.js';
-import { useLocale } from '../../../foundation/base/locale-provider';
-import type { Locale } from '../../../foundation/base/locale';
+import type { CSSProperties, DetailedHTMLProps, HTMLAttributes } from 'react';
+import type { Locale } from '@/foundation/base/locale';
+import { useLocale } from '@/foundation/base/locale-provider';
 import { mediaEn, mediaNl, playerLabels } from './media-texts';
 
 type PlayerElement<Attributes = object> = DetailedHTMLProps<HTMLAttributes<HTMLElement>, HTMLElement> & Attributes;

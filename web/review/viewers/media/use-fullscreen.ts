@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState, type RefObject } from 'react';
-import { invokeHost, isDesktop } from '../../../foundation/base/desktop-bridge';
+import { invokeHost, isDesktop } from '@/foundation/base/desktop-bridge';
 
 /** The app's own change is not second-guessed by the resize it causes within this time. */
 const OWN_CHANGE_SETTLE_MS = 1_000;

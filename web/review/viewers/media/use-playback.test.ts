@@ -1,7 +1,7 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { playbackStandIn } from '@/testing/playback-stand-in';
 import { useMeasuredTimeline, useSpaceToggles } from './use-playback';
-import { playbackStandIn } from '../../../testing/playback-stand-in';
 
 /** A ResizeObserver the test drives: `resizeTo` sets the width and reports it. */
 class DrivenObserver {

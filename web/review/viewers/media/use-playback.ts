@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect, useMemo, useSyncExternalStore, type RefObject } from 'react';
-import type { MediaPlayback } from '../viewer-overlays';
+import type { MediaPlayback } from '@/review/viewers/viewer-overlays';
 import { holdSeekableUntilMetadata, reloadWhenLengthLost } from './media-length';
 import { useElementWidth } from './use-element-width';
 

@@ -1,15 +1,15 @@
 import { useEffect, useId, useRef, useState } from 'react';
-import { useT } from '../../../foundation/base/use-t';
-import { cn } from '../../../ui/cn';
-import { ESCAPE_PRIORITY, useEscapeLayer } from '../../file-page/file-review-context';
-import { LoadingSpinner } from '../../file-page/loading-spinner';
-import { readDimensions, writeDimensions } from '../preview-storage';
-import type { ViewerOverlays } from '../viewer-overlays';
+import { useT } from '@/foundation/base/use-t';
+import { ESCAPE_PRIORITY, useEscapeLayer } from '@/review/file-page/file-review-context';
+import { LoadingSpinner } from '@/review/file-page/loading-spinner';
+import { readDimensions, writeDimensions } from '@/review/viewers/preview-storage';
+import type { ViewerOverlays } from '@/review/viewers/viewer-overlays';
+import { cn } from '@/ui/cn';
 import { MediaControls } from './media-controls';
 import { noStoredPreferences, usePlayerLanguage } from './player-elements';
 import { useFullscreen } from './use-fullscreen';
-import { useMediaRelease } from './use-media-release';
 import { usePointerActive } from './use-idle-pointer';
+import { useMediaRelease } from './use-media-release';
 import { useMeasuredTimeline, usePlayback, useSpaceToggles } from './use-playback';
 
 const en = { loading: 'Loading preview...' };

@@ -1,5 +1,5 @@
 import { memo, useRef, type RefObject } from 'react';
-import { barCountFor, placeholderBar, resamplePeaks } from '../waveform';
+import { barCountFor, placeholderBar, resamplePeaks } from '@/review/viewers/waveform';
 import { useElementWidth } from './use-element-width';
 import { usePlayheadFraction } from './use-playhead-fraction';
 

@@ -1,6 +1,6 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { useCallback, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState, type Ref } from 'react';
-import type { ViewerOverlays } from '../viewer-overlays';
+import type { ViewerOverlays } from '@/review/viewers/viewer-overlays';
 import { keepPoint, LIST_END_SPACE, listHeight, PAGE_GAP, rowAt, type ListShape } from './continuous-layout';
 import { clampPage, type PdfDocument } from './pdf-document';
 import { PdfPage } from './pdf-page';

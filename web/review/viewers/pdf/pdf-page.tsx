@@ -1,7 +1,7 @@
 import { TextLayer, type PDFPageProxy, type PageViewport } from 'pdfjs-dist';
 import { useEffect, useRef, useState, type CSSProperties } from 'react';
-import type { ViewerOverlays } from '../viewer-overlays';
-import { isWebAddress } from '../../../shared/web-address';
+import type { ViewerOverlays } from '@/review/viewers/viewer-overlays';
+import { isWebAddress } from '@/shared/web-address';
 import { linkTargetPage, type PdfDocument } from './pdf-document';
 import 'pdfjs-dist/web/pdf_viewer.css';
 

@@ -1,9 +1,9 @@
 import { ChevronLeftIcon, ChevronRightIcon } from 'lucide-react';
 import { useEffect } from 'react';
-import { formatMessage } from '../../../foundation/base/format-message';
-import { useT } from '../../../foundation/base/use-t';
-import { Button } from '../../../ui/button';
-import type { ViewerOverlays } from '../viewer-overlays';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useT } from '@/foundation/base/use-t';
+import type { ViewerOverlays } from '@/review/viewers/viewer-overlays';
+import { Button } from '@/ui/button';
 import { clampPage, type PdfDocument } from './pdf-document';
 import { PdfPage } from './pdf-page';
 

@@ -1,6 +1,6 @@
 import { useEffect, type ReactNode, type Ref } from 'react';
-import type { ViewMode } from '../../file-page/review-types';
-import type { ViewerOverlays } from '../viewer-overlays';
+import type { ViewMode } from '@/review/file-page/review-types';
+import type { ViewerOverlays } from '@/review/viewers/viewer-overlays';
 import { PdfContinuousViewer, type ContinuousOperations } from './pdf-continuous-viewer';
 import { usePdfDocument } from './pdf-document';
 import { PdfPaginatedViewer } from './pdf-paginated-viewer';

@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState } from 'react';
-import { NameConflictDialog, type NameConflictQuestion } from '../../../shared/uploads/name-conflict-dialog';
-import type { ConflictChoice } from '../../../shared/uploads/upload-conflict-resolver';
-import { useBrowserTexts } from '../browser-texts';
+import { NameConflictDialog, type NameConflictQuestion } from '@/shared/uploads/name-conflict-dialog';
+import type { ConflictChoice } from '@/shared/uploads/upload-conflict-resolver';
+import { useBrowserTexts } from '@/workspace/file-browser/browser-texts';
 
 /** What a moved file's clash can be answered with: Replace (preselected) or Keep both. */
 export type MoveClashChoice = Extract<ConflictChoice, 'replace' | 'keep-both'>;

@@ -1,9 +1,9 @@
 import { cleanup, screen, waitFor, within } from '@testing-library/react';
 import userEventLibrary from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../../api/api-client';
-import type { Folder, FolderContents, PortalFile } from '../../../api/records/files';
-import { renderInPortal } from '../../../testing/render-in-portal';
+import { apiClient } from '@/api/api-client';
+import type { Folder, FolderContents, PortalFile } from '@/api/records/files';
+import { renderInPortal } from '@/testing/render-in-portal';
 import { MoveDialog } from './move-dialog';
 import type { MoveTarget } from './move-rules';
 

@@ -1,15 +1,16 @@
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { ChevronRightIcon, HomeIcon } from 'lucide-react';
 import { useState } from 'react';
-import { apiClient } from '../../../api/api-client';
-import { portalQueries } from '../../../api/portal-queries';
-import type { FileListScope } from '../../../api/refresh-rules';
-import { formatMessage } from '../../../foundation/base/format-message';
-import { useLocale } from '../../../foundation/base/locale-provider';
-import { useServerAction } from '../../../shared/use-server-action';
-import { Button } from '../../../ui/button';
-import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '../../../ui/dialog';
-import { FolderRowIcon } from '../file-icon';
+import { apiClient } from '@/api/api-client';
+import { portalQueries } from '@/api/portal-queries';
+import type { FileListScope } from '@/api/refresh-rules';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useServerAction } from '@/shared/use-server-action';
+import { Button } from '@/ui/button';
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from '@/ui/dialog';
+import { FieldError } from '@/ui/field-error';
+import { FolderRowIcon } from '@/workspace/file-browser/file-icon';
 import { useMoveClashQuestion } from './clash-question';
 import {
   destinationsOffered,
@@ -135,11 +136,7 @@ export function MoveDialog({ target, rootFolderId, scope, onClose }: MoveDialogP
             </ul>
           )}
         </div>
-        {message && (
-          <p role="alert" className="text-sm text-destructive">
-            {message}
-          </p>
-        )}
+        <FieldError>{message}</FieldError>
         <DialogFooter>
           <Button type="button" variant="outline" onClick={onClose}>
             {t.cancel}

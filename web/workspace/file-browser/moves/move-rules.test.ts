@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Folder, PortalFile } from '../../../api/records/files';
+import type { Folder, PortalFile } from '@/api/records/files';
 import {
   destinationsOffered,
   dialogFolderId,

@@ -1,5 +1,5 @@
-import type { Folder, PortalFile } from '../../../api/records/files';
-import { uniqueFileName } from '../../../shared/uploads/file-names';
+import type { Folder, PortalFile } from '@/api/records/files';
+import { uniqueFileName } from '@/shared/uploads/file-names';
 
 /** The row being moved and the folder it comes from (null: the top level). */
 export interface MoveTarget {

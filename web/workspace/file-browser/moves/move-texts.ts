@@ -1,4 +1,4 @@
-import { useT, type Dictionary } from '../../../foundation/base/use-t';
+import { useT, type Dictionary } from '@/foundation/base/use-t';
 
 const en = {
   moveTitle: 'Move {name}',

@@ -1,9 +1,9 @@
 import type { QueryClient } from '@tanstack/react-query';
-import { ApiRequestError } from '../../../api/api-request-error';
-import { portalQueries } from '../../../api/portal-queries';
-import type { FolderContents } from '../../../api/records/files';
-import { errorMessageOf } from '../../../api/run-server-call';
-import type { Locale } from '../../../foundation/base/locale';
+import { ApiRequestError } from '@/api/api-request-error';
+import { portalQueries } from '@/api/portal-queries';
+import type { FolderContents } from '@/api/records/files';
+import { errorMessageOf } from '@/api/run-server-call';
+import type { Locale } from '@/foundation/base/locale';
 
 /** A destination's listing, or the message saying why it could not be read. */
 export type ListingOutcome = { ok: true; value: FolderContents } | { ok: false; message: string };

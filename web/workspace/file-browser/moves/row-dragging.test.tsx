@@ -1,6 +1,6 @@
 import { renderHook } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
-import type { Crumb } from '../../../shared/portal-breadcrumb';
+import type { Crumb } from '@/shared/portal-breadcrumb';
 import { useCrumbDropTargets } from './row-dragging';
 
 const CRUMBS: Crumb[] = [

@@ -30,11 +30,11 @@ import {
   type ReactNode,
   type TouchEvent,
 } from 'react';
-import { formatMessage } from '../../../foundation/base/format-message';
-import type { Crumb } from '../../../shared/portal-breadcrumb';
-import { cn } from '../../../ui/cn';
-import { FileRowIcon, FolderRowIcon } from '../file-icon';
-import type { BrowserRow } from '../browser-sort';
+import { formatMessage } from '@/foundation/base/format-message';
+import type { Crumb } from '@/shared/portal-breadcrumb';
+import { cn } from '@/ui/cn';
+import type { BrowserRow } from '@/workspace/file-browser/browser-sort';
+import { FileRowIcon, FolderRowIcon } from '@/workspace/file-browser/file-icon';
 import { nextDropTarget } from './move-rules';
 import { useMoveTexts, type MoveTexts } from './move-texts';
 

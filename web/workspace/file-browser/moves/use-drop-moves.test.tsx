@@ -3,9 +3,9 @@ import { renderHook } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { toast } from 'sonner';
 import { describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../../api/api-client';
-import { LocaleProvider } from '../../../foundation/base/locale-provider';
-import type { BrowserRow } from '../browser-sort';
+import { apiClient } from '@/api/api-client';
+import { LocaleProvider } from '@/foundation/base/locale-provider';
+import type { BrowserRow } from '@/workspace/file-browser/browser-sort';
 import { useDropMoves } from './use-drop-moves';
 
 vi.mock('sonner', () => ({ toast: { error: vi.fn(), success: vi.fn() } }));

@@ -1,10 +1,10 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { toast } from 'sonner';
-import { apiClient } from '../../../api/api-client';
-import type { FileListScope } from '../../../api/refresh-rules';
-import { formatMessage } from '../../../foundation/base/format-message';
-import { useLocale } from '../../../foundation/base/locale-provider';
-import { useServerAction } from '../../../shared/use-server-action';
+import { apiClient } from '@/api/api-client';
+import type { FileListScope } from '@/api/refresh-rules';
+import { formatMessage } from '@/foundation/base/format-message';
+import { useLocale } from '@/foundation/base/locale-provider';
+import { useServerAction } from '@/shared/use-server-action';
 import { useMoveClashQuestion } from './clash-question';
 import { findNameClash, keepBothName } from './move-rules';
 import { useMoveTexts } from './move-texts';
