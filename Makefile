@@ -37,7 +37,7 @@ release: native
 	@scripts/make-release.sh --build-dir $(BUILD_DIR) --out $(BUILD_DIR)/releases
 
 bench: build
-	@scripts/bench.sh
+	@bench/run-all.sh
 
 clean:
 	rm -rf $(BUILD_DIR) dist

@@ -3,37 +3,37 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== What loads before the first screen"
-node scripts/measure-boot-size.mjs
+bench/boot-size/run.sh
 echo
 echo "== Desktop host beside MiniBrowser"
-scripts/bench-host.sh
+bench/host/run.sh
 echo
 echo "== Start-up and memory beside MiniBrowser and Chromium in app mode"
-scripts/bench-page.sh startup
+bench/startup/run.sh
 echo
 echo "== Reload to content: the admin's files list and a client's project page, desktop window and Chromium"
-scripts/bench-page.sh reload
+bench/reload/run.sh
 echo
 echo "== Self-update from check to installed"
-scripts/bench-update.sh
+bench/update/run.sh
 echo
 echo "== Search over a large organisation"
-scripts/bench-search.sh
+bench/search/run.sh
 echo
 echo "== Files: storage service transfers and a folder of 1,000 files"
-scripts/bench-files.sh
+bench/files/run.sh
 echo
 echo "== Document checks on the local server"
-scripts/bench-preflight.sh
+bench/preflight/run.sh
 echo
 echo "== A 200 MB upload through the UI beside curl"
-scripts/bench-upload-ui.sh
+bench/upload-ui/run.sh
 echo
 echo "== Viewers: a 500-page PDF and a 20-minute waveform, Chromium beside the desktop window"
-scripts/bench-page.sh viewers
+bench/viewers/run.sh
 echo
 echo "== File browser: a folder of 5,000 files, Chromium beside the desktop window"
-scripts/bench-page.sh browser
+bench/browser/run.sh
 echo
 echo "== Local server under load"
-scripts/bench-server.sh "$@"
+bench/server/run.sh "$@"

@@ -5,15 +5,15 @@
 //    module must not be among them;
 //  - the desktop host (a stand-in script bridge whose keychain answers late): the application
 //    module must be requested while the keychain is read, not after it.
-//   node scripts/measure-boot-size.mjs [dist/web]
+//   node bench/boot-size/measure-boot-size.mjs [dist/web]
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
-import { fakeDesktopBridgeScript, launchChromium, resourceStarts, serveStatic } from './lib/chromium.mjs';
+import { fakeDesktopBridgeScript, launchChromium, resourceStarts, serveStatic } from '../../scripts/lib/chromium.mjs';
 
 const SIGN_IN_BUDGET_BYTES = 100 * 1024;
 const KEYCHAIN_DELAY_MS = 500;
-const distWeb = process.argv[2] ?? join(import.meta.dirname, '..', 'dist', 'web');
+const distWeb = process.argv[2] ?? join(import.meta.dirname, '..', '..', 'dist', 'web');
 
 const brotliSize = (bytes) => brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;

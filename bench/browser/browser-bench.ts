@@ -1,14 +1,14 @@
 // The file browser with a folder of 5,000 files, in Chromium and in the desktop window side by
 // side: time from navigation to the rows painted, from a click on a sort header to the next
-// paint, and the page's memory. Run by `scripts/bench-page.sh browser` inside a desktop session.
+// paint, and the page's memory. Run by `bench/browser/run.sh` inside a desktop session.
 import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { it } from 'vitest';
-import { startLocalServer, type LocalServer } from '../e2e/support/local-server';
-import { DESKTOP_PORT, measureInBothHosts, ms, type Target } from './both-hosts';
+import { startLocalServer, type LocalServer } from '../../tests/e2e/support/local-server';
+import { DESKTOP_PORT, measureInBothHosts, ms, type Target } from '../support/both-hosts';
 import * as probe from './browser-probes';
-import { descendantsPssMib } from './process-memory';
+import { descendantsPssMib } from '../support/process-memory';
 
 const run = promisify(execFile);
 const FILES_PER_FOLDER = 5_000;

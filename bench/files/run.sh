@@ -9,12 +9,12 @@
 #  - listFolderContents of a folder holding 1,000 files at 50 connections with wrk, plain and
 #    with gzip taken as browsers take it.
 # Not part of make test.
-#   scripts/bench-files.sh [MEGABYTES] [DURATION] [ROUNDS]   (default 200, 20s and 3)
+#   bench/files/run.sh [MEGABYTES] [DURATION] [ROUNDS]   (default 200, 20s and 3)
 # BENCH_FILES_SERVER=PROGRAM benchmarks another build of the server (before and after a change).
 # BENCH_FILES_PROFILE=FILE also records the server with perf over twenty listings.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-. scripts/lib/local-server.sh
+cd "$(dirname "$0")/../.."
+. bench/support/local-server.sh
 megabytes=${1:-200}
 duration=${2:-20s}
 rounds=${3:-3}

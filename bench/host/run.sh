@@ -2,9 +2,9 @@
 # Measures the desktop host beside WebKitGTK's own MiniBrowser opening the same built UI:
 # binary size, compressed vs raw asset bytes, start-up to the entry page's first paint
 # under Xvfb, and idle memory of the whole process tree. Not part of `make test`.
-#   scripts/bench-host.sh            (starts its own private desktop session)
+#   bench/host/run.sh                (starts its own private desktop session)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 if [ -z "${VELLUMDESK_IN_DESKTOP_SESSION:-}" ]; then
   exec scripts/with-desktop-session.sh "$0" "$@"
 fi

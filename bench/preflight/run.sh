@@ -4,10 +4,10 @@
 # server's resident memory at its peak, and the p99 latency of GET /api/portal/me while the
 # 200-page check runs (checks run on their own thread and must not hold up requests).
 # Not part of make test.
-#   scripts/bench-preflight.sh
+#   bench/preflight/run.sh
 set -euo pipefail
-cd "$(dirname "$0")/.."
-. scripts/lib/local-server.sh
+cd "$(dirname "$0")/../.."
+. bench/support/local-server.sh
 binary=build/server/vellumdesk-server
 [ -x "$binary" ] || { echo "build the server first (make native)" >&2; exit 1; }
 command -v wrk > /dev/null || { echo "wrk is not installed (scripts/install-deps.sh)" >&2; exit 1; }

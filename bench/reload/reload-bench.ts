@@ -5,18 +5,18 @@
 // the same load: BENCH_RELOAD_COMPARE_WEB=<another built UI folder> for Chromium (the server's UI
 // is switched between the two before every reload) and BENCH_RELOAD_COMPARE_HOST=<another host
 // binary> for the desktop window, whose UI is built into the host (a window of each, in turn).
-// Run by `scripts/bench-page.sh reload` inside a desktop session.
+// Run by `bench/reload/run.sh` inside a desktop session.
 import { mkdtemp, rename, rm, symlink } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { it } from 'vitest';
-import { launchBrowserFor } from '../e2e/support/browser';
-import { hostBinary, repoRoot, WebDriver, type DesktopWindow } from '../e2e/support/desktop-session';
-import { clearVault, signIn } from '../e2e/support/desktop-steps';
-import { startLocalServer, type LocalServer } from '../e2e/support/local-server';
-import { moveTo } from './startup-probes';
-import { ADMIN, DESKTOP_PORT, measureSection, ms, writeSections } from './both-hosts';
-import { chromiumDriver, windowDriver, type PageDriver } from './page-driver';
+import { launchBrowserFor } from '../../tests/e2e/support/browser';
+import { hostBinary, repoRoot, WebDriver, type DesktopWindow } from '../../tests/e2e/support/desktop-session';
+import { clearVault, signIn } from '../../tests/e2e/support/desktop-steps';
+import { startLocalServer, type LocalServer } from '../../tests/e2e/support/local-server';
+import { moveTo } from '../startup/startup-probes';
+import { ADMIN, DESKTOP_PORT, measureSection, ms, writeSections } from '../support/both-hosts';
+import { chromiumDriver, windowDriver, type PageDriver } from '../support/page-driver';
 import { contentShownAt, reloadToContent, type ReloadFigures } from './reload-probes';
 
 const RELOADS = Number(process.env.BENCH_RELOAD_RUNS ?? 7);

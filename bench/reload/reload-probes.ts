@@ -2,7 +2,7 @@
 // page as function bodies (the waiting one hands its answer to `done`, which the caller binds:
 // WebDriver's asynchronous callback, or a promise's resolve), and the driving steps over them.
 
-import type { PageDriver } from './page-driver';
+import type { PageDriver } from '../support/page-driver';
 
 /** One request of the reloaded page, in milliseconds from the start of its navigation. */
 export interface TimedRequest {

@@ -4,10 +4,10 @@
 # size, then searches from many threads at once and prints latency and CPU per search (all, staff
 # and client users apart) with the costliest searches.
 # Not part of make test.
-#   scripts/bench-search.sh [FILES] [PROJECTS] [THREADS] [SECONDS] [DATABASE]   (default 100000 2000 20 15)
+#   bench/search/run.sh [FILES] [PROJECTS] [THREADS] [SECONDS] [DATABASE]   (default 100000 2000 20 15)
 # DATABASE keeps the seeded database at that path and reuses it on later runs.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-binary=build/server/vellumdesk-search-bench
+cd "$(dirname "$0")/../.."
+binary=build/bench/vellumdesk-search-bench
 [ -x "$binary" ] || { echo "build the server first (make native)" >&2; exit 1; }
 "$binary" "${1:-100000}" "${2:-2000}" "${3:-20}" "${4:-15}" ${5:+"$5"}

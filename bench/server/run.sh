@@ -3,11 +3,11 @@
 # GET /api/auth/get-session and GET /api/portal/me at 50 connections with a bearer token, p99 at
 # 500 concurrent keep-alive connections, and the server's resident memory idle and at its peak.
 # Not part of make test.
-#   scripts/bench-server.sh [DURATION]   (default 20s per endpoint)
+#   bench/server/run.sh [DURATION]   (default 20s per endpoint)
 # BENCH_SERVER=PROGRAM benchmarks another build of the server (before and after a change).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-. scripts/lib/local-server.sh
+cd "$(dirname "$0")/../.."
+. bench/support/local-server.sh
 duration=${1:-20s}
 binary=${BENCH_SERVER:-build/server/vellumdesk-server}
 [ -x "$binary" ] || { echo "build the server first (make native)" >&2; exit 1; }

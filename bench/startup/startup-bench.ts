@@ -2,7 +2,7 @@
 // app mode, all on the same built UI from the same local server: process start to first paint and
 // to the demo admin's files list, and the memory of each whole process tree when idle after
 // sign-in and after opening and closing 50 files. Reloads are timed by reload-bench.ts.
-// Run by `scripts/bench-page.sh startup` inside a desktop session.
+// Run by `bench/startup/run.sh` inside a desktop session.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { appendFile, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
@@ -10,18 +10,18 @@ import { join } from 'node:path';
 import { chromium, type Browser, type Page } from 'playwright-core';
 import { it } from 'vitest';
 import { CHROMIUM_FLAGS } from '../../scripts/lib/chromium.mjs';
-import { signInInBrowser } from '../e2e/support/browser';
-import { DesktopWindow, hostBinary, WebDriver } from '../e2e/support/desktop-session';
-import { clearVault, portalShown, signIn } from '../e2e/support/desktop-steps';
-import { startLocalServer, type LocalServer } from '../e2e/support/local-server';
-import { chromiumDriver, windowDriver, type PageDriver } from './page-driver';
+import { signInInBrowser } from '../../tests/e2e/support/browser';
+import { DesktopWindow, hostBinary, WebDriver } from '../../tests/e2e/support/desktop-session';
+import { clearVault, portalShown, signIn } from '../../tests/e2e/support/desktop-steps';
+import { startLocalServer, type LocalServer } from '../../tests/e2e/support/local-server';
+import { chromiumDriver, windowDriver, type PageDriver } from '../support/page-driver';
 import {
   newestDescendantMatching,
   startedAtEpochMs,
   treeCpuMs,
   treeMemory,
   treeMemoryBreakdown,
-} from './process-memory';
+} from '../support/process-memory';
 import * as probe from './startup-probes';
 
 const ADMIN = 'admin@studio-north.test';

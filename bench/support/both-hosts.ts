@@ -1,13 +1,13 @@
 // What the page benchmarks share: the same measurement run in Chromium and then in the desktop
 // window, each signed in as the demo admin at one window size, and the figures of both written
-// to the file named by BENCH_OUT (scripts/bench-page.sh prints it).
+// to the file named by BENCH_OUT (bench/support/run-page-bench.sh prints it).
 import { writeFile } from 'node:fs/promises';
 import { loadavg } from 'node:os';
 import type { Page } from 'playwright-core';
-import { launchBrowserFor } from '../e2e/support/browser';
-import { hostBinary, WebDriver, type DesktopWindow } from '../e2e/support/desktop-session';
-import { clearVault, portalShown, signIn } from '../e2e/support/desktop-steps';
-import type { LocalServer } from '../e2e/support/local-server';
+import { launchBrowserFor } from '../../tests/e2e/support/browser';
+import { hostBinary, WebDriver, type DesktopWindow } from '../../tests/e2e/support/desktop-session';
+import { clearVault, portalShown, signIn } from '../../tests/e2e/support/desktop-steps';
+import type { LocalServer } from '../../tests/e2e/support/local-server';
 import { chromiumDriver, windowDriver, type PageDriver } from './page-driver';
 
 export const ADMIN = 'admin@studio-north.test';

@@ -1,7 +1,7 @@
 // A page in either host, driven by function bodies run in it: Chromium's through playwright-core,
 // the desktop window's through WebDriver. Every page benchmark drives its pages through this.
 import type { Page } from 'playwright-core';
-import type { DesktopWindow } from '../e2e/support/desktop-session';
+import type { DesktopWindow } from '../../tests/e2e/support/desktop-session';
 
 export interface PageDriver {
   run<T>(script: string): Promise<T>;

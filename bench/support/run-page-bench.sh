@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs one page benchmark, tests/bench/NAME-bench.ts, in Chromium and in the desktop window side
+# Runs one page benchmark, bench/NAME/NAME-bench.ts, in Chromium and in the desktop window side
 # by side, and prints its figures:
 #   viewers  a 500-page PDF in continuous mode and the waveform of a 20-minute recording
 #            (BENCH_VIEWERS=waveform or pdf for one of them; BENCH_WAVEFORM_RUNS=5 computes the
@@ -16,12 +16,12 @@
 #            BENCH_RELOAD_COMPARE_HOST=<its host binary> in the desktop window)
 # The local server listens on 8443, as the desktop window expects: run it where that port is
 # free. Not part of make test.
-#   scripts/bench-page.sh NAME          (starts its own private desktop session)
+#   bench/support/run-page-bench.sh NAME   (starts its own private desktop session)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 name=${1:-}
-if [[ ! $name =~ ^[a-z-]+$ || ! -f tests/bench/$name-bench.ts ]]; then
-  echo "usage: scripts/bench-page.sh NAME, one of: $(cd tests/bench && ls -- *-bench.ts | sed 's/-bench\.ts$//' | tr '\n' ' ')" >&2
+if [[ ! $name =~ ^[a-z-]+$ || ! -f bench/$name/$name-bench.ts ]]; then
+  echo "usage: bench/support/run-page-bench.sh NAME, one of: $(cd bench && ls -- */*-bench.ts | sed 's|/.*||' | tr '\n' ' ')" >&2
   exit 2
 fi
 if [ -z "${VELLUMDESK_IN_DESKTOP_SESSION:-}" ]; then
@@ -34,7 +34,7 @@ done
 
 out=$(mktemp -t "vellumdesk-bench-$name.XXXXXX")
 trap 'rm -f "$out" "$out.log"' EXIT
-if ! BENCH_OUT="$out" npx vitest run --config tests/bench/vitest.config.ts "$name-bench" > "$out.log" 2>&1; then
+if ! BENCH_OUT="$out" npx vitest run --config bench/support/vitest.config.ts "$name-bench" > "$out.log" 2>&1; then
   cat "$out.log" >&2
   # The figures of a host measured before the failure are still worth seeing.
   cat "$out"

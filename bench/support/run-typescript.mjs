@@ -2,7 +2,7 @@
 // Runs a TypeScript script through Vite's module runner, so scripts can share the end-to-end
 // tests' typed helpers (local server, browser) without a build step. The module's `main` gets
 // the remaining arguments; a failure ends the process with status 1.
-//   node scripts/lib/run-typescript.mjs scripts/bench-upload-ui.ts [ARGS...]
+//   node bench/support/run-typescript.mjs bench/upload-ui/upload-ui.ts [ARGS...]
 import { resolve } from 'node:path';
 import { runnerImport } from 'vite';
 

@@ -6,7 +6,7 @@
 # longest main-thread stalls meanwhile), in a private desktop session with a local server on
 # 8443, as the window expects: run it where that port is free.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 build=build
 scratch=$(mktemp -d)
 server_pid=""
@@ -38,9 +38,9 @@ for run in 1 2 3; do
   rm -rf "$scratch/v1/lib/vellumdesk-desktop"
   cmake --install "$build" --prefix "$scratch/v1" >/dev/null
   printf 'run %s: ' "$run"
-  "$build/host/vellumdesk-update-bench" "$feed/latest.json" \
+  "$build/bench/vellumdesk-update-bench" "$feed/latest.json" \
     "$key" "$scratch/v1/lib/vellumdesk-desktop" "$scratch/data/tls/server.pem"
 done
 
 echo "through the desktop window's user menu:"
-scripts/with-desktop-session.sh node scripts/lib/run-typescript.mjs scripts/bench-update-ui.ts
+scripts/with-desktop-session.sh node bench/support/run-typescript.mjs bench/update/update-ui.ts

@@ -2,16 +2,16 @@
 // "Check for updates" to the "Update ready" notice, the host's split of it into download,
 // signature verification and installation, and the longest stalls meanwhile of the page's
 // main thread and of the host's (a bridge call answered by the window's main loop, in a loop).
-// Run by scripts/bench-update.sh inside a private desktop session with port 8443 free.
+// Run by bench/update/run.sh inside a private desktop session with port 8443 free.
 import { closeSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
 import { execFile } from 'node:child_process';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { hostBinary, nextHostBinary, WebDriver } from '../tests/e2e/support/desktop-session';
-import { checkForUpdates, clearVault, portalShown, signIn } from '../tests/e2e/support/desktop-steps';
-import { startLocalServer } from '../tests/e2e/support/local-server';
-import { applicationFolder, publishRelease, versionOf } from '../tests/e2e/support/update-feed';
+import { hostBinary, nextHostBinary, WebDriver } from '../../tests/e2e/support/desktop-session';
+import { checkForUpdates, clearVault, portalShown, signIn } from '../../tests/e2e/support/desktop-steps';
+import { startLocalServer } from '../../tests/e2e/support/local-server';
+import { applicationFolder, publishRelease, versionOf } from '../../tests/e2e/support/update-feed';
 
 const run = promisify(execFile);
 

@@ -1,7 +1,7 @@
 // A 200 MB upload through the user interface's queue in Chromium beside `curl` sending the same
 // file to a fresh signed storage address of the same local server, run after run in turn. Prints
 // the transfer times, their ratio, and the page's longest main-thread task while the transfer's
-// progress events arrive. Run by scripts/bench-upload-ui.sh; not part of make test.
+// progress events arrive. Run by bench/upload-ui/run.sh; not part of make test.
 import { execFile } from 'node:child_process';
 import { mkdtemp, open, readdir, readFile, rm } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
@@ -9,11 +9,11 @@ import { join } from 'node:path';
 import { randomBytes } from 'node:crypto';
 import { promisify } from 'node:util';
 import type { Page } from 'playwright-core';
-import type { UploadTicket } from '../web/api/records/files';
-import type { Project } from '../web/api/records/projects';
-import { launchBrowserFor } from '../tests/e2e/support/browser';
-import { startLocalServer, type LocalServer } from '../tests/e2e/support/local-server';
-import { portalApi } from '../tests/e2e/support/portal-api';
+import type { UploadTicket } from '../../web/api/records/files';
+import type { Project } from '../../web/api/records/projects';
+import { launchBrowserFor } from '../../tests/e2e/support/browser';
+import { startLocalServer, type LocalServer } from '../../tests/e2e/support/local-server';
+import { portalApi } from '../../tests/e2e/support/portal-api';
 
 const MIB = 1024 * 1024;
 const FILE_BYTES = 200 * MIB;

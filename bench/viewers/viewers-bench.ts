@@ -1,7 +1,7 @@
 // The viewers under load, in Chromium and in the desktop window side by side: a 500-page PDF in
 // continuous mode (first page, memory after the first screen and after scrolling through every
 // page, a jump to page 400) and the waveform of a 20-minute recording (time, longest gap in the
-// event loop). Run by `scripts/bench-page.sh viewers` inside a desktop session;
+// event loop). Run by `bench/viewers/run.sh` inside a desktop session;
 // BENCH_VIEWERS=waveform (or pdf) measures one viewer only, BENCH_WAVEFORM_RUNS=N opens the
 // recording N times, computing its waveform afresh each time.
 import { execFile } from 'node:child_process';
@@ -10,10 +10,10 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { it } from 'vitest';
-import { repoRoot } from '../e2e/support/desktop-session';
-import { startLocalServer, type LocalServer } from '../e2e/support/local-server';
-import { ADMIN, DESKTOP_PORT, measureInBothHosts, ms, type Target } from './both-hosts';
-import { descendantsPssMib } from './process-memory';
+import { repoRoot } from '../../tests/e2e/support/desktop-session';
+import { startLocalServer, type LocalServer } from '../../tests/e2e/support/local-server';
+import { ADMIN, DESKTOP_PORT, measureInBothHosts, ms, type Target } from '../support/both-hosts';
+import { descendantsPssMib } from '../support/process-memory';
 import * as probe from './viewer-probes';
 
 const run = promisify(execFile);
