@@ -23,7 +23,9 @@ fi
 
 ours="^$root/(host|server|bench)/"
 # Generated sources live in the CMake tree, outside the folders named here.
-run-clang-tidy -quiet -j "$jobs" -p "$tree" -header-filter="$ours" "^$root/(?=(host|server|bench)/)${1:-}.*\\.cpp\$" >"$output" 2>&1
+# The compile commands are GCC's, with -Werror: clang's own warnings differ from GCC's and are
+# left to the compiler that builds the code.
+run-clang-tidy -quiet -j "$jobs" -p "$tree" -extra-arg=-Wno-error -header-filter="$ours" "^$root/(?=(host|server|bench)/)${1:-}.*\\.cpp\$" >"$output" 2>&1
 status=$?
 
 python3 - "$output" "$root/" "$status" <<'PYTHON'
