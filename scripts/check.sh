@@ -6,7 +6,7 @@
 #   scripts/check.sh [--without-clang-tidy]
 set -uo pipefail
 export NPM_CONFIG_UPDATE_NOTIFIER=false
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 clang_tidy=1
 [ "${1:-}" = --without-clang-tidy ] && clang_tidy=0
 

@@ -6,7 +6,7 @@
 #   scripts/clang-tidy.sh [PATH_REGEX]   (from the top folder, e.g. 'server/src/http/'; default all)
 # CLANG_TIDY_JOBS=N runs N at once (default 2); BUILD_DIR names the CMake tree (default build).
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 root=$(pwd)
 tree=${BUILD_DIR:-build}
 jobs=${CLANG_TIDY_JOBS:-2}
