@@ -43,7 +43,7 @@ for line in open(path, encoding="utf-8", errors="replace"):
         current.clear()
         continue
     # The invocation lines run-clang-tidy prints and its summaries end a finding's context.
-    if line.startswith(("clang-tidy", "Error while processing", "Suppressed ", "Use -header-filter")) or re.match(r"^\d+ (warning|error)s? generated", line):
+    if line.startswith(("clang-tidy", "Error while processing", "Suppressed ", "Use -header-filter")) or re.match(r"^\d+ (warning|error)s?( and \d+ errors?)? generated", line):
         current = None
     elif current is not None:
         current.append(line.replace(root, ""))
