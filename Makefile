@@ -1,7 +1,10 @@
 # Two entry points, each doing its own set-up on a fresh Debian 12 machine:
 #   make run   builds everything and opens the desktop window against the local server
 #   make test  builds everything and runs every test suite
-.PHONY: run test deps web native build bench clean install deb release
+# and two for a day's work, neither of them building the native programs:
+#   make check the static checks (types, lint, formatting, clang-tidy)
+#   make unit  the user interface's unit tests
+.PHONY: run test check unit deps web native build bench clean install deb release
 
 BUILD_DIR ?= build
 PREFIX ?= /usr/local
@@ -11,6 +14,12 @@ run:
 
 test:
 	@scripts/test-all.sh
+
+check: deps
+	@scripts/check.sh
+
+unit: deps
+	@npm run --silent test:unit
 
 deps:
 	@scripts/install-deps.sh
@@ -37,7 +46,7 @@ release: native
 	@scripts/make-release.sh --build-dir $(BUILD_DIR) --out $(BUILD_DIR)/releases
 
 bench: build
-	@scripts/bench.sh
+	@bench/run-all.sh
 
 clean:
 	rm -rf $(BUILD_DIR) dist

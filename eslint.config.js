@@ -115,7 +115,7 @@ export default tseslint.config(
   },
   {
     // Stand-ins for asynchronous interfaces are written as async functions that return at once.
-    files: ['**/*.test.{ts,tsx}', 'tests/**'],
+    files: ['**/*.test.{ts,tsx}', 'tests/**', 'bench/**'],
     rules: { '@typescript-eslint/require-await': 'off' },
   },
   {

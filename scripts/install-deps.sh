@@ -10,7 +10,7 @@ APT_PACKAGES=(
   libboost1.81-dev libboost-url1.81-dev libicu-dev libssl-dev libldns-dev dnsmasq-base libxml2-dev
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   xvfb xauth openbox dbus dbus-x11 gnome-keyring libsecret-tools
-  brotli minisign imagemagick chromium wrk sqlite3 clang-format
+  brotli minisign imagemagick chromium wrk sqlite3 clang-format clang-tidy
   ffmpeg ghostscript fonts-urw-base35 groff perl espeak-ng poppler-utils xsltproc zip openssl
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libpoppler-cpp-dev libqpdf-dev libhunspell-dev hunspell-en-us hunspell-en-gb hunspell-nl

@@ -22,10 +22,9 @@ step_failed() {
 
 scripts/install-deps.sh || { step_failed "installing dependencies"; report; }
 npm run --silent build:web || { step_failed "building the user interface"; report; }
-npx tsc --noEmit -p tsconfig.json || step_failed "type-checking the user interface"
-npm run --silent lint || step_failed "linting the user interface (npm run lint)"
-npm run --silent format:check || step_failed "checking the user interface's formatting (npm run format)"
-npm run --silent format:cpp:check || step_failed "checking the C++ formatting (clang-format -i on the files named)"
+# The static checks of make check, each failed one counted (clang-tidy not yet).
+scripts/check.sh --without-clang-tidy
+failed=$((failed + $?))
 { cmake -S . -B build -G Ninja >/dev/null && cmake --build build; } || { step_failed "building the native programs"; report; }
 
 rm -rf "$results"

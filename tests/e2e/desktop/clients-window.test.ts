@@ -4,23 +4,12 @@ import { describe, expect, it } from 'vitest';
 import { expectAccessibleWindow } from '../support/accessibility';
 import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
 import { control, useDesktopPortalUnderTest, waitForPath } from '../support/desktop-steps';
+import { pagePlacement } from '../support/window-placement';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
 
-/** Where the page shows things: the title bar (header) or the page body (main). */
-const placement = (target: DesktopWindow) =>
-  target.execute<{ header: string[]; main: string[]; crumbs: string | null; mainCrumbs: number }>(`
-    const labels = (root) => [...(root?.querySelectorAll('button, a, [role=tab]') ?? [])]
-      .map((element) => element.getAttribute('aria-label') || element.textContent.trim());
-    const header = document.querySelector('header');
-    const main = document.querySelector('main');
-    return {
-      header: labels(header),
-      main: labels(main),
-      crumbs: header.querySelector('[data-testid=portal-breadcrumb] ol')?.innerText.replace(/\\s+/g, ' ').trim() ?? null,
-      mainCrumbs: main.querySelectorAll('[data-testid=portal-breadcrumb]').length,
-    };`);
+const placement = (target: DesktopWindow) => pagePlacement(target, { mainCrumbs: '[data-testid=portal-breadcrumb]' });
 
 describe('the client pages in the desktop window', () => {
   it('puts the breadcrumb and the client controls into the title bar and the actions into the page', async () => {

@@ -4,22 +4,12 @@ import { describe, expect, it } from 'vitest';
 import { expectAccessibleWindow } from '../support/accessibility';
 import { type DesktopWindow, keepScreenshot } from '../support/desktop-session';
 import { openFirstProject, useDesktopPortalUnderTest } from '../support/desktop-steps';
+import { pagePlacement } from '../support/window-placement';
 
 const local = useDesktopPortalUnderTest();
 let win: DesktopWindow | undefined;
 
-const placement = (target: DesktopWindow) =>
-  target.execute<{ header: string[]; main: string[]; crumbs: string | null; rows: number }>(`
-    const labels = (root) => [...(root?.querySelectorAll('button, a, [role=tab]') ?? [])]
-      .map((element) => element.getAttribute('aria-label') || element.textContent.trim());
-    const header = document.querySelector('header');
-    const main = document.querySelector('main');
-    return {
-      header: labels(header),
-      main: labels(main),
-      crumbs: header.querySelector('[data-testid=portal-breadcrumb] ol')?.innerText.replace(/\\s+/g, ' ').trim() ?? null,
-      rows: main.querySelectorAll('[data-testid=file-browser-row]').length,
-    };`);
+const placement = (target: DesktopWindow) => pagePlacement(target, { rows: '[data-testid=file-browser-row]' });
 
 describe('the project page in the desktop window', () => {
   it('shows the tabs and the add menu in the page and the breadcrumb in the title bar', async () => {
